@@ -1,0 +1,36 @@
+#pragma once
+// The active dataset as a procedure sees it.
+#include "host/data/Dataset.h"
+#include "host/data/DatasourceAttributes.h"
+#include "host/data/VORN_Variable.h"
+#include "host/data/VornVarName.h"
+
+class ProcedureDataSource {
+ public:
+  ProcedureDataSource();  // binds to host::GetActiveDataset()
+  virtual ~ProcedureDataSource() = default;
+
+  // Room for values that a procedure adds per case (new variables).
+  void SetMaxObsAdded(int count) { fMaxObsAdded = count; }
+  int GetMaxObsAdded() const { return fMaxObsAdded; }
+
+  int ColumnCount() const;
+  int32_t CaseCount() const;
+
+  // Split files: the number of split-file variables in force and the index of the i-th (from 0).
+  virtual int GetNSplitFileVars() const;
+  virtual int GetSplitFileVar(int i) const;
+
+  VORN_Variable GetVariable(int index) const;
+  int FindVarIndex(const VornVarName& name) const;  // negative when not found
+  DatasourceAttributes GetAttributes() const;        // file attributes
+
+  // Appends a numeric (width 0) or string variable with a provisional name; false on failure.
+  bool MakeVariable(int width, int& index);
+
+  host::Dataset& GetDataset() const { return *fpData; }
+
+ private:
+  host::Dataset* fpData;
+  int fMaxObsAdded = 0;
+};

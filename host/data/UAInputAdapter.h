@@ -1,0 +1,47 @@
+#pragma once
+// Base of a procedure's per-case worker. The pass iterator calls ProcessCase once per case and
+// PrepareNewSplit at the start of every split group.
+#include <cstdint>
+#include <memory>
+
+#include "host/data/ProcedureDataSource.h"
+#include "host/data/UAVarValidSpecs.h"
+#include "host/data/VORN_InputCaseIterator.h"
+
+class BpProcedure;
+
+class UAInputAdapter {
+ public:
+  UAInputAdapter(UAVarValidSpecs* specs, ProcedureDataSource& dataSource);
+  virtual ~UAInputAdapter();
+
+  virtual int GetRecordSize();
+  virtual void EncodeCatVars() {}
+  virtual void GetContVars() {}
+  virtual void RecodeMatrixSpecs() {}
+  virtual void HandleBadMatrixSpec() {}
+  virtual void PreprocessCase() {}
+  virtual bool ProcessCase(int) { return true; }
+  virtual void PrepareNewPass() {}
+  virtual void PrepareNewSplit() {}
+
+  void SetSplitFile(BpProcedure* procedure, bool, bool, bool) { fpProcedure = procedure; }
+
+  VORN_InputCaseIterator* GetCaseIterator() { return fpCaseIter.get(); }
+  ProcedureDataSource& GetDataSource() { return fDataSource; }
+  UAVarValidSpecs* GetVarValidSpecs() { return fpSpecs; }
+  // 1-based number of the split group being read, 0 before the first.
+  int GetSplitGroupNumber() const { return fSplitGroup; }
+  // Cases already handed to ProcessCase in the current split group.
+  int32_t GetNCasesTaken() const { return fCasesTaken; }
+
+ private:
+  friend class UAProcDataSourceIter;
+
+  UAVarValidSpecs* fpSpecs;
+  ProcedureDataSource& fDataSource;
+  std::unique_ptr<VORN_InputCaseIterator> fpCaseIter;
+  BpProcedure* fpProcedure = nullptr;
+  int fSplitGroup = 0;
+  int32_t fCasesTaken = 0;
+};

@@ -1,0 +1,44 @@
+#pragma once
+// One pass over the active dataset, split group by split group. Each Next() moves to the next
+// case, lets the adapter process it and hands out the case's record fields.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "host/data/MCRecord.h"
+#include "host/data/UAInputAdapter.h"
+
+class UAProcDataSourceIter : public MCCommon::RecordIterator {
+ public:
+  // Fail reasons.
+  static constexpr int kNoFailure = 0;
+  static constexpr int kNoCases = 1;
+  static constexpr int kReadFailed = 3;
+
+  UAProcDataSourceIter(UAInputAdapter* adapter, bool);
+  ~UAProcDataSourceIter() override;
+
+  // Moves to the next split group (the first one on the first call); false when none is left.
+  bool NewSplit();
+  bool HasMore() override;
+  const MCCommon::Record* Next() override;
+  int GetFailReason() const { return fFailReason; }
+  // Marks this pass as the last over the data: values written to new variables are kept.
+  void SetLastPass() { fLastPass = true; }
+  bool IsLastPass() const { return fLastPass; }
+
+ private:
+  void BuildRecord();
+
+  UAInputAdapter* fpAdapter;
+  host::Dataset* fpData;
+  int fFailReason = kNoFailure;
+  bool fLastPass = false;
+  int32_t fNextRow = 0;      // next case to read
+  int32_t fSplitEnd = 0;     // one past the last case of the current split group
+  bool fStarted = false;
+  std::vector<double> fFields;
+  MCCommon::Record fRecord;
+  struct Encoder;
+  std::vector<std::unique_ptr<Encoder>> fEncoders;  // one per record field
+};

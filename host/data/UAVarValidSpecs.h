@@ -1,0 +1,29 @@
+#pragma once
+// The variables a procedure reads as record fields, and how each is to be read.
+#include <string>
+#include <vector>
+
+class UAVarValidSpecs {
+ public:
+  UAVarValidSpecs(bool, bool, bool) {}
+
+  void SetWeightVar(int vornIndex) { fWeightVar = vornIndex; }
+  int GetWeightVar() const { return fWeightVar; }
+  // Appends the variables as record fields; componentIndices gets the field index of each.
+  void AddVariables(const std::vector<int>& vornIndices, const std::vector<bool>& categorical,
+                    std::vector<int>& componentIndices);
+  void SetCaseCount() {}
+
+  int GetNVariables() const { return static_cast<int>(fVornIndices.size()); }
+  // Data-source index of record field `component`, negative when there is none.
+  int GetVORNVarIndex(int component) const;
+  // Whether the variable with this data-source index was added as categorical.
+  bool GetVORNCatVar(int vornIndex) const;
+  // Turns a number written with '.' into the locale's decimal character.
+  void AdjustDecimalCharacter(std::string& text) const;
+
+ private:
+  int fWeightVar = -1;
+  std::vector<int> fVornIndices;
+  std::vector<bool> fCategorical;
+};

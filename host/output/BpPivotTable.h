@@ -1,0 +1,58 @@
+#pragma once
+// Handles onto a pivot table of the output document. The document keeps the table and its
+// categories; a handle may be destroyed at any time without changing what was written.
+#include <memory>
+#include <string>
+
+#include "host/output/BpAnnotation.h"
+#include "host/output/BpCellText.h"
+
+namespace host::output {
+struct Table;
+}
+
+class BpCategory {
+ public:
+  BpCategory(host::output::Table* table, int node) : fpTable(table), fNode(node) {}
+  // Sets the cell where this category meets the most recently added category of every other
+  // dimension.
+  void Cell(const BpCellText& text);
+  void Note(const BpAnnotation& note);
+
+ private:
+  host::output::Table* fpTable;
+  int fNode;
+};
+
+class BpGroup {
+ public:
+  BpGroup(host::output::Table* table, int node) : fpTable(table), fNode(node) {}
+  virtual ~BpGroup() = default;
+  // A group or category with the same label under the same parent is the same one: asking again
+  // returns it (so per-row groups merge into one column structure).
+  BpGroup* Group(const BpCellText& label, bool showLabel, int sort);
+  BpCategory* Category(const BpCellText& label);
+
+ protected:
+  host::output::Table* fpTable;
+  int fNode;
+};
+
+class BpDimension : public BpGroup {
+ public:
+  using BpGroup::BpGroup;
+  // place 0 rows, 1 columns; ordinal orders two dimensions of one place (2 is outer).
+  void Position(int place, int ordinal, bool, bool);
+};
+
+class BpPivotTable {
+ public:
+  explicit BpPivotTable(host::output::Table* table) : fpTable(table) {}
+  void Caption(const BpCellText& text);
+  void MinDataColumnWidth(int width);
+  void Note(const BpAnnotation& note);
+  std::unique_ptr<BpDimension> Dimension(const BpCellText& label, int sort);
+
+ private:
+  host::output::Table* fpTable;
+};

@@ -1,0 +1,31 @@
+#pragma once
+// What the program uses of the output library: the active document, its sections, renderers.
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace host::output {
+
+// Starts the output section of the next command; the next BpProcedure fills it.
+void BeginCommand(const std::string& commandText);
+// Drops everything written so far.
+void ResetDocument();
+
+// The split group that a pass is reading: (variable name, value as displayed), in split order.
+// Empty without split files. Tables made and notes issued while it is set belong to that group.
+using SplitValues = std::vector<std::pair<std::string, std::string>>;
+void SetCurrentSplit(const SplitValues& values);
+const SplitValues& CurrentSplit();
+
+struct TextOptions {
+  bool fAscii = false;  // plain characters for the grid lines
+};
+void RenderText(std::ostream& out, const TextOptions& options);
+// One object per command section; several sections form an array.
+void RenderJson(std::ostream& out);
+
+// Number of messages of this level (3 error, 2 warning, 1 note) in the document.
+int CountMessages(int level);
+
+}  // namespace host::output

@@ -1,0 +1,38 @@
+#pragma once
+// The command parser's messages. Each is issued into the output (errors at level 3, warnings at
+// level 2), names the command and subcommand and, where known, the line and column.
+#include <string>
+
+class ParserMessage {
+ public:
+  ParserMessage() = default;
+  ParserMessage(const std::string& command, const std::string& procedureTitle)
+      : fCommand(command), fProcedureTitle(procedureTitle) {}
+
+  void SetCommandName(const std::string& command) { fCommand = command; }
+  const std::string& GetCommandName() const { return fCommand; }
+
+  // Errors.
+  void ParamExclAnyOther(const std::string& param, const std::string& subcommand);
+  void KeyWordNoValue(const std::string& keyword, const std::string& subcommand);
+  void WrongValueType(const std::string& keyword, const std::string& subcommand);
+  void ParamValueBreakBdry(double value, double lower, int lowerOption, double upper, int upperOption,
+                           const std::string& param, const std::string& subcommand);
+  void InvalidParamOption(const std::string& token, const std::string& param, const std::string& subcommand);
+  void VariableTwoVarList(const std::string& name, const std::string& keyword2, const std::string& subcommand2,
+                          const std::string& keyword1, const std::string& subcommand1);
+  // Warnings.
+  void NoTableRequested();
+  void DisableWeight();
+
+  // The catalogue's text for `text` with ^1, ^2, ^3 replaced by the arguments.
+  std::string GetTranslatedText(const std::string& text, const std::string& arg1 = "",
+                                const std::string& arg2 = "", const std::string& arg3 = "") const;
+
+  // Issues a message of the command parser (level 3 error, 2 warning) with its place.
+  void Issue(int level, const std::string& text, int line = 0, int column = 0) const;
+
+ private:
+  std::string fCommand;
+  std::string fProcedureTitle;
+};

@@ -1,0 +1,98 @@
+#pragma once
+// One validation rule read from the dataset's $VD. attributes.
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/data/ProcedureDataSource.h"
+#include "host/data/VornVarName.h"
+#include "host/syntax/ParserMessage.h"
+#include "validatedata/VDTSpecTypes.h"
+
+class VDTRuleSpecs {
+ public:
+  VDTRuleSpecs(ProcedureDataSource* dataSource, bool isStandard, int analysisVarIndex);
+
+  bool SetRuleNumber(int ruleInd, bool isReference);
+  // Reads attribute element `number` (1-based) into the record.
+  bool LoadRule(const std::string& value, int number);
+  bool ParsePropertyList(const std::string& text, bool ownList);
+
+  // Reads the dataset's rules as a whole and checks them against each other (labels unique,
+  // one rule per outcome variable). The record is the assembling record: kind 2, no variable.
+  bool AssembleRuleSet(const std::vector<int>& analysisVars, const std::vector<int>& customRuleNumbers,
+                       std::vector<VDTRuleSpecs>& linkedRules, std::vector<VDTRuleSpecs>& allStandRules,
+                       std::vector<VDTRuleSpecs>& customRules);
+  // Variables whose $VD.RuleOutcomeVar starts with "Yes", in column order.
+  int CollectOutcomeVariables(std::vector<int>& indices, std::vector<VornVarName>& names) const;
+
+  // The number in "<prefix>[n]" (prefix compared without regard to case), or 0.
+  static int ParseRuleNumber(const std::string& name, const std::string& prefix);
+
+  int GetAttribType() const { return fAttribType; }
+  int GetRuleNumber() const { return fRuleInd; }
+  const std::string& GetRuleName() const { return fRuleName; }
+  const std::string& GetRuleContent() const { return fRuleContent; }
+  int GetOutcomeVarIndex() const { return fOutcomeVarInd; }
+  const VornVarName& GetOutcomeVarName() const { return fOutcomeVarName; }
+  const std::string& GetErrorText() const { return fErrorText; }
+  const std::string& GetExpression() const { return fExpression; }
+  int GetRuleRefNumber() const { return fRuleRefInd; }
+  const std::string& GetRuleRefName() const { return fRuleRefName; }
+  int GetAnalysVarIndex() const { return fAnalysVarInd; }
+  int GetAnalysVarType() const { return fAnalysVarType; }
+  const VornVarName& GetAnalysVarName() const { return fAnalysVarName; }
+  const std::string& GetLabel() const { return fLabel; }
+  const std::string& GetDescription() const { return fDescription; }
+  const std::string& GetFormat() const { return fFormat; }
+  int GetValueType() const { return fValueType; }    // 0 none, 1 numeric, 2 string, 3 date
+  int GetDomainType() const { return fDomainType; }  // 0 none, 1 range, 2 list
+  bool GetFlagUserMissing() const { return fFlagUserMissing; }
+  bool GetFlagSystemMissing() const { return fFlagSystemMissing; }
+  bool GetFlagBlank() const { return fFlagBlank; }
+  const std::string& GetMinimum() const { return fMinimum; }
+  const std::string& GetMaximum() const { return fMaximum; }
+  bool GetFlagUnlabeled() const { return fFlagUnlabeled; }
+  bool GetFlagNoninteger() const { return fFlagNoninteger; }
+  bool HasFlagUnlabeled() const { return fPropNames.count("FLAGUNLABELED") > 0; }
+  bool HasFlagNoninteger() const { return fPropNames.count("FLAGNONINTEGER") > 0; }
+  const std::vector<std::string>& GetList() const { return fList; }
+  bool GetCaseSensitive() const { return fCaseSensitive; }
+  const std::string& GetPattern() const { return fPattern; }
+  const std::string& GetPatternLabel() const { return fPatternLabel; }
+
+ private:
+  ProcedureDataSource* fpDataSource;
+  int fAttribType;
+  std::set<std::string> fPropNames;
+  int fRuleInd = 0;
+  std::string fRuleName;
+  std::string fRuleContent;
+  int fOutcomeVarInd = -1;
+  VornVarName fOutcomeVarName;
+  char fQuoteChar = '\0';
+  ParserMessage fMsg{"VALIDATEDATA", "ValidateData"};
+  std::string fErrorText;
+  std::string fExpression;
+  int fRuleRefInd = 0;
+  std::string fRuleRefName;
+  int fAnalysVarInd = -1;
+  int fAnalysVarType = 0;
+  VornVarName fAnalysVarName;
+  std::string fLabel;
+  std::string fDescription;
+  std::string fFormat;
+  int fValueType = 0;
+  int fDomainType = 0;
+  bool fFlagUserMissing = false;
+  bool fFlagSystemMissing = false;
+  bool fFlagBlank = false;
+  std::string fMinimum;
+  std::string fMaximum;
+  bool fFlagUnlabeled = false;
+  bool fFlagNoninteger = false;
+  std::vector<std::string> fList;
+  bool fCaseSensitive = false;
+  std::string fPattern;
+  std::string fPatternLabel;
+};
