@@ -1,0 +1,29 @@
+#pragma once
+// Loads the procedure module at run time, as the host does.
+#include <string>
+
+namespace app {
+
+using ValidateEntry = void (*)(int);
+
+class ModuleLoader {
+ public:
+  ModuleLoader() = default;
+  ~ModuleLoader();
+  ModuleLoader(const ModuleLoader&) = delete;
+  ModuleLoader& operator=(const ModuleLoader&) = delete;
+
+  // Loads the module library that sits next to the program's executable. On failure returns
+  // false and sets `error`.
+  bool Load(std::string& error);
+  ValidateEntry Validate() const { return fValidate; }
+
+ private:
+  void* fpHandle = nullptr;
+  ValidateEntry fValidate = nullptr;
+};
+
+// Directory of the running executable.
+std::string ExecutableDir();
+
+}  // namespace app

@@ -1,0 +1,27 @@
+#pragma once
+// The program's main job: load a dataset, run every command of the syntax on it, render the
+// output and, on request, save the dataset with the new variables.
+#include <string>
+#include <vector>
+
+namespace app {
+
+enum ExitCode : int { kExitOk = 0, kExitCommandFailed = 1, kExitUsage = 2, kExitFindings = 3 };
+
+struct RunOptions {
+  std::string fDataPath;
+  std::string fSyntaxPath;  // a syntax file, or
+  std::string fSyntaxText;  // the command text itself (-e)
+  std::string fJsonPath;    // "-" for standard output
+  std::string fHtmlPath;
+  std::string fSaveDir;
+  std::vector<std::string> fSplitBy;  // overrides the data package's splitBy
+  std::string fWeightBy;              // overrides the data package's weightBy
+  bool fAscii = false;
+  bool fFailOnFindings = false;
+  bool fQuiet = false;
+};
+
+int RunValidation(const RunOptions& options);
+
+}  // namespace app

@@ -1,0 +1,35 @@
+#include "app/StopSignal.h"
+
+#include <csignal>
+#include <unistd.h>
+
+#include "host/data/CommonArea.h"
+
+namespace app {
+namespace {
+
+volatile std::sig_atomic_t gInterrupts = 0;
+
+extern "C" void OnInterrupt(int) {
+  gInterrupts = gInterrupts + 1;
+  if (gInterrupts > 1) {
+    static const char kMessage[] = "\nvalidatedata: interrupted\n";
+    (void)!write(STDERR_FILENO, kMessage, sizeof(kMessage) - 1);
+    _exit(130);
+  }
+  // The flag is a lock-free atomic, safe to store from a signal handler.
+  pvGetCmnGlobal()->fStopFlag.store(1);
+}
+
+}  // namespace
+
+void InstallStopHandler() {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+bool StopRequested() { return pvGetCmnGlobal()->fStopFlag.load() != 0; }
+
+}  // namespace app

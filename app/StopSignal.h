@@ -1,0 +1,7 @@
+#pragma once
+// Ctrl-C asks the running command to stop at its next test (the host's stop flag); a second
+// Ctrl-C ends the process.
+namespace app {
+void InstallStopHandler();
+bool StopRequested();
+}  // namespace app

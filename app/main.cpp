@@ -1,0 +1,53 @@
+// validatedata: examines a dataset for data problems and reports them.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "app/RankCommand.h"
+#include "app/Runner.h"
+
+int main(int argc, char** argv) {
+  CLI::App cli{"validatedata: examines a dataset for data problems and reports them"};
+  cli.set_version_flag("--version", "validatedata 0.1");
+
+  app::RunOptions run;
+  cli.add_option("--data", run.fDataPath, "data package (datapackage.json) or CSV file")->check(CLI::ExistingFile);
+  auto* syntax = cli.add_option("--syntax", run.fSyntaxPath, "syntax file with one or more VALIDATEDATA commands")
+                     ->check(CLI::ExistingFile);
+  auto* text = cli.add_option("-e,--execute", run.fSyntaxText, "command text to run");
+  syntax->excludes(text);
+  cli.add_option("--json", run.fJsonPath, "write the output as JSON to FILE ('-' for standard output)");
+  cli.add_option("--html", run.fHtmlPath, "write the output as a self-contained HTML page");
+  cli.add_option("--save", run.fSaveDir, "write the dataset with the saved variables as a new data package in DIR");
+  cli.add_option("--split-by", run.fSplitBy, "split-file variables (the data must be grouped by them)");
+  cli.add_option("--weight", run.fWeightBy, "weight variable");
+  cli.add_flag("--ascii", run.fAscii, "plain characters for table lines");
+  cli.add_flag("--fail-on-findings", run.fFailOnFindings, "exit with status 3 when any check reported a problem");
+  cli.add_flag("--quiet", run.fQuiet, "no text output on standard output");
+
+  app::RankOptions rank;
+  CLI::App* rankCommand = cli.add_subcommand("rank", "rank predictors by their relation to a target variable");
+  rankCommand->add_option("--data", rank.fDataPath, "data package or CSV file")->required()->check(CLI::ExistingFile);
+  rankCommand->add_option("--target", rank.fTarget, "target variable")->required();
+  rankCommand->add_option("--predictors", rank.fPredictors, "predictor variables (default: all others)")
+      ->delimiter(',');
+  rankCommand->add_option("--best", rank.fBest, "number of best predictors to list (0: all)");
+  rankCommand->add_option("--xml", rank.fXmlPath, "write the ranking result document to FILE");
+  rankCommand->add_option("--json", rank.fJsonPath, "write the output as JSON to FILE ('-' for standard output)");
+  rankCommand->add_option("--html", rank.fHtmlPath, "write the output as a self-contained HTML page");
+  rankCommand->add_flag("--ascii", rank.fAscii, "plain characters for table lines");
+
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& error) {
+    const int status = cli.exit(error);
+    return status == 0 ? 0 : app::kExitUsage;
+  }
+
+  if (*rankCommand) return app::RunRankCommand(rank);
+  if (run.fDataPath.empty() || (run.fSyntaxPath.empty() && run.fSyntaxText.empty())) {
+    std::cerr << "validatedata: --data and one of --syntax or -e are required (see --help)\n";
+    return app::kExitUsage;
+  }
+  return app::RunValidation(run);
+}

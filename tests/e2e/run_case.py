@@ -1,0 +1,71 @@
+#!/usr/bin/env python3
+"""Runs the program on one end-to-end case folder and compares what it wrote with what is expected.
+
+A case folder holds:
+  args            the program's arguments, one per line; {case} is the case folder, {tmp} a fresh
+                  temporary folder; the JSON output always goes to {tmp}/out.json
+  expected.json   the JSON output expected (compared as parsed JSON)
+  expected_exit   the exit status expected (default 0)
+  expected_saved.csv   optional: the CSV of the data package saved under {tmp}/saved
+  expected_stderr      optional: a text that standard error must contain
+Set UPDATE=1 to write the expected files from the program's current output instead.
+"""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+from pathlib import Path
+
+
+def main():
+    program, case = sys.argv[1], Path(sys.argv[2])
+    update = os.environ.get("UPDATE") == "1"
+    with tempfile.TemporaryDirectory() as tmp:
+        args = [line.strip().replace("{case}", str(case)).replace("{tmp}", tmp)
+                for line in (case / "args").read_text().splitlines() if line.strip()]
+        args += ["--json", os.path.join(tmp, "out.json"), "--quiet"]
+        run = subprocess.run([program] + args, capture_output=True, text=True, timeout=120)
+        failures = []
+
+        expected_exit = int((case / "expected_exit").read_text()) if (case / "expected_exit").exists() else 0
+        if update and run.returncode != 0:
+            (case / "expected_exit").write_text(f"{run.returncode}\n")
+        elif run.returncode != expected_exit:
+            failures.append(f"exit status {run.returncode}, expected {expected_exit}")
+
+        out_json = Path(tmp) / "out.json"
+        actual = json.loads(out_json.read_text()) if out_json.exists() else None
+        if update:
+            (case / "expected.json").write_text(json.dumps(actual, indent=2, ensure_ascii=False) + "\n")
+        else:
+            expected = json.loads((case / "expected.json").read_text())
+            if actual != expected:
+                failures.append("JSON output differs:\n--- expected\n" + json.dumps(expected, indent=2) +
+                                "\n--- actual\n" + json.dumps(actual, indent=2))
+
+        saved_csv = Path(tmp) / "saved" / "data.csv"
+        if (case / "expected_saved.csv").exists() or (update and saved_csv.exists()):
+            if update:
+                (case / "expected_saved.csv").write_text(saved_csv.read_text())
+            elif not saved_csv.exists():
+                failures.append("no saved data package")
+            elif saved_csv.read_text() != (case / "expected_saved.csv").read_text():
+                failures.append("saved CSV differs:\n" + saved_csv.read_text())
+
+        if (case / "expected_stderr").exists() and not update:
+            want = (case / "expected_stderr").read_text().strip()
+            if want not in run.stderr:
+                failures.append(f"standard error lacks {want!r}:\n{run.stderr}")
+
+        if failures:
+            print(f"{case.name}: FAILED\nstderr:\n{run.stderr}")
+            for failure in failures:
+                print(failure)
+            return 1
+        print(f"{case.name}: ok")
+        return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

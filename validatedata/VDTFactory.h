@@ -1,0 +1,93 @@
+#pragma once
+// The run coordinator: owns everything one run makes (adapters, iterator, output coordinator,
+// duplicate-identifier map, screening algorithm and results, saved variables) and orders the
+// passes over the data.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "featureselection/FSStatus.h"
+#include "host/data/ObsVecMap.h"
+#include "host/data/ProcedureDataSource.h"
+#include "host/data/UAInpAdaptMsg.h"
+#include "host/data/UAProcDataSourceIter.h"
+#include "host/data/VornVarName.h"
+#include "host/output/BpProcedure.h"
+#include "host/syntax/ParserMessage.h"
+#include "validatedata/VDTProcAdapter.h"
+#include "validatedata/VDTValidSpecs.h"
+
+class IFSAlgorithm;
+class VDTOutput;
+
+class VDTFactory {
+ public:
+  static constexpr unsigned kSaveVarsFailed = 2;
+  static constexpr unsigned kReadFailed = 80000;
+  static constexpr unsigned kNoCases = 80002;
+
+  VDTFactory(const VDTValidSpecs* specs, ProcedureDataSource& dataSource, BpProcedure* procedure);
+  ~VDTFactory();
+  VDTFactory(const VDTFactory&) = delete;
+  VDTFactory& operator=(const VDTFactory&) = delete;
+
+  // Whether the run needs the duplicate-identifier pass before the validation pass.
+  static bool NeedsDuplicIdPass(const VDTValidSpecs& specs);
+
+  VDTOutput* GetOutput() const { return fpOutput.get(); }
+  VDTProcAdapter* GetAdapter() const { return fpAdapter.get(); }
+  FSStatus GetStatus() const { return fStatus; }
+
+  bool NewSplit();
+  bool ReadCases();
+  bool PrepareValidationPass();
+  bool ScreenSplit();
+
+  // Screening results of the current split.
+  const std::vector<int>& GetDeleteCatVornInds() const { return fDeleteCatVornInds; }
+  const std::vector<int>& GetDeleteContVornInds() const { return fDeleteContVornInds; }
+  const std::vector<std::vector<int32_t>>& GetDeleteCatReasons() const { return fDeleteCatReasons; }
+  const std::vector<std::vector<int32_t>>& GetDeleteContReasons() const { return fDeleteContReasons; }
+
+  // Names of the saved variables as made; empty when a variable was not made.
+  VornVarName GetEmptyCaseVarName() const { return VarName(fEmptyCaseVar); }
+  VornVarName GetIncompleteIdVarName() const { return VarName(fIncompleteIdVar); }
+  VornVarName GetDuplicIdVarName() const { return VarName(fDuplicIdVar); }
+  VornVarName GetRuleViolVarName() const { return VarName(fRuleViolVar); }
+
+ private:
+  bool MakeSavedVariables();
+  int MakeOneVariable(const VornVarName& root, const std::string& keyword, const std::string& label,
+                      bool isCount, const char* zeroLabel, const char* oneLabel);
+  VornVarName VarName(int index) const;
+  void ClearScreeningResults();
+
+  const VDTValidSpecs* fpValidSpecs;
+  UAVarValidSpecs* fpVarValidSpecs;
+  ProcedureDataSource* fpDataSource;
+  std::unique_ptr<VDTProcAdapter> fpAdapter;
+  std::unique_ptr<VDTOutput> fpOutput;
+  std::unique_ptr<ObsVecMap> fpDuplicIdMap;
+  VDTProcAdapter::DuplicGroups fDuplicIdVec;
+  UAInpAdaptMsg fMsg;
+  std::unique_ptr<UAProcDataSourceIter> fpIter;
+  std::unique_ptr<IFSAlgorithm> fpAlgorithm;
+  std::vector<int32_t> fDeleteInds;
+  std::vector<int> fDeleteCompInds;
+  std::vector<int> fDeleteVornInds;
+  std::vector<int> fDeleteCatVornInds;
+  std::vector<int> fDeleteContVornInds;
+  std::vector<VornVarName> fDeleteCatNames;
+  std::vector<VornVarName> fDeleteContNames;
+  std::vector<std::vector<int32_t>> fDeleteReasons;
+  std::vector<std::vector<int32_t>> fDeleteCatReasons;
+  std::vector<std::vector<int32_t>> fDeleteContReasons;
+  int fEmptyCaseVar = -1;
+  int fIncompleteIdVar = -1;
+  int fDuplicIdVar = -1;
+  int fRuleViolVar = -1;
+  ParserMessage fParserMessage{"VALIDATEDATA", "ValidateData"};
+  BpProcedure* fpProcedure;
+  FSStatus fStatus;
+};

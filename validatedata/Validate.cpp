@@ -1,0 +1,99 @@
+// The module's entry point: the host calls VALIDATE once per VALIDATEDATA command.
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <new>
+
+#include "host/data/CommonArea.h"
+#include "host/data/ProcedureDataSource.h"
+#include "host/data/UAInpAdaptMsg.h"
+#include "host/output/BpProcedure.h"
+#include "host/syntax/VORN_TokenSequence.h"
+#include "validatedata/VDTFactory.h"
+#include "validatedata/VDTMessages.h"
+#include "validatedata/VDTOutput.h"
+#include "validatedata/VDTParser.h"
+#include "validatedata/VDTValidSpecs.h"
+
+namespace {
+
+bool Stopped() { return pvGetCmnGlobal()->fStopFlag.load() != 0; }
+
+// Steps after a successful parse: the passes over the data and the closing notes.
+void RunPasses(VDTValidSpecs& specs, ProcedureDataSource& dataSource, BpProcedure& procedure, bool varChecks) {
+  if (dataSource.ColumnCount() == 0) {
+    UAInpAdaptMsg(dataSource).NoValidCasesForSelect();
+  } else {
+    dataSource.SetMaxObsAdded(4);
+  }
+
+  auto factory = std::make_unique<VDTFactory>(&specs, dataSource, &procedure);
+  VDTOutput* output = factory->GetOutput();
+  const bool goOn = !factory->GetStatus().IsError();
+  const bool duplicIdPass = VDTFactory::NeedsDuplicIdPass(specs);
+
+  bool failed = !goOn;
+  if (!failed && duplicIdPass && !Stopped()) {
+    while (!Stopped() && factory->NewSplit()) {
+      if (!factory->ReadCases()) {
+        failed = true;
+        break;
+      }
+    }
+    if (!failed && !Stopped() && !factory->PrepareValidationPass()) failed = true;
+  }
+  if (!failed) {
+    while (!Stopped() && factory->NewSplit()) {
+      const bool ok = varChecks ? factory->ScreenSplit() : factory->ReadCases();
+      if (Stopped()) break;  // a split cut short writes no tables
+      if (!ok) break;
+      if (output != nullptr) {
+        output->WriteSplitTables();
+        output->WriteSplitNotes();
+      }
+    }
+  }
+  if (output != nullptr) {
+    output->ReleaseTables();
+    output->AddSavedVariableNotes();
+  }
+}
+
+void Run(CmnGlobal& common, int savedWeight, int savedField) {
+  auto procedure = std::make_unique<BpProcedure>("ValidateData", 10);
+  auto tokens = std::make_unique<VORN_TokenSequence>(true);
+  auto dataSource = std::make_unique<ProcedureDataSource>();
+  auto specs = std::make_unique<VDTValidSpecs>();
+  auto parser = std::make_unique<VDTParser>(*tokens, *specs, *dataSource);
+
+  const bool parsed = parser->ParseCommand();
+  const bool varChecks = specs->GetVarChecks();
+  if (parsed && !Stopped()) {
+    specs->PrepareInputSpecs();
+    const bool goOn = !varChecks || specs->GetFSSettings() != nullptr;
+    if (goOn && !Stopped()) RunPasses(*specs, *dataSource, *procedure, varChecks);
+  }
+
+  // The parser switched weighting off for the run; put both fields back before the parser and
+  // the rest of the frame go.
+  common.fWeightVar = savedWeight;
+  common.fSavedField = savedField;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) void VALIDATE(int32_t /*unused*/) {
+  CmnGlobal& common = *pvGetCmnGlobal();
+  const int savedWeight = common.fWeightVar;
+  const int savedField = common.fSavedField;
+  try {
+    Run(common, savedWeight, savedField);
+  } catch (const std::bad_alloc&) {
+    VDTIssueError("Not enough memory to run the command...");
+  } catch (const std::exception& error) {
+    VDTIssueError("The command stopped on an internal error: ^1...", error.what());
+  }
+  // On every way out, exceptions included.
+  common.fWeightVar = savedWeight;
+  common.fSavedField = savedField;
+}
