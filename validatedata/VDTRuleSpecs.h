@@ -1,5 +1,6 @@
 #pragma once
 // One validation rule read from the dataset's $VD. attributes.
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -62,6 +63,33 @@ class VDTRuleSpecs {
   const std::string& GetPatternLabel() const { return fPatternLabel; }
 
  private:
+  void SetError(const std::string& text, const std::string& arg1 = "", const std::string& arg2 = "",
+                const std::string& arg3 = "");
+  // Each sets the error text of its kind and returns false. `ownList`: the error is one of a rule
+  // reference's own list.
+  bool NoValueError(const std::string& property, bool ownList);
+  bool InvalidValueError(const std::string& value, const std::string& property);
+  bool UnbalancedQuotesError(bool ownList);
+  bool EmptyNameError(bool ownList);
+  bool InvalidLinkError(const std::string& value);
+
+  bool SplitSpecifications(const std::string& text, std::vector<std::string>& specs);
+  bool Unquote(const std::string& value, std::size_t quoteCount, std::string& result) const;
+  bool SplitList(const std::string& value, std::vector<std::string>& items) const;
+  bool HasProperty(const char* upperName) const;
+  bool CheckRequiredProperties(bool ownList);
+
+  bool ApplyReferenceProperty(const std::string& name, const std::string& upperName, const std::string& value);
+  bool ApplyCustomProperty(const std::string& name, const std::string& upperName, const std::string& value);
+  bool ApplyStandardProperty(const std::string& name, const std::string& upperName, const std::string& value);
+  bool ApplyYesNo(const std::string& name, const std::string& value, bool& target);
+  bool ApplyNonEmpty(const std::string& name, const std::string& value, std::string& target, bool ownList);
+  bool ApplyOutcomeVar(const std::string& name, const std::string& value, bool ownList);
+  bool CheckAnalysisVarType(const std::string& typeValue);
+
+  // Registers the rule's label (upper-cased) under its rule name; false when another rule has it.
+  bool CheckLabel(const VDTRuleSpecs& rule, std::map<std::string, std::string>& labels);
+
   ProcedureDataSource* fpDataSource;
   int fAttribType;
   std::set<std::string> fPropNames;

@@ -78,7 +78,7 @@ with open(HERE / "data.csv", "w", newline="") as f:
     w.writerows(rows)
 
 yes_no = [{"value": 0, "label": "No"}, {"value": 1, "label": "Yes"}]
-flag = {"attributes": {"$VD.RuleOutcomeVar": ["Yes"]}, "categories": yes_no, "measure": "nominal",
+flag = {"type": "integer", "attributes": {"$VD.RuleOutcomeVar": ["Yes"]}, "categories": yes_no, "measure": "nominal",
         "width": 1, "decimals": 0}
 schema = [
     {"name": "subject_id", "type": "string", "title": "Subject identifier"},

@@ -19,6 +19,10 @@ class UAVarValidSpecs {
   int GetVORNVarIndex(int component) const;
   // Whether the variable with this data-source index was added as categorical.
   bool GetVORNCatVar(int vornIndex) const;
+  // Whether record field `component` was added as categorical (a variable may be added twice).
+  bool IsCategoricalField(int component) const {
+    return component >= 0 && component < GetNVariables() && fCategorical[static_cast<std::size_t>(component)];
+  }
   // Turns a number written with '.' into the locale's decimal character.
   void AdjustDecimalCharacter(std::string& text) const;
 

@@ -24,6 +24,8 @@ class BpCellText {
   BpNumberFormat GetFormat() const { return fFormat; }
   const std::string& GetLabel() const { return fLabel; }  // variable label / value label
   const std::vector<BpCellText>& GetArgs() const { return fArgs; }
+  // What a variable or data value shows: 2 name / value, 1 label, 3 both.
+  int GetShow() const { return fShow; }
 
  protected:
   BpCellText() = default;

@@ -48,6 +48,11 @@ class BpDimension : public BpGroup {
 class BpPivotTable {
  public:
   explicit BpPivotTable(host::output::Table* table) : fpTable(table) {}
+  // A table let go while the host's stop flag is raised belonged to a pass that was cut short:
+  // it is dropped from the output, so nothing partial is shown.
+  ~BpPivotTable();
+  BpPivotTable(const BpPivotTable&) = delete;
+  BpPivotTable& operator=(const BpPivotTable&) = delete;
   void Caption(const BpCellText& text);
   void MinDataColumnWidth(int width);
   void Note(const BpAnnotation& note);

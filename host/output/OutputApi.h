@@ -25,6 +25,15 @@ void RenderText(std::ostream& out, const TextOptions& options);
 // One object per command section; several sections form an array.
 void RenderJson(std::ostream& out);
 
+// What the page header of the HTML report shows. Empty fields (negative count) are left out.
+struct HtmlOptions {
+  std::string fDatasetName;   // name of the data file
+  std::string fDate;          // when the report was made, as the program formats it
+  long long fCaseCount = -1;  // cases in the dataset
+};
+// One self-contained page: inline style, no scripts, nothing fetched from elsewhere.
+void RenderHtml(std::ostream& out, const HtmlOptions& options);
+
 // Number of messages of this level (3 error, 2 warning, 1 note) in the document.
 int CountMessages(int level);
 

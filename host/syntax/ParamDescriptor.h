@@ -14,6 +14,8 @@ class ParamDescriptor {
 
   const std::string& getName() const { return fName; }
   UPSpecTypes::ParamSpec getKind() const { return fKind; }
+  bool getFlag1() const { return fFlag1; }
+  bool getFlag2() const { return fFlag2; }
   const std::vector<std::string>& getStringValues() const { return fValues; }
   double getLower() const { return fLower; }
   UPSpecTypes::LowerBdryOptions getLowerOption() const { return fLowerOption; }

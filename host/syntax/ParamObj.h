@@ -13,6 +13,7 @@ class ParamObj {
       : fName(name), fKind(kind), fKeyword(keyword) {}
 
   const std::string& getName() const { return fName; }
+  UPSpecTypes::ParamSpec getKind() const { return fKind; }
   const Token& getKeywordToken() const { return fKeyword; }
   // Kind 3: the keyword value given equals `text` (without regard to case).
   bool isStringValueCase(const std::string& text) const;

@@ -32,7 +32,15 @@ class ParserMessage {
   // Issues a message of the command parser (level 3 error, 2 warning) with its place.
   void Issue(int level, const std::string& text, int line = 0, int column = 0) const;
 
+  // The place (line and column of the offending token) that the messages above name; 0 for none.
+  void SetPlace(int line, int column);
+  // "greater than 0 and at most 100" for the boundary options of the grammar (0 none, 1 the bound
+  // allowed, 2 strictly beyond it).
+  static std::string BoundsText(double lower, int lowerOption, double upper, int upperOption);
+
  private:
   std::string fCommand;
   std::string fProcedureTitle;
+  int fLine = 0;
+  int fColumn = 0;
 };

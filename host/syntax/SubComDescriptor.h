@@ -13,6 +13,9 @@ class SubComDescriptor {
                                 UPSpecTypes::BracketOptions brackets);
 
   const std::string& getName() const { return fName; }
+  UPSpecTypes::SubComSpec getSpec() const { return fSpec; }
+  bool getFlag1() const { return fFlag1; }
+  bool getFlag2() const { return fFlag2; }
   const std::deque<ParamDescriptor>& getParams() const { return fParams; }
   const ParamDescriptor* findParam(const std::string& upperName) const;
 

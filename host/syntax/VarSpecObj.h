@@ -33,12 +33,29 @@ class VarSpecObj {
   // when none can be made.
   VornVarName NewVarNameByRoot(const VornVarName& root);
 
+  // Says what the variables of this list are, for the warning of ExcludeCommonVars when this
+  // list removes variables from another ("split-file variables"). Lists bound to a keyword are
+  // described by it.
+  void SetDescription(const std::string& description) { fDescription = description; }
+  // Line and column that CheckNewVariable's message names; 0 for none.
+  void SetMessagePlace(int line, int column) {
+    fLine = line;
+    fColumn = column;
+  }
+
  private:
+  std::string MessagePrefix() const;
+  std::string Description() const;
+  bool Add(int index, const TokenInfoObj& token, UPSpecTypes::RepeatVarOptions option, std::vector<char>& seen);
+
   std::string fKeyword;
   std::string fSubcommand;
   std::string fCommand;
   ProcedureDataSource& fDataSource;
   std::vector<int> fVars;
+  std::string fDescription;
+  int fLine = 0;
+  int fColumn = 0;
 };
 
 // Whether the variable is categorical (measurement level nominal or ordinal).

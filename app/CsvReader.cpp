@@ -1,0 +1,269 @@
+#include "app/CsvReader.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+
+#include <fmt/format.h>
+
+namespace app {
+
+namespace {
+
+std::string ErrnoText() { return std::strerror(errno); }
+
+// Reads up to `size` bytes, retrying after interruptions; -1 on error.
+ssize_t ReadSome(int fd, char* data, std::size_t size) {
+  for (;;) {
+    const ssize_t n = ::read(fd, data, size);
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
+bool IsUtf8Lead(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+
+// Non-zero where a byte of `word` equals the byte repeated in `pattern` (the classic SWAR test
+// for a zero byte; only the lowest flagged byte is exact, which is the one used).
+inline uint64_t MatchBytes(uint64_t word, uint64_t pattern) {
+  const uint64_t x = word ^ pattern;
+  return (x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL;
+}
+
+// First byte at or after p that ends an unquoted field (delimiter, CR or LF), or `end`. Looks at
+// eight bytes at a time: fields are short, but a byte loop pays a branch per byte.
+inline std::size_t ScanUnquoted(const char* buf, std::size_t p, std::size_t end, char delimiter,
+                                const bool* special) {
+  static_assert(std::endian::native == std::endian::little, "the scan reads words little-endian");
+  constexpr uint64_t kOnes = 0x0101010101010101ULL;
+  const uint64_t delimiters = kOnes * static_cast<unsigned char>(delimiter);
+  while (p + 8 <= end) {
+    uint64_t word;
+    std::memcpy(&word, buf + p, sizeof word);
+    const uint64_t hits = MatchBytes(word, delimiters) | MatchBytes(word, kOnes * '\n') | MatchBytes(word, kOnes * '\r');
+    if (hits != 0) return p + static_cast<std::size_t>(std::countr_zero(hits) / 8);
+    p += 8;
+  }
+  while (p < end && !special[static_cast<unsigned char>(buf[p])]) ++p;
+  return p;
+}
+
+}  // namespace
+
+CsvReader::CsvReader(std::string path, CsvOptions options) : fPath(std::move(path)), fOptions(options) {
+  fSpecial[static_cast<unsigned char>(fOptions.fDelimiter)] = true;
+  fSpecial[static_cast<unsigned char>('\n')] = true;
+  fSpecial[static_cast<unsigned char>('\r')] = true;
+}
+
+CsvReader::~CsvReader() {
+  if (fFd >= 0) ::close(fFd);
+}
+
+Status CsvReader::Open() {
+  fFd = ::open(fPath.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fFd < 0) return fStatus = Status::IoError(fmt::format("{}: cannot open: {}", fPath, ErrnoText()));
+  fBuffer.resize(fOptions.fBufferSize < 16 ? 16 : fOptions.fBufferSize);
+  // Fill until the buffer holds enough to see a byte-order mark, or the file ends.
+  while (!fEof && fEnd < 3) {
+    if (!Refill()) return fStatus;
+  }
+  if (fEnd >= 3 && std::memcmp(fBuffer.data(), "\xEF\xBB\xBF", 3) == 0) fBegin = 3;
+  return fStatus;
+}
+
+bool CsvReader::Refill() {
+  if (fBegin > 0) {
+    std::memmove(fBuffer.data(), fBuffer.data() + fBegin, fEnd - fBegin);
+    fEnd -= fBegin;
+    fBegin = 0;
+  }
+  if (fEnd == fBuffer.size()) fBuffer.resize(fBuffer.size() * 2);  // one record fills the buffer
+  const ssize_t n = ReadSome(fFd, fBuffer.data() + fEnd, fBuffer.size() - fEnd);
+  if (n < 0) {
+    fStatus = Status::IoError(fmt::format("{}: cannot read: {}", fPath, ErrnoText()));
+    return false;
+  }
+  if (n == 0) fEof = true;
+  fEnd += static_cast<std::size_t>(n);
+  return true;
+}
+
+bool CsvReader::Next() {
+  if (!fStatus.ok() || fFd < 0) return false;
+  for (;;) {
+    switch (ParseRecord()) {
+      case Step::kRecord:
+        MakeFields();
+        ++fRecordNumber;
+        return true;
+      case Step::kNeedMore:
+        if (!Refill()) return false;
+        break;
+      case Step::kEnd:
+      case Step::kError:
+        fFieldCount = 0;
+        return false;
+    }
+  }
+}
+
+CsvReader::Step CsvReader::ParseRecord() {
+  const char* buf = fBuffer.data();
+  const char delimiter = fOptions.fDelimiter;
+  std::size_t p = fBegin;
+  // Blank lines are no records; they only count as lines.
+  while (p < fEnd && (buf[p] == '\n' || buf[p] == '\r')) {
+    if (buf[p] == '\r') {
+      if (p + 1 == fEnd && !fEof) {
+        fBegin = p;
+        return Step::kNeedMore;
+      }
+      if (p + 1 < fEnd && buf[p + 1] == '\n') ++p;
+    }
+    ++p;
+    ++fLine;
+  }
+  fBegin = p;
+  if (p == fEnd) return fEof ? Step::kEnd : Step::kNeedMore;
+
+  fRecordStart = fBegin;
+  fRecordLine = fLine;
+  const std::size_t end = fEnd;
+  const bool* special = fSpecial;
+  int count = 0;
+  fAnyEscaped = false;
+  int64_t inner_lines = 0;  // line ends inside quoted fields
+  for (;;) {
+    if (p < end && buf[p] == '"') {
+      std::size_t q = p + 1;
+      bool escaped = false;
+      for (;;) {
+        const void* hit = std::memchr(buf + q, '"', end - q);
+        if (hit == nullptr) {
+          if (!fEof) return Step::kNeedMore;
+          fStatus = Status::Invalid(
+              fmt::format("{}: unterminated quoted field (the closing quote is missing)", Where(PositionAt(p))));
+          return Step::kError;
+        }
+        q = static_cast<std::size_t>(static_cast<const char*>(hit) - buf);
+        if (q + 1 == end && !fEof) return Step::kNeedMore;
+        if (q + 1 < end && buf[q + 1] == '"') {
+          escaped = true;
+          q += 2;
+          continue;
+        }
+        break;
+      }
+      SetRange(count++, p, p + 1, q, escaped);
+      fAnyEscaped |= escaped;
+      for (std::size_t k = p + 1; k < q; ++k) {
+        if (buf[k] == '\n' || (buf[k] == '\r' && buf[k + 1] != '\n')) ++inner_lines;
+      }
+      p = q + 1;
+      if (p < end && buf[p] != delimiter && buf[p] != '\n' && buf[p] != '\r') {
+        std::size_t stop = p + 1;  // the whole character, when it takes several bytes
+        while (stop < end && !IsUtf8Lead(buf[stop])) ++stop;
+        fStatus = Status::Invalid(fmt::format("{}: unexpected '{}' after the closing quote of a field",
+                                              Where(PositionAt(p)), std::string_view(buf + p, stop - p)));
+        return Step::kError;
+      }
+    } else {
+      std::size_t q = ScanUnquoted(buf, p, end, delimiter, special);
+      if (q == end && !fEof) return Step::kNeedMore;
+      SetRange(count++, p, p, q, false);
+      p = q;
+    }
+    if (p == end) {  // the file ends without a line end
+      fRecordEnd = p;
+      break;
+    }
+    if (buf[p] == delimiter) {
+      ++p;
+      continue;
+    }
+    fRecordEnd = p;
+    if (buf[p] == '\r') {
+      if (p + 1 == end && !fEof) return Step::kNeedMore;
+      if (p + 1 < end && buf[p + 1] == '\n') ++p;
+    }
+    ++p;
+    ++inner_lines;
+    break;
+  }
+  fFieldCount = count;
+  fLine += inner_lines;
+  fBegin = p;
+  return Step::kRecord;
+}
+
+void CsvReader::MakeFields() {
+  // Only fields with doubled quotes need a copy; the others are read in the buffer.
+  if (!fAnyEscaped) return;
+  const char* buf = fBuffer.data();
+  fScratch.clear();
+  for (int i = 0; i < fFieldCount; ++i) {
+    Range& range = fRanges[static_cast<std::size_t>(i)];
+    if (!range.fEscaped) continue;
+    const std::size_t start = fScratch.size();
+    for (std::size_t k = range.fBegin; k < range.fEnd; ++k) {
+      fScratch.push_back(buf[k]);
+      if (buf[k] == '"') ++k;  // the second quote of a doubled pair
+    }
+    range.fBegin = start;
+    range.fEnd = fScratch.size();
+    range.fInScratch = true;
+  }
+}
+
+CsvPosition CsvReader::PositionAt(std::size_t offset) const {
+  const char* buf = fBuffer.data();
+  CsvPosition position{fRecordLine, 1};
+  std::size_t line_start = fRecordStart;
+  for (std::size_t k = fRecordStart; k < offset; ++k) {
+    if (buf[k] == '\n' || (buf[k] == '\r' && (k + 1 >= fEnd || buf[k + 1] != '\n'))) {
+      ++position.fLine;
+      line_start = k + 1;
+    }
+  }
+  for (std::size_t k = line_start; k < offset; ++k) {
+    if (IsUtf8Lead(buf[k])) ++position.fColumn;
+  }
+  return position;
+}
+
+CsvPosition CsvReader::FieldPosition(int i) const { return PositionAt(fRanges[static_cast<std::size_t>(i)].fRaw); }
+
+CsvPosition CsvReader::EndPosition() const { return PositionAt(fRecordEnd); }
+
+std::string CsvReader::Where(CsvPosition position) const {
+  return fmt::format("{}:{}:{}", fPath, position.fLine, position.fColumn);
+}
+
+Result<int64_t> CountLineFeeds(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Status::IoError(fmt::format("{}: cannot open: {}", path, ErrnoText()));
+  std::vector<char> buffer(std::size_t{1} << 20);
+  int64_t count = 0;
+  for (;;) {
+    const ssize_t n = ReadSome(fd, buffer.data(), buffer.size());
+    if (n < 0) {
+      Status error = Status::IoError(fmt::format("{}: cannot read: {}", path, ErrnoText()));
+      ::close(fd);
+      return error;
+    }
+    if (n == 0) break;
+    const char* p = buffer.data();
+    const char* end = p + n;
+    while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) != nullptr) {
+      ++count;
+      ++p;
+    }
+  }
+  ::close(fd);
+  return count;
+}
+
+}  // namespace app

@@ -1,0 +1,105 @@
+#pragma once
+// Reads a CSV file (RFC 4180) record by record through one reusable buffer: quoted fields with
+// delimiters, doubled quotes and line breaks; LF, CRLF or CR line ends; an optional UTF-8 BOM.
+// Blank lines are no records. A quote inside an unquoted field is an ordinary character.
+// Fields are views into the buffer, valid until the next call of Next().
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/Status.h"
+
+namespace app {
+
+// 1-based line and column; columns count characters (UTF-8), not bytes.
+struct CsvPosition {
+  int64_t fLine = 1;
+  int64_t fColumn = 1;
+};
+
+struct CsvOptions {
+  char fDelimiter = ',';
+  std::size_t fBufferSize = std::size_t{1} << 20;  // bytes read at a time; grows for longer records
+};
+
+class CsvReader {
+ public:
+  explicit CsvReader(std::string path, CsvOptions options = {});
+  ~CsvReader();
+  CsvReader(const CsvReader&) = delete;
+  CsvReader& operator=(const CsvReader&) = delete;
+
+  Status Open();
+  // Moves to the next record; false at the end of the file or on an error (see status()).
+  bool Next();
+  const Status& status() const { return fStatus; }
+
+  int FieldCount() const { return fFieldCount; }
+  std::string_view Field(int i) const {
+    const Range& range = fRanges[static_cast<std::size_t>(i)];
+    return {(range.fInScratch ? fScratch.data() : fBuffer.data()) + range.fBegin, range.fEnd - range.fBegin};
+  }
+  // Where field i of the current record starts (its opening quote, when quoted).
+  CsvPosition FieldPosition(int i) const;
+  // Where the current record ends (its line end, or the end of the file).
+  CsvPosition EndPosition() const;
+  // 0-based number of the current record; the header, when there is one, is record 0.
+  int64_t RecordNumber() const { return fRecordNumber; }
+
+  const std::string& Path() const { return fPath; }
+  // "path:line:column", the prefix of a message about that place.
+  std::string Where(CsvPosition position) const;
+
+ private:
+  enum class Step { kRecord, kNeedMore, kEnd, kError };
+  struct Range {
+    std::size_t fRaw;    // first byte of the field, the opening quote included
+    std::size_t fBegin;  // text between the quotes, or the whole unquoted field
+    std::size_t fEnd;
+    bool fEscaped;    // holds doubled quotes
+    bool fInScratch;  // fBegin and fEnd index fScratch, which holds the unescaped text
+  };
+  // Sets field n of the record being parsed; scalar stores, so that nothing waits on a copy.
+  void SetRange(int n, std::size_t raw, std::size_t begin, std::size_t end, bool escaped) {
+    if (static_cast<std::size_t>(n) == fRanges.size()) fRanges.resize(fRanges.size() * 2 + 16);
+    Range& range = fRanges[static_cast<std::size_t>(n)];
+    range.fRaw = raw;
+    range.fBegin = begin;
+    range.fEnd = end;
+    range.fEscaped = escaped;
+    range.fInScratch = false;
+  }
+
+  Step ParseRecord();
+  bool Refill();
+  void MakeFields();
+  CsvPosition PositionAt(std::size_t offset) const;  // within the record being parsed
+
+  std::string fPath;
+  CsvOptions fOptions;
+  int fFd = -1;
+  Status fStatus;
+  std::vector<char> fBuffer;
+  std::size_t fBegin = 0;  // first byte not yet parsed
+  std::size_t fEnd = 0;    // end of the bytes read
+  bool fEof = false;
+  bool fSpecial[256] = {};  // bytes that end an unquoted field
+  int64_t fLine = 1;        // line of the byte at fBegin
+
+  std::size_t fRecordStart = 0;
+  std::size_t fRecordEnd = 0;
+  int64_t fRecordLine = 1;
+  int64_t fRecordNumber = -1;
+  std::vector<Range> fRanges;  // the first fFieldCount are the current record's
+  int fFieldCount = 0;
+  bool fAnyEscaped = false;  // some field of the record holds doubled quotes
+  std::string fScratch;  // unescaped text of fields with doubled quotes
+};
+
+// Number of line feeds in the file: an upper bound (less one) on its records, so that columns
+// can be sized once.
+Result<int64_t> CountLineFeeds(const std::string& path);
+
+}  // namespace app

@@ -1,0 +1,399 @@
+#include "app/CsvTable.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "app/CsvValues.h"
+#include "host/data/MCMissing.h"
+#include "host/data/VornVarName.h"
+
+namespace app {
+
+namespace {
+
+constexpr int kMaxNumberWidth = 40;
+constexpr int kMaxDecimals = 16;
+constexpr int64_t kMaxCases = std::numeric_limits<int32_t>::max();
+
+// A cell text as messages quote it: in quotes, long texts shortened.
+std::string Quoted(std::string_view text) {
+  constexpr std::size_t kMaxShown = 40;
+  if (text.size() <= kMaxShown) return fmt::format("'{}'", text);
+  std::size_t cut = kMaxShown;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole characters
+  return fmt::format("'{}...'", text.substr(0, cut));
+}
+
+int64_t CountCharacters(std::string_view text) {
+  int64_t count = 0;
+  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return count;
+}
+
+// Asks for huge pages for a large column: filling a column touches every page of it once, and
+// with 4 KiB pages the page faults cost about as much as reading the numbers.
+void AdviseHugePages(const void* data, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
+  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHugePage - 1);
+  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // a hint only
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
+
+// The texts of a string column, one after another, until the cells can be padded to the width
+// of the longest.
+class StringCells {
+ public:
+  void Reserve(int64_t rows) { fEnds.reserve(static_cast<std::size_t>(rows)); }
+  void Add(std::string_view text) {
+    fBytes.append(text);
+    fEnds.push_back(fBytes.size());
+    fLongest = std::max(fLongest, text.size());
+  }
+  std::size_t Size() const { return fEnds.size(); }
+  std::size_t Longest() const { return fLongest; }
+  std::string_view At(std::size_t i) const {
+    const std::size_t begin = i == 0 ? 0 : fEnds[i - 1];
+    return std::string_view(fBytes).substr(begin, fEnds[i] - begin);
+  }
+
+ private:
+  std::string fBytes;
+  std::vector<std::size_t> fEnds;
+  std::size_t fLongest = 0;
+};
+
+class ColumnBuilder {
+ public:
+  ColumnBuilder(const ColumnSpec& spec, host::Column& column, int64_t expected_rows)
+      : fSpec(spec), fColumn(column), fString(spec.fKind == CellKind::kString) {
+    if (fString) {
+      fCells.Reserve(expected_rows);
+    } else {
+      fColumn.fNumbers.reserve(static_cast<std::size_t>(expected_rows));
+      AdviseHugePages(fColumn.fNumbers.data(), fColumn.fNumbers.capacity() * sizeof(double));
+    }
+  }
+
+  // Adds the cell of the next row; false with the reason when it cannot be read.
+  bool Add(std::string_view text, std::string& error) {
+    if (fString) {
+      if (fSpec.fMaxLength > 0 && static_cast<int64_t>(text.size()) > fSpec.fMaxLength &&
+          CountCharacters(text) > fSpec.fMaxLength) {
+        error = fmt::format("{} is longer than maxLength {}", Quoted(text), fSpec.fMaxLength);
+        return false;
+      }
+      fCells.Add(text);
+      ++fRows;
+      return true;
+    }
+    // Most cells are plain numbers or empty: read them without the general path's tests.
+    if (fFastNumbers) {
+      double value = MCMV::gMissingValue;
+      if (text.empty() || FastNumber(text, value)) {
+        fColumn.fNumbers.push_back(value);
+        ++fRows;
+        return true;
+      }
+    }
+    const std::string_view trimmed = TrimBlanks(text);
+    double value = MCMV::gMissingValue;
+    if (!trimmed.empty() && !IsMissingText(trimmed) && !ReadNumber(trimmed, value, error)) {
+      if (fSpec.fKind != CellKind::kInferred) return false;
+      BecomeString();
+      fCells.Add(text);
+      ++fRows;
+      return true;
+    }
+    fColumn.fNumbers.push_back(value);
+    ++fRows;
+    return true;
+  }
+
+  // Rows whose texts were read as numbers before the column turned out to hold strings.
+  int64_t BackfillRows() const { return fBackfillRows; }
+  void AddBackfill(std::string_view text) { fHead.Add(text); }
+
+  void Finish() {
+    host::VariableInfo& info = fColumn.fInfo;
+    if (!fString) {
+      info.fWidth = 0;
+      if (fSpec.fInferWidth && fLongestNumber > 0) info.fPrint.fWidth = std::min(fLongestNumber, kMaxNumberWidth);
+      if (fSpec.fInferDecimals) info.fPrint.fDecimals = std::min(fMostDecimals, kMaxDecimals);
+      info.fWrite = info.fPrint;
+      return;
+    }
+    const std::size_t width = std::max<std::size_t>(
+        {std::size_t{1}, fHead.Longest(), fCells.Longest(), static_cast<std::size_t>(fSpec.fMaxLength)});
+    info.fWidth = static_cast<int>(width);
+    info.fPrint = {1, info.fWidth, 0};
+    info.fWrite = info.fPrint;
+    fColumn.fChars.assign(static_cast<std::size_t>(fRows) * width, ' ');
+    char* out = fColumn.fChars.data();
+    const std::size_t blank_head = static_cast<std::size_t>(fRows) - fHead.Size() - fCells.Size();
+    out += blank_head * width;
+    for (const StringCells* cells : {&fHead, &fCells}) {
+      for (std::size_t i = 0; i < cells->Size(); ++i, out += width) {
+        const std::string_view text = cells->At(i);
+        std::copy(text.begin(), text.end(), out);
+      }
+    }
+    fHead = StringCells();
+    fCells = StringCells();
+  }
+
+ private:
+  // A number as from_chars reads it, for the kinds whose cells are decimal numbers.
+  bool FastNumber(std::string_view text, double& value) {
+    int decimals = 0;
+    if (ParseShortDecimal(text, value, &decimals)) {
+      if (fSpec.fKind == CellKind::kInteger && decimals > 0 && std::trunc(value) != value) return false;
+      fLongestNumber = std::max(fLongestNumber, static_cast<int>(text.size()));  // at most 17 bytes
+      fMostDecimals = std::max(fMostDecimals, decimals);
+      return true;
+    }
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value)) return false;
+    if (fSpec.fKind == CellKind::kInteger && std::trunc(value) != value) return false;
+    NoteNumberText(text);
+    return true;
+  }
+
+  bool IsMissingText(std::string_view text) const {
+    return std::find(fSpec.fMissingTexts.begin(), fSpec.fMissingTexts.end(), text) != fSpec.fMissingTexts.end();
+  }
+
+  bool ReadNumber(std::string_view text, double& value, std::string& error) {
+    switch (fSpec.fKind) {
+      case CellKind::kNumber:
+      case CellKind::kInferred:
+        if (!ParseNumber(text, value)) {
+          error = fmt::format("expected a number, found {}", Quoted(text));
+          return false;
+        }
+        NoteNumberText(text);
+        return true;
+      case CellKind::kInteger:
+        if (!ParseNumber(text, value) || std::trunc(value) != value) {
+          error = fmt::format("expected an integer, found {}", Quoted(text));
+          return false;
+        }
+        NoteNumberText(text);
+        return true;
+      case CellKind::kBoolean:
+        return ReadBoolean(text, value, error);
+      case CellKind::kDate:
+        if (ParseDate(text, value)) return true;
+        error = fmt::format("expected a date (yyyy-mm-dd), found {}", Quoted(text));
+        return false;
+      case CellKind::kDateTime:
+        if (ParseDateTime(text, value)) return true;
+        error = fmt::format("expected a date and time (yyyy-mm-ddThh:mm:ss), found {}", Quoted(text));
+        return false;
+      case CellKind::kTime:
+        if (ParseTime(text, value)) return true;
+        error = fmt::format("expected a time (hh:mm:ss), found {}", Quoted(text));
+        return false;
+      case CellKind::kString:
+        break;
+    }
+    return false;
+  }
+
+  bool ReadBoolean(std::string_view text, double& value, std::string& error) {
+    auto listed = [text](const std::vector<std::string>& values) {
+      return std::find(values.begin(), values.end(), text) != values.end();
+    };
+    if (listed(fSpec.fTrueValues)) {
+      value = 1;
+      return true;
+    }
+    if (listed(fSpec.fFalseValues)) {
+      value = 0;
+      return true;
+    }
+    std::string expected;
+    for (const auto* values : {&fSpec.fTrueValues, &fSpec.fFalseValues}) {
+      for (const std::string& v : *values) expected += (expected.empty() ? "" : ", ") + Quoted(v);
+    }
+    error = fmt::format("expected a boolean ({}), found {}", expected, Quoted(text));
+    return false;
+  }
+
+  void NoteNumberText(std::string_view text) {
+    const int size = static_cast<int>(std::min<std::size_t>(text.size(), kMaxNumberWidth));
+    fLongestNumber = std::max(fLongestNumber, size);
+    // A text no longer than the most decimals seen cannot have more.
+    if (fSpec.fInferDecimals && size > fMostDecimals + 1) fMostDecimals = std::max(fMostDecimals, CountDecimals(text));
+  }
+
+  void BecomeString() {
+    fString = true;
+    // Rows read so far need their texts again, unless every one of them was empty.
+    const bool any_value = std::any_of(fColumn.fNumbers.begin(), fColumn.fNumbers.end(),
+                                       [](double v) { return v != MCMV::gMissingValue; });
+    fBackfillRows = any_value ? fRows : 0;
+    fCells.Reserve(static_cast<int64_t>(fColumn.fNumbers.capacity()) - fRows);
+    fColumn.fNumbers = std::vector<double>();
+  }
+
+  const ColumnSpec& fSpec;
+  host::Column& fColumn;
+  bool fString;
+  bool fFastNumbers = fSpec.fKind == CellKind::kNumber || fSpec.fKind == CellKind::kInteger ||
+                      fSpec.fKind == CellKind::kInferred;
+  int64_t fRows = 0;
+  int64_t fBackfillRows = 0;
+  StringCells fHead;   // rows [0, fBackfillRows) of a column that became a string column
+  StringCells fCells;  // the rows after them (rows before them that were all empty are blank)
+  int fLongestNumber = 0;
+  int fMostDecimals = 0;
+};
+
+Status CheckHeaderNames(const CsvReader& reader, std::vector<ColumnSpec>& columns) {
+  std::vector<std::string> upper_names;
+  for (int i = 0; i < reader.FieldCount(); ++i) {
+    const std::string name(reader.Field(i));
+    if (name.empty()) {
+      return Status::Invalid(
+          fmt::format("{}: column {} has no name", reader.Where(reader.FieldPosition(i)), i + 1));
+    }
+    std::string upper = UpperAscii(name);
+    auto same = std::find(upper_names.begin(), upper_names.end(), upper);
+    if (same != upper_names.end()) {
+      const auto first = static_cast<std::size_t>(same - upper_names.begin());
+      return Status::Invalid(fmt::format(
+          "{}: duplicate variable name '{}': column {} is '{}' (names are compared without regard to case)",
+          reader.Where(reader.FieldPosition(i)), name, first + 1, columns[first].fInfo.fName));
+    }
+    upper_names.push_back(std::move(upper));
+    ColumnSpec column;
+    column.fInfo.fName = name;
+    column.fKind = CellKind::kInferred;
+    column.fInferDecimals = true;
+    columns.push_back(std::move(column));
+  }
+  return Status::Ok();
+}
+
+Status MatchHeader(const CsvReader& reader, const TableSpec& spec) {
+  const int fields = static_cast<int>(spec.fColumns.size());
+  if (reader.FieldCount() != fields) {
+    return Status::Invalid(fmt::format("{}: the header has {} columns, but {} describes {} fields",
+                                       reader.Where(reader.FieldPosition(0)), reader.FieldCount(), spec.fSchema,
+                                       fields));
+  }
+  for (int i = 0; i < fields; ++i) {
+    const std::string& name = spec.fColumns[static_cast<std::size_t>(i)].fInfo.fName;
+    if (reader.Field(i) != name) {
+      return Status::Invalid(fmt::format("{}: column {} of the header is '{}', but field {} of {} is '{}'",
+                                         reader.Where(reader.FieldPosition(i)), i + 1, reader.Field(i), i + 1,
+                                         spec.fSchema, name));
+    }
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
+Result<std::unique_ptr<host::Dataset>> ReadCsvTable(const TableSpec& spec) {
+  CsvReader reader(spec.fPath, spec.fCsv);
+  VD_RETURN_IF_ERROR(reader.Open());
+  auto line_feeds = CountLineFeeds(spec.fPath);
+  if (!line_feeds.ok()) return line_feeds.status();
+  const int64_t expected_rows = std::min(*line_feeds + 1, kMaxCases);
+
+  std::vector<ColumnSpec> columns = spec.fColumns;
+  if (spec.fHeader) {
+    if (!reader.Next()) {
+      if (!reader.status().ok()) return reader.status();
+      return Status::Invalid(fmt::format("{}: the file is empty: it has no header row", spec.fPath));
+    }
+    if (columns.empty()) {
+      VD_RETURN_IF_ERROR(CheckHeaderNames(reader, columns));
+    } else {
+      VD_RETURN_IF_ERROR(MatchHeader(reader, spec));
+    }
+  }
+
+  auto dataset = std::make_unique<host::Dataset>();
+  dataset->fName = std::filesystem::path(spec.fPath).filename().string();
+  std::vector<ColumnBuilder> builders;
+  builders.reserve(columns.size());
+  for (const ColumnSpec& column : columns) {
+    host::VariableInfo info = column.fInfo;
+    info.fWidth = 0;  // the width of a string column is known at the end
+    const int index = dataset->AddVariable(std::move(info));
+    builders.emplace_back(column, dataset->At(index), expected_rows);
+  }
+
+  const int field_count = static_cast<int>(columns.size());
+  int64_t rows = 0;
+  std::string error;
+  while (reader.Next()) {
+    if (reader.FieldCount() != field_count) {
+      const CsvPosition where =
+          reader.FieldCount() < field_count ? reader.EndPosition() : reader.FieldPosition(field_count);
+      return Status::Invalid(fmt::format("{}: row has {} fields, expected {}", reader.Where(where),
+                                         reader.FieldCount(), field_count));
+    }
+    if (rows == kMaxCases) {
+      return Status::Invalid(fmt::format("{}: too many cases: at most {} can be loaded",
+                                         reader.Where(reader.FieldPosition(0)), kMaxCases));
+    }
+    for (int c = 0; c < field_count; ++c) {
+      if (!builders[static_cast<std::size_t>(c)].Add(reader.Field(c), error)) {
+        return Status::Invalid(fmt::format("{}: field '{}': {}", reader.Where(reader.FieldPosition(c)),
+                                           columns[static_cast<std::size_t>(c)].fInfo.fName, error));
+      }
+    }
+    ++rows;
+  }
+  if (!reader.status().ok()) return reader.status();
+
+  int64_t backfill_rows = 0;
+  for (const ColumnBuilder& builder : builders) backfill_rows = std::max(backfill_rows, builder.BackfillRows());
+  if (backfill_rows > 0) {
+    CsvReader again(spec.fPath, spec.fCsv);
+    VD_RETURN_IF_ERROR(again.Open());
+    if (spec.fHeader) again.Next();
+    for (int64_t row = 0; row < backfill_rows && again.Next(); ++row) {
+      for (int c = 0; c < field_count; ++c) {
+        ColumnBuilder& builder = builders[static_cast<std::size_t>(c)];
+        if (row < builder.BackfillRows()) builder.AddBackfill(again.Field(c));
+      }
+    }
+    if (!again.status().ok()) return again.status();
+  }
+
+  for (ColumnBuilder& builder : builders) builder.Finish();
+  dataset->SetCaseCount(static_cast<int32_t>(rows));
+  return dataset;
+}
+
+Result<CsvPosition> LocateCell(const TableSpec& spec, int64_t record, int column) {
+  CsvReader reader(spec.fPath, spec.fCsv);
+  VD_RETURN_IF_ERROR(reader.Open());
+  if (spec.fHeader) reader.Next();
+  for (int64_t row = 0; row <= record; ++row) {
+    if (!reader.Next()) {
+      if (!reader.status().ok()) return reader.status();
+      return Status::Invalid(fmt::format("{}: has no record {}", spec.fPath, record + 1));
+    }
+  }
+  return column < reader.FieldCount() ? reader.FieldPosition(column) : reader.EndPosition();
+}
+
+}  // namespace app

@@ -1,0 +1,52 @@
+#pragma once
+// Reads a CSV file into a new host dataset, column by column as the column specifications say.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CsvReader.h"
+#include "app/Status.h"
+#include "host/data/Dataset.h"
+
+namespace app {
+
+// How the cells of one column become values.
+enum class CellKind {
+  kNumber,
+  kInteger,
+  kBoolean,
+  kDate,
+  kDateTime,
+  kTime,
+  kString,
+  kInferred,  // numeric while every non-empty cell reads as a number, else a string
+};
+
+struct ColumnSpec {
+  host::VariableInfo fInfo;  // the variable without its data; fWidth is set from the data
+  CellKind fKind = CellKind::kInferred;
+  int fMaxLength = 0;           // strings: declared maximum length in characters, 0 none
+  bool fInferWidth = true;      // numbers: display width from the longest cell
+  bool fInferDecimals = false;  // numbers: decimals from the cell with the most
+  std::vector<std::string> fTrueValues;   // booleans
+  std::vector<std::string> fFalseValues;
+  std::vector<std::string> fMissingTexts;  // non-numeric cell texts that are system-missing
+};
+
+struct TableSpec {
+  std::string fPath;    // the CSV file
+  std::string fSchema;  // where the column specifications came from, for messages; "" none
+  CsvOptions fCsv;
+  bool fHeader = true;
+  // Empty: one inferred column per header name. Else one per column, in order; a header must
+  // then name them in the same order.
+  std::vector<ColumnSpec> fColumns;
+};
+
+Result<std::unique_ptr<host::Dataset>> ReadCsvTable(const TableSpec& spec);
+
+// Where a cell of the file starts: `record` counts data records from 0, the header excluded.
+Result<CsvPosition> LocateCell(const TableSpec& spec, int64_t record, int column);
+
+}  // namespace app

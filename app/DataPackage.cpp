@@ -1,0 +1,317 @@
+#include "app/DataPackage.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <unordered_set>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "app/CsvTable.h"
+#include "app/DataPackageSchema.h"
+#include "host/data/ValueFormat.h"
+
+namespace app {
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+
+Result<std::string> ReadTextFile(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return Status::IoError(fmt::format("{}: cannot open: {}", path, std::strerror(errno)));
+  std::string text;
+  char buffer[65536];
+  std::size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) return Status::IoError(fmt::format("{}: cannot read", path));
+  return text;
+}
+
+// Line and column (in characters) of the byte at `offset`.
+std::pair<int64_t, int64_t> LineColumn(const std::string& text, std::size_t offset) {
+  offset = std::min(offset, text.size());
+  int64_t line = 1;
+  int64_t column = 1;
+  for (std::size_t i = 0; i < offset; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      column = 1;
+    } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
+      ++column;
+    }
+  }
+  return {line, column};
+}
+
+Result<json> ParseJsonFile(const std::string& path) {
+  auto text = ReadTextFile(path);
+  if (!text.ok()) return text.status();
+  try {
+    return json::parse(*text);
+  } catch (const json::parse_error& error) {
+    // The exception's byte count is 1-based and points at the character where parsing failed.
+    const auto [line, column] = LineColumn(*text, error.byte == 0 ? 0 : error.byte - 1);
+    std::string detail = error.what();
+    const std::size_t colon = detail.find(": ");
+    if (detail.rfind("[json.exception.", 0) == 0 && colon != std::string::npos) detail = detail.substr(colon + 2);
+    return Status::Invalid(fmt::format("{}:{}:{}: malformed JSON: {}", path, line, column, detail));
+  }
+}
+
+// A path inside a package: relative, without "..", not a URL.
+Status CheckLocalPath(const std::string& path, const std::string& where) {
+  if (path.find("://") != std::string::npos) {
+    return Status::Invalid(fmt::format("{}: '{}' is a remote location; only local files are read", where, path));
+  }
+  const fs::path p(path);
+  const bool escapes = std::any_of(p.begin(), p.end(), [](const fs::path& part) { return part == ".."; });
+  if (path.empty() || p.is_absolute() || escapes) {
+    return Status::Invalid(fmt::format("{}: '{}' must be a path relative to the package, inside it", where, path));
+  }
+  return Status::Ok();
+}
+
+bool IsTabular(const json& resource) {
+  if (!resource.is_object()) return false;
+  if (resource.contains("schema")) return true;
+  if (resource.value("type", std::string()) == "table") return true;
+  if (resource.value("profile", std::string()).find("tabular") != std::string::npos) return true;
+  if (resource.value("format", std::string()) == "csv") return true;
+  if (resource.contains("path") && resource["path"].is_string()) {
+    const std::string path = resource["path"].get<std::string>();
+    return path.size() > 4 && path.compare(path.size() - 4, 4, ".csv") == 0;
+  }
+  return false;
+}
+
+Result<std::vector<std::string>> NameList(const json& value, const std::string& where) {
+  std::vector<std::string> names;
+  if (value.is_string()) {
+    names.push_back(value.get<std::string>());
+  } else if (value.is_array()) {
+    for (const json& item : value) {
+      if (!item.is_string()) return Status::Invalid(fmt::format("{}: must be a list of variable names", where));
+      names.push_back(item.get<std::string>());
+    }
+  } else {
+    return Status::Invalid(fmt::format("{}: must be a list of variable names", where));
+  }
+  return names;
+}
+
+std::string ValueText(const host::Dataset& data, int index, int32_t row) {
+  const host::Column& column = data.At(index);
+  const auto r = static_cast<std::size_t>(row);
+  if (column.fInfo.fWidth == 0) return host::FormatNumber(column.fInfo, column.fNumbers[r]);
+  const auto w = static_cast<std::size_t>(column.fInfo.fWidth);
+  return host::FormatString(std::string_view(column.fChars.data() + r * w, w));
+}
+
+// Split groups must be runs of consecutive cases: a group that comes back after another is an
+// error, reported at the case where it comes back.
+Status CheckGrouped(const host::Dataset& data, const TableSpec& table) {
+  if (data.fSplitVars.empty() || data.CaseCount() == 0) return Status::Ok();
+  std::unordered_set<std::string> seen;
+  std::string key;
+  auto key_of = [&](int32_t row) -> const std::string& {
+    key.clear();
+    for (int index : data.fSplitVars) {
+      const host::Column& column = data.At(index);
+      const auto r = static_cast<std::size_t>(row);
+      if (column.fInfo.fWidth == 0) {
+        const double value = column.fNumbers[r] == 0.0 ? 0.0 : column.fNumbers[r];  // -0 is 0
+        key.append(reinterpret_cast<const char*>(&value), sizeof value);
+      } else {
+        const auto w = static_cast<std::size_t>(column.fInfo.fWidth);
+        key.append(column.fChars.data() + r * w, w);
+      }
+    }
+    return key;
+  };
+  std::string previous = key_of(0);
+  seen.insert(previous);
+  for (int32_t row = 1; row < data.CaseCount(); ++row) {
+    if (key_of(row) == previous) continue;
+    previous = key;
+    if (seen.insert(key).second) continue;
+    std::string names;
+    std::string values;
+    for (int index : data.fSplitVars) {
+      names += fmt::format("{}'{}'", names.empty() ? "" : ", ", data.At(index).fInfo.fName);
+      values += fmt::format("{}'{}'", values.empty() ? "" : ", ", ValueText(data, index, row));
+    }
+    const bool several = data.fSplitVars.size() > 1;
+    auto position = LocateCell(table, row, data.fSplitVars.front());
+    const std::string where = position.ok()
+                                  ? fmt::format("{}:{}:{}", table.fPath, position->fLine, position->fColumn)
+                                  : table.fPath;
+    return Status::Invalid(fmt::format(
+        "{}: the data are not grouped by the split variable{} {}: {} {} {} again after other values", where,
+        several ? "s" : "", names, several ? "values" : "value", values, several ? "appear" : "appears"));
+  }
+  return Status::Ok();
+}
+
+Status ApplySplitAndWeight(host::Dataset& data, const TableSpec& table, const std::vector<std::string>& split_by,
+                           const std::string& split_source, const std::string& weight_by,
+                           const std::string& weight_source) {
+  data.fSplitVars.clear();
+  for (const std::string& name : split_by) {
+    const int index = data.Find(name);
+    if (index < 0) return Status::Invalid(fmt::format("{}: no variable named '{}'", split_source, name));
+    if (std::find(data.fSplitVars.begin(), data.fSplitVars.end(), index) == data.fSplitVars.end()) {
+      data.fSplitVars.push_back(index);
+    }
+  }
+  data.fWeightVar = -1;
+  if (!weight_by.empty()) {
+    const int index = data.Find(weight_by);
+    if (index < 0) return Status::Invalid(fmt::format("{}: no variable named '{}'", weight_source, weight_by));
+    if (data.At(index).fInfo.fWidth != 0) {
+      return Status::Invalid(fmt::format("{}: '{}' is a string variable; a weight must be numeric", weight_source,
+                                         data.At(index).fInfo.fName));
+    }
+    data.fWeightVar = index;
+  }
+  return CheckGrouped(data, table);
+}
+
+Result<std::string> ResourcePath(const json& resource, const std::string& where) {
+  if (!resource.contains("path")) {
+    return Status::Invalid(fmt::format("{}: the resource has no 'path' (inline data is not supported)", where));
+  }
+  const json* path = &resource["path"];
+  if (path->is_array() && path->size() == 1) path = &(*path)[0];
+  if (!path->is_string()) return Status::Invalid(fmt::format("{}: 'path' must name one CSV file", where));
+  const std::string text = path->get<std::string>();
+  VD_RETURN_IF_ERROR(CheckLocalPath(text, where));
+  return text;
+}
+
+Status ReadDialect(const json& resource, const std::string& where, TableSpec& table) {
+  if (!resource.contains("dialect")) return Status::Ok();
+  const json& dialect = resource["dialect"];
+  if (!dialect.is_object()) return Status::Invalid(fmt::format("{}: 'dialect' must be an object", where));
+  if (dialect.contains("delimiter")) {
+    const json& delimiter = dialect["delimiter"];
+    if (!delimiter.is_string() || delimiter.get<std::string>().size() != 1 ||
+        std::strchr("\"\r\n", delimiter.get<std::string>()[0]) != nullptr) {
+      return Status::Invalid(fmt::format("{}: the dialect's 'delimiter' must be one character", where));
+    }
+    table.fCsv.fDelimiter = delimiter.get<std::string>()[0];
+  }
+  if (dialect.contains("header")) {
+    if (!dialect["header"].is_boolean()) {
+      return Status::Invalid(fmt::format("{}: the dialect's 'header' must be true or false", where));
+    }
+    table.fHeader = dialect["header"].get<bool>();
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
+Result<std::unique_ptr<host::Dataset>> LoadDataset(const std::string& path, const LoadOptions& options) {
+  std::error_code error;
+  if (fs::is_directory(path, error)) return LoadDataPackage((fs::path(path) / "datapackage.json").string(), options);
+  std::string extension = fs::path(path).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension == ".json") return LoadDataPackage(path, options);
+  return LoadCsv(path, options);
+}
+
+Result<std::unique_ptr<host::Dataset>> LoadCsv(const std::string& csvPath, const LoadOptions& options) {
+  TableSpec table;
+  table.fPath = csvPath;
+  auto dataset = ReadCsvTable(table);
+  if (!dataset.ok()) return dataset.status();
+  VD_RETURN_IF_ERROR(
+      ApplySplitAndWeight(**dataset, table, options.fSplitBy, "--split-by", options.fWeightBy, "--weight"));
+  return dataset;
+}
+
+Result<std::unique_ptr<host::Dataset>> LoadDataPackage(const std::string& descriptorPath,
+                                                       const LoadOptions& options) {
+  auto descriptor = ParseJsonFile(descriptorPath);
+  if (!descriptor.ok()) return descriptor.status();
+  const json& package = *descriptor;
+  if (!package.is_object() || !package.contains("resources") || !package["resources"].is_array()) {
+    return Status::Invalid(fmt::format("{}: a data package needs a 'resources' list", descriptorPath));
+  }
+  const json* resource = nullptr;
+  for (const json& candidate : package["resources"]) {
+    if (IsTabular(candidate)) {
+      resource = &candidate;
+      break;
+    }
+  }
+  if (resource == nullptr) {
+    return Status::Invalid(fmt::format("{}: the package has no tabular resource (a CSV file with a schema)",
+                                       descriptorPath));
+  }
+  const std::string where =
+      fmt::format("{}: resource '{}'", descriptorPath, resource->value("name", std::string("(unnamed)")));
+  const fs::path base = fs::path(descriptorPath).parent_path();
+
+  auto relative = ResourcePath(*resource, where);
+  if (!relative.ok()) return relative.status();
+  TableSpec table;
+  table.fPath = (base / *relative).string();
+  table.fSchema = descriptorPath;
+  VD_RETURN_IF_ERROR(ReadDialect(*resource, where, table));
+
+  json schema_file;
+  const json* schema = resource->contains("schema") ? &(*resource)["schema"] : nullptr;
+  if (schema == nullptr) return Status::Invalid(fmt::format("{}: the resource has no 'schema'", where));
+  if (schema->is_string()) {
+    VD_RETURN_IF_ERROR(CheckLocalPath(schema->get<std::string>(), where));
+    table.fSchema = (base / schema->get<std::string>()).string();
+    auto loaded = ParseJsonFile(table.fSchema);
+    if (!loaded.ok()) return loaded.status();
+    schema_file = std::move(loaded).value();
+    schema = &schema_file;
+  }
+  auto columns = ColumnsFromSchema(*schema, table.fSchema);
+  if (!columns.ok()) return columns.status();
+  table.fColumns = std::move(columns).value();
+
+  host::AttributeList file_attributes;
+  if (resource->contains("attributes")) {
+    auto attributes = AttributesFromJson((*resource)["attributes"], where);
+    if (!attributes.ok()) return attributes.status();
+    file_attributes = std::move(attributes).value();
+  }
+  std::vector<std::string> split_by = options.fSplitBy;
+  std::string split_source = "--split-by";
+  if (split_by.empty() && resource->contains("splitBy")) {
+    split_source = where + ": splitBy";
+    auto names = NameList((*resource)["splitBy"], split_source);
+    if (!names.ok()) return names.status();
+    split_by = std::move(names).value();
+  }
+  std::string weight_by = options.fWeightBy;
+  std::string weight_source = "--weight";
+  if (weight_by.empty() && resource->contains("weightBy")) {
+    weight_source = where + ": weightBy";
+    if (!(*resource)["weightBy"].is_string()) {
+      return Status::Invalid(fmt::format("{}: must be a variable name", weight_source));
+    }
+    weight_by = (*resource)["weightBy"].get<std::string>();
+  }
+
+  auto dataset = ReadCsvTable(table);
+  if (!dataset.ok()) return dataset.status();
+  (*dataset)->fFileAttributes = std::move(file_attributes);
+  VD_RETURN_IF_ERROR(ApplySplitAndWeight(**dataset, table, split_by, split_source, weight_by, weight_source));
+  return dataset;
+}
+
+}  // namespace app

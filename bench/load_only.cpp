@@ -1,0 +1,34 @@
+// Loads a dataset and nothing else: the load-only figure of bench/run_peers.sh.
+// Usage: load_only PATH [--split-by NAME]
+// Prints cases, variables, seconds, cases per second and the peak resident set size.
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <string>
+
+#include "app/DataPackage.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: load_only PATH [--split-by NAME]\n");
+    return 2;
+  }
+  app::LoadOptions options;
+  for (int i = 2; i + 1 < argc; i += 2) {
+    if (std::string(argv[i]) == "--split-by") options.fSplitBy.push_back(argv[i + 1]);
+  }
+  const auto start = std::chrono::steady_clock::now();
+  auto loaded = app::LoadDataset(argv[1], options);
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (!loaded.ok()) {
+    std::fprintf(stderr, "load_only: %s\n", loaded.status().message().c_str());
+    return 2;
+  }
+  const host::Dataset& data = **loaded;
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("cases %d  variables %d  %.3f s  %.0f cases/s  peak RSS %.1f MiB\n", data.CaseCount(),
+              data.ColumnCount(), seconds, data.CaseCount() / seconds, usage.ru_maxrss / 1024.0);
+  return 0;
+}

@@ -1,0 +1,103 @@
+#include "featureselection/FSCatAccum.h"
+
+#include "featureselection/FSArchives.h"
+#include "featureselection/FSNumeric.h"
+#include "featureselection/FSSettings.h"
+
+void FSCatAccum::AddMissing(double weight) {
+  if (!fs_internal::Counts(weight)) {
+    return;
+  }
+  fWeightedProcessed += weight;
+  fWeightedMissing += weight;
+}
+
+void FSCatAccum::NoteCategory(int32_t category) {
+  if (fIsConstant) {
+    if (fFirstCategory != -1) {
+      fIsConstant = category == fFirstCategory;
+    } else {
+      fFirstCategory = category;
+    }
+  }
+}
+
+void FSCatAccum::AddValid(double value, double weight, bool countCategories) {
+  if (!fs_internal::Counts(weight)) {
+    return;
+  }
+  int32_t category = fs_internal::CategoryOf(value);
+  NoteCategory(category);
+  if (countCategories) {
+    fCategoryCounts.Add(category, weight);
+  }
+  ++fUnweightedValid;
+  fWeightedProcessed += weight;
+}
+
+int32_t FSCatAccum::RunTests(const FSSettings& settings, std::vector<int32_t>* reasons) const {
+  int32_t found = 0;
+  // True when the caller wants only the first reason and this one is it.
+  auto fire = [&](int32_t code) {
+    ++found;
+    if (reasons == nullptr) {
+      return true;
+    }
+    reasons->push_back(code);
+    return false;
+  };
+  double maxMissing = settings.GetMaxMissingFraction();
+  if (settings.GetDeleteManyMissing() && maxMissing < 1.0 && fWeightedProcessed > 0.0 &&
+      fWeightedMissing / fWeightedProcessed > maxMissing && fire(3)) {
+    return 3;
+  }
+  double maxSingle = settings.GetMaxSingleCategoryFraction();
+  if (settings.GetDeleteManySingleCategory() && maxSingle < 1.0 && fCategoryCounts.Size() > 0 &&
+      fCategoryCounts.Max() / fCategoryCounts.Sum() > maxSingle && fire(4)) {
+    return 4;
+  }
+  double maxCategories = settings.GetMaxCategoriesFraction();
+  if (settings.GetDeleteManyCategories() && maxCategories < 1.0 && fUnweightedValid >= 1 &&
+      static_cast<double>(fCategoryCounts.Size()) / fUnweightedValid > maxCategories && fire(5)) {
+    return 5;
+  }
+  return reasons == nullptr ? 0 : found;
+}
+
+int32_t FSCatAccum::FirstDeletionReason(const FSSettings& settings) const {
+  return RunTests(settings, nullptr);
+}
+
+int32_t FSCatAccum::CheckForDeletion(const FSSettings& settings, std::vector<int32_t>& reasons) const {
+  reasons.clear();
+  return RunTests(settings, &reasons);
+}
+
+void FSCatAccum::DisplayCounts(std::ostream& out) const {
+  out << "Weighted number of records processed = " << fWeightedProcessed << '\n'
+      << "Unweighted number of valid records = " << fUnweightedValid << '\n'
+      << "Weighted number of missing values = " << fWeightedMissing << '\n'
+      << "First category = " << fFirstCategory << '\n'
+      << "Predictor is constant = " << (fIsConstant ? "true" : "false") << '\n'
+      << "Predictor categories and counts:";
+  for (const auto& entry : fCategoryCounts.Entries()) {
+    out << ' ' << entry.fCategory << ':' << entry.fCount;
+  }
+  out << '\n';
+}
+
+void FSCatAccum::Display(std::ostream& out) const {
+  out << "Start of FSCatAccum display\n";
+  DisplayCounts(out);
+  out << "End of FSCatAccum display\n";
+}
+
+template <class Self, class Archive>
+void FSCatAccum::Transfer(Self& self, Archive& archive) {
+  archive.Begin("CAPRE", "FSCatAccum");
+  TransferHead(self, archive);
+  FSMapICnt::Transfer(self.fCategoryCounts, archive);
+  archive.End();
+}
+
+FS_DEFINE_PERSISTENCE(FSCatAccum)

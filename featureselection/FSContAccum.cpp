@@ -1,0 +1,129 @@
+#include "featureselection/FSContAccum.h"
+
+#include <cmath>
+#include <limits>
+
+#include "featureselection/FSArchives.h"
+#include "featureselection/FSNumeric.h"
+#include "featureselection/FSSettings.h"
+
+void FSContAccum::AddMissing(double weight) {
+  if (!fs_internal::Counts(weight)) {
+    return;
+  }
+  fWeightedProcessed += weight;
+  fWeightedMissing += weight;
+}
+
+void FSContAccum::NoteValue(double value) {
+  if (fIsConstant) {
+    if (fFirstValue != MCMV::gMissingValue) {
+      fIsConstant = value == fFirstValue;
+    } else {
+      fFirstValue = value;
+    }
+  }
+}
+
+void FSContAccum::AddValid(double value, double weight, bool countMoments) {
+  if (!fs_internal::Counts(weight)) {
+    return;
+  }
+  NoteValue(value);
+  if (countMoments) {
+    fs_internal::AddMoments(value, weight, WeightedValid(), fMean, fMeanLow, fSecondMoment);
+  }
+  fWeightedProcessed += weight;
+}
+
+void FSContAccum::Finalize() {
+  double valid = WeightedValid();
+  if (valid > 1.0) {
+    fVariance = fSecondMoment / (valid - 1.0);
+  }
+}
+
+int32_t FSContAccum::RunTests(const FSSettings& settings, std::vector<int32_t>* reasons) const {
+  int32_t found = 0;
+  auto fire = [&](int32_t code) {
+    ++found;
+    if (reasons == nullptr) {
+      return true;
+    }
+    reasons->push_back(code);
+    return false;
+  };
+  double maxMissing = settings.GetMaxMissingFraction();
+  if (settings.GetDeleteManyMissing() && maxMissing < 1.0 && fWeightedProcessed > 0.0 &&
+      fWeightedMissing / fWeightedProcessed > maxMissing && fire(3)) {
+    return 3;
+  }
+  bool allMissing = fWeightedProcessed > 0.0 && fWeightedMissing == fWeightedProcessed;
+  if (allMissing) {
+    return reasons == nullptr ? 0 : found;
+  }
+  // A shortfall within rounding of the minimum keeps the predictor.
+  constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+  double sd = std::sqrt(fVariance);
+  double minSd = settings.GetMinStandardDeviation();
+  if (settings.GetDeleteSmallStdDev() && minSd > 0.0) {
+    double shortfall = minSd - sd;
+    if (shortfall > 0.0 && shortfall / minSd > kEpsilon && fire(6)) {
+      return 6;
+    }
+  }
+  double minCv = settings.GetMinCoefficientOfVariation();
+  if (settings.GetDeleteSmallVariation() && minCv > 0.0) {
+    bool small = false;
+    if (sd == 0.0) {
+      small = true;
+    } else if (fMean != 0.0) {
+      double shortfall = minCv - std::fabs(sd / fMean);
+      small = shortfall > 0.0 && shortfall / minCv > kEpsilon;
+    }
+    if (small && fire(7)) {
+      return 7;
+    }
+  }
+  return reasons == nullptr ? 0 : found;
+}
+
+int32_t FSContAccum::FirstDeletionReason(const FSSettings& settings) const {
+  return RunTests(settings, nullptr);
+}
+
+int32_t FSContAccum::CheckForDeletion(const FSSettings& settings, std::vector<int32_t>& reasons) const {
+  reasons.clear();
+  return RunTests(settings, &reasons);
+}
+
+void FSContAccum::DisplayCounts(std::ostream& out) const {
+  out << "Weighted number of records processed = " << fWeightedProcessed << '\n'
+      << "Weighted number of missing values = " << fWeightedMissing << '\n'
+      << "First value = " << fFirstValue << '\n'
+      << "Predictor is constant = " << (fIsConstant ? "true" : "false") << '\n';
+}
+
+void FSContAccum::Display(std::ostream& out) const {
+  out << "Start of FSContAccum display\n";
+  DisplayCounts(out);
+  out << "Mean = " << fMean << '\n'
+      << "Second moment = " << fSecondMoment << '\n'
+      << "Variance = " << fVariance << '\n'
+      << "End of FSContAccum display\n";
+}
+
+template <class Self, class Archive>
+void FSContAccum::Transfer(Self& self, Archive& archive) {
+  archive.Begin("COPRE", "FSContAccum");
+  TransferHead(self, archive);
+  archive.Double(self.fMean);
+  archive.Double(self.fSecondMoment);
+  archive.Double(self.fVariance);
+  if constexpr (Archive::kReading) {
+    self.fMeanLow = 0.0;
+  }
+  archive.End();
+}
+
+FS_DEFINE_PERSISTENCE(FSContAccum)

@@ -1,0 +1,32 @@
+#pragma once
+// A continuous predictor with a continuous target: means and second moments of both, their
+// cross-product, and at Finalize both variances and the Pearson correlation. Criteria 4 and 5
+// (test of the correlation).
+#include "featureselection/FSContAccum.h"
+#include "host/data/MCMissing.h"
+
+class FSContPContTAccum : public FSContAccum {
+ public:
+  void AddPair(double predictor, double target, double weight, bool countStatistics) override;
+  void Finalize() override;
+  void ComputeCriteria(int criterion, FSCriterionValues& values) const override;
+  bool GetCriterion(int criterion, FSCriterionValues& values) const override;
+  void Display(std::ostream& out) const override;
+  int32_t GetKindCode() const override { return kContPContTAccum; }
+  int64_t SaveBinary(FSBinaryWriter& out) const override;
+  void RestoreBinary(FSBinaryReader& in) override;
+  int64_t SaveDocument(FSDocumentWriter& out) const override;
+  void RestoreDocument(FSDocumentReader& in) override;
+
+  double GetCorrelation() const { return fCorrelation; }
+
+ private:
+  template <class Self, class Archive>
+  static void Transfer(Self& self, Archive& archive);
+  double fTargetMean = 0.0;
+  double fTargetMeanLow = 0.0;  // not saved
+  double fTargetSecondMoment = 0.0;
+  double fCrossProduct = 0.0;
+  double fTargetVariance = 0.0;  // not saved: rebuilt by Finalize
+  double fCorrelation = MCMV::gMissingValue;
+};

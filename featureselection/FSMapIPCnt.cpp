@@ -1,0 +1,31 @@
+#include "featureselection/FSMapIPCnt.h"
+
+#include <algorithm>
+
+#include "featureselection/FSArchives.h"
+
+void FSMapIPCnt::Add(int32_t category, double weight) {
+  auto it = std::lower_bound(fEntries.begin(), fEntries.end(), category,
+                             [](const Entry& entry, int32_t key) { return entry.fCategory < key; });
+  if (it != fEntries.end() && it->fCategory == category) {
+    ++it->fUnweighted;
+    it->fWeighted += weight;
+  } else {
+    fEntries.insert(it, Entry{category, 1, weight});
+  }
+}
+
+template <class Self, class Archive>
+void FSMapIPCnt::Transfer(Self& self, Archive& archive) {
+  archive.Begin("FSMII", "FSMapIPCnt");
+  fs_internal::TransferEntries(archive, self.fEntries, 3, [&archive](auto& entry) {
+    archive.Int(entry.fCategory);
+    archive.Int(entry.fUnweighted);
+    archive.Filler(4);
+    archive.Double(entry.fWeighted);
+  });
+  archive.Check(fs_internal::AscendingKeys(self.fEntries, [](const Entry& e) { return e.fCategory; }));
+  archive.End();
+}
+
+FS_INSTANTIATE_TRANSFER(FSMapIPCnt)

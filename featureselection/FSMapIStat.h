@@ -1,0 +1,32 @@
+#pragma once
+// Category -> running statistics (weighted count, mean, second moment, variance) of a variable,
+// kept in ascending order of category.
+#include <cstdint>
+#include <vector>
+
+class FSMapIStat {
+ public:
+  struct Entry {
+    int32_t fCategory;
+    double fCount;
+    double fMean;
+    double fSecondMoment;
+    double fVariance;
+    double fMeanLow;  // rounding carried by the mean; not saved
+  };
+
+  // Adds a weighted value to the category's statistics (weighted one-pass update).
+  void Add(int32_t category, double value, double weight);
+  // Variance = second moment / (count - 1) when count - 1 > 0, else 0.
+  void Finalize();
+  int32_t Size() const { return static_cast<int32_t>(fEntries.size()); }
+  const Entry& At(int32_t position) const { return fEntries[static_cast<std::size_t>(position)]; }
+  const std::vector<Entry>& Entries() const { return fEntries; }
+  void Clear() { fEntries.clear(); }
+
+  template <class Self, class Archive>
+  static void Transfer(Self& self, Archive& archive);
+
+ private:
+  std::vector<Entry> fEntries;
+};

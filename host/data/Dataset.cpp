@@ -1,0 +1,54 @@
+#include "host/data/Dataset.h"
+
+#include <cassert>
+
+#include "host/data/MCMissing.h"
+#include "host/data/VornVarName.h"
+
+namespace host {
+
+const AttributeArray* FindAttribute(const AttributeList& list, std::string_view name) {
+  for (const auto& [attribute_name, values] : list) {
+    if (attribute_name == name) return &values;
+  }
+  return nullptr;
+}
+
+int Dataset::AddVariable(VariableInfo info) {
+  assert(info.fWidth >= 0 && "variable width must not be negative");
+  auto column = std::make_unique<Column>();
+  const auto cases = static_cast<std::size_t>(fCaseCount);
+  if (info.fWidth == 0) {
+    column->fNumbers.assign(cases, MCMV::gMissingValue);
+  } else {
+    column->fChars.assign(cases * static_cast<std::size_t>(info.fWidth), ' ');
+  }
+  const int index = static_cast<int>(fColumns.size());
+  // The first of two equal names keeps the index entry; loaders reject such duplicates earlier.
+  fByUpperName.emplace(UpperAscii(info.fName), index);
+  column->fInfo = std::move(info);
+  fColumns.push_back(std::move(column));
+  return index;
+}
+
+int Dataset::Find(std::string_view name) const {
+  auto found = fByUpperName.find(UpperAscii(name));
+  return found == fByUpperName.end() ? -1 : found->second;
+}
+
+void Dataset::Rename(int index, const std::string& name) {
+  Column& column = At(index);
+  auto old_entry = fByUpperName.find(UpperAscii(column.fInfo.fName));
+  if (old_entry != fByUpperName.end() && old_entry->second == index) fByUpperName.erase(old_entry);
+  column.fInfo.fName = name;
+  fByUpperName.emplace(UpperAscii(name), index);
+}
+
+namespace {
+Dataset* gActiveDataset = nullptr;
+}  // namespace
+
+Dataset* GetActiveDataset() { return gActiveDataset; }
+void SetActiveDataset(Dataset* dataset) { gActiveDataset = dataset; }
+
+}  // namespace host

@@ -1,0 +1,89 @@
+#include "host/data/ObsVecMap.h"
+
+#include <cassert>
+#include <cstring>
+
+namespace {
+
+constexpr int64_t kEmptySlot = -1;
+constexpr std::size_t kInitialSlots = 64;
+
+uint64_t Mix(uint64_t h) {
+  // Final mix of MurmurHash3 (fmix64): spreads the bits so that the low bits index well.
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdULL;
+  h ^= h >> 33;
+  h *= 0xc4ceb9fe1a85ec53ULL;
+  h ^= h >> 33;
+  return h;
+}
+
+}  // namespace
+
+ObsVecMap::KeySpec ObsVecMap::MakeKeySpec(ProcedureDataSource& dataSource, const std::vector<int>& variables) {
+  KeySpec spec;
+  spec.reserve(variables.size());
+  for (int index : variables) spec.push_back(dataSource.GetVariable(index).GetType());
+  return spec;
+}
+
+ObsVecMap::ObsVecMap(const KeySpec& keySpec, int payloadCells)
+    : fKeySpec(keySpec), fKeyCells(0), fPayloadCells(payloadCells) {
+  assert(payloadCells >= 0 && "payload cells must not be negative");
+  for (int width : fKeySpec) fKeyCells += KeyCells(width);
+  fSlots.assign(kInitialSlots, kEmptySlot);
+}
+
+ObsVecMap::~ObsVecMap() = default;
+
+uint64_t ObsVecMap::Hash(const double* key) const {
+  // Hashes the raw bytes, so that it agrees with the byte-wise key comparison.
+  uint64_t h = 0x9e3779b97f4a7c15ULL ^ static_cast<uint64_t>(fKeyCells);
+  for (int cell = 0; cell < fKeyCells; ++cell) {
+    uint64_t bits;
+    std::memcpy(&bits, key + cell, sizeof bits);
+    h = Mix(h ^ bits) + 0x9e3779b97f4a7c15ULL;
+  }
+  return h;
+}
+
+double* ObsVecMap::Contains(const double* key) {
+  const std::size_t mask = fSlots.size() - 1;
+  const std::size_t key_bytes = static_cast<std::size_t>(fKeyCells) * sizeof(double);
+  const auto cell_size = static_cast<std::size_t>(CellSize());
+  for (std::size_t slot = Hash(key) & mask;; slot = (slot + 1) & mask) {
+    const int64_t entry = fSlots[slot];
+    if (entry == kEmptySlot) return nullptr;
+    double* cells = fEntries.data() + static_cast<std::size_t>(entry) * cell_size;
+    if (std::memcmp(cells, key, key_bytes) == 0) return cells + fKeyCells;
+  }
+}
+
+double* ObsVecMap::Insert(const double* key) {
+  // Keep the table at most half full so that probe runs stay short.
+  if (static_cast<std::size_t>(fSize + 1) * 2 > fSlots.size()) Grow();
+  const auto cell_size = static_cast<std::size_t>(CellSize());
+  const std::size_t offset = static_cast<std::size_t>(fSize) * cell_size;
+  fEntries.resize(offset + cell_size, 0.0);
+  double* cells = fEntries.data() + offset;
+  std::memcpy(cells, key, static_cast<std::size_t>(fKeyCells) * sizeof(double));
+
+  const std::size_t mask = fSlots.size() - 1;
+  std::size_t slot = Hash(key) & mask;
+  while (fSlots[slot] != kEmptySlot) slot = (slot + 1) & mask;
+  fSlots[slot] = fSize;
+  ++fSize;
+  return cells + fKeyCells;
+}
+
+void ObsVecMap::Grow() {
+  std::vector<int64_t> slots(fSlots.size() * 2, kEmptySlot);
+  const std::size_t mask = slots.size() - 1;
+  const auto cell_size = static_cast<std::size_t>(CellSize());
+  for (int64_t entry = 0; entry < fSize; ++entry) {
+    std::size_t slot = Hash(fEntries.data() + static_cast<std::size_t>(entry) * cell_size) & mask;
+    while (slots[slot] != kEmptySlot) slot = (slot + 1) & mask;
+    slots[slot] = entry;
+  }
+  fSlots.swap(slots);
+}

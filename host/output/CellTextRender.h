@@ -1,0 +1,27 @@
+#pragma once
+// Turns cell texts into what a reader sees: numbers in their format, variables and values as
+// chosen, composites expanded, localizable texts translated through the message catalogue.
+#include <string>
+#include <vector>
+
+#include "host/output/BpCellText.h"
+
+namespace host::output {
+
+// A number in one of the output formats; the system-missing value (and NaN) shows as ".".
+std::string FormatNumberText(double value, BpNumberFormat format);
+
+// The text a reader sees, translated when the cell text is localizable.
+std::string RenderCellText(const BpCellText& text);
+
+// Expands a composite template with its arguments (the language is described in BpComposite.h).
+std::string ExpandTemplate(const std::string& templ, const std::vector<BpCellText>& args);
+
+// The message key of a text: the text or template as the caller passed it, untranslated and
+// unexpanded.
+std::string MessageKey(const BpCellText& text);
+
+// Numbers are right-aligned in grids.
+bool IsNumeric(const BpCellText& text);
+
+}  // namespace host::output

@@ -1,0 +1,158 @@
+#include "host/output/MessageCatalog.h"
+
+#include <string_view>
+#include <unordered_map>
+
+namespace host::output {
+
+namespace {
+
+struct CatalogEntry {
+  std::string_view fKey;
+  std::string_view fText;
+};
+
+// Keys exactly as the procedure passes them; texts keep every placeholder of their key.
+constexpr CatalogEntry kCatalog[] = {
+    // Command checks.
+    {"No rule tables displayed...",
+     "No rule tables are displayed: rule summaries or a case report were requested, but no "
+     "single-variable rule is linked to an analysis variable and no cross-variable rule was "
+     "selected."},
+    {"Invalid custom rule index ^1...",
+     "Invalid custom rule index ^1 in CROSSVARRULES: custom rule indices start at 1."},
+    {"Syntax error for custom rule at the text ^1...",
+     "Syntax error in a custom rule name of CROSSVARRULES at the text ^1. Custom rules are named "
+     "as $VD.CRule[n]."},
+    {"Syntax error for custom rule after the text ^1...",
+     "Syntax error in a custom rule name of CROSSVARRULES: the name is incomplete after the text "
+     "^1. Custom rules are named as $VD.CRule[n]."},
+    {"No variables for empty case check...",
+     "No variables are left for the empty case check over all variables once split, identifier "
+     "and rule outcome variables are set aside; the check uses the analysis variables."},
+
+    // Rule parsing.
+    {"No value for property ^1, standard rule ^2 ...",
+     "Property ^1 of standard rule ^2 has no value, but a value is required."},
+    {"No value for property ^1, custom rule ^2 ...",
+     "Property ^1 of custom rule ^2 has no value, but a value is required."},
+    {"No value for property ^1, rule reference ^2, variable ^3 ...",
+     "Property ^1 of rule reference ^2 of variable ^3 has no value, but a value is required."},
+    {"Invalid value ^1 for property ^2, standard rule ^3 ...",
+     "The value ^1 is not allowed for property ^2 of standard rule ^3."},
+    {"Invalid value ^1 for property ^2, custom rule ^3 ...",
+     "The value ^1 is not allowed for property ^2 of custom rule ^3."},
+    {"Invalid link ^1, rule reference ^2, variable ^3 ...",
+     "Rule reference ^2 of variable ^3 links to ^1, which is not an existing standard rule of the "
+     "form $VD.SRule[n]."},
+    {"Invalid outcome variable ^1, custom rule ^2 ...",
+     "The outcome variable ^1 of custom rule ^2 is not valid: it must be an existing numeric "
+     "variable marked as a rule outcome variable."},
+    {"Invalid outcome variable ^1, rule reference ^2, variable ^3 ...",
+     "The outcome variable ^1 of rule reference ^2 of variable ^3 is not valid: it must be an "
+     "existing numeric variable, other than the analysis variable, marked as a rule outcome "
+     "variable."},
+    {"Unbalanced quotes for standard rule ^1 ...", "Standard rule ^1 has unbalanced quotes."},
+    {"Unbalanced quotes for custom rule ^1 ...", "Custom rule ^1 has unbalanced quotes."},
+    {"Unbalanced quotes for rule reference ^1, variable ^2 ...",
+     "Rule reference ^1 of variable ^2 has unbalanced quotes."},
+    {"Empty name for property, standard rule ^1 ...", "Standard rule ^1 has a property without a name."},
+    {"Empty name for property, custom rule ^1 ...", "Custom rule ^1 has a property without a name."},
+    {"Empty name for property, rule reference ^1, variable ^2 ...",
+     "Rule reference ^1 of variable ^2 has a property without a name."},
+    {"Invalid type ^1 for analysis variable ^2, standard rule ^3 ...",
+     "Standard rule ^3 is of type ^1, which does not match the type of analysis variable ^2."},
+
+    // Rule set checks.
+    {"Outcome variable ^1 is used twice for analysis variable ^2 ...",
+     "The outcome variable ^1 is used by two rules of analysis variable ^2; each rule needs its "
+     "own outcome variable."},
+    {"Outcome variable ^1 is used for analysis variables ^2 and ^3 ...",
+     "The outcome variable ^1 is used by rules of both analysis variables ^2 and ^3; each rule "
+     "needs its own outcome variable."},
+    {"Custom rule ^1 does not exist ...", "The custom rule ^1 does not exist in the dataset."},
+    {"Outcome variable ^1 is used for analysis variable ^2 and custom rule ^3 ...",
+     "The outcome variable ^1 is used both by a rule of analysis variable ^2 and by custom rule "
+     "^3; each rule needs its own outcome variable."},
+    {"Outcome variable ^1 is used for custom rules ^2 and ^3 ...",
+     "The outcome variable ^1 is used by both custom rules ^2 and ^3; each rule needs its own "
+     "outcome variable."},
+    {"Label ^1 is used for rules ^2 and ^3 ...",
+     "The label ^1 is used by both rules ^2 and ^3; rule labels must be unique, regardless of "
+     "case."},
+
+    // Saved variables: labels and value labels.
+    {"Empty Case Indicator ...", "Empty Case Indicator"},
+    {"Non-empty ...", "Non-empty"},
+    {"Empty ...", "Empty"},
+    {"Incomplete Identifiers Indicator ...", "Incomplete Identifiers Indicator"},
+    {"Complete ...", "Complete"},
+    {"Incomplete ...", "Incomplete"},
+    {"Duplicate Identifiers Group ...", "Duplicate Identifiers Group"},
+    {"DuplicateId Group ...", "Duplicate Identifiers Group"},
+    {"Unique ...", "Unique"},
+    {"Group ^1 ...", "Group ^1"},
+    {"Total Count of Validation Rule Violations ...", "Total Count of Validation Rule Violations"},
+
+    // Tables and notes.
+    {"Cases with all variables with exceptions missing or blank...",
+     "Cases in which every variable is missing or blank, apart from split, identifier and rule "
+     "outcome variables."},
+    {"Cases with analysis variables missing or blank...",
+     "Cases in which every analysis variable is missing or blank."},
+    {"Split [%1 = %2:,^1 = ^2:]1 output not displayed ...",
+     "Some requested output for the split [%1 = %2:, ^1 = ^2:]1 is not displayed because there "
+     "is nothing to report."},
+    {"Some output not displayed ...",
+     "Some requested output is not displayed because there is nothing to report."},
+    {"Split [%1 = %2:,^1 = ^2:]1 violations less ^2 ...",
+     "The Case Report for the split [%1 = %2:, ^1 = ^2:]1 is not displayed because no case has "
+     "^2 or more rule violations."},
+    {"Case Report not displayed violations less than ^1 ...",
+     "The Case Report is not displayed because no case has ^1 or more rule violations."},
+    {"More than ^1 cases with violations in splits. ^2 displayed...",
+     "More than ^1 cases in this split have rule violations; only the first ^2 are displayed."},
+    {"More than ^1 cases with violations. ^2 displayed...",
+     "More than ^1 cases have rule violations; only the first ^2 are displayed."},
+    {"The number of variables follows...",
+     "The number in parentheses after each rule is the number of variables on which the case "
+     "violates that rule."},
+    {"Only first 25 cases displayed...",
+     "Only the first 25 cases with these identifier values are displayed."},
+};
+
+const std::unordered_map<std::string, std::string>& Catalog() {
+  static const std::unordered_map<std::string, std::string> catalog = [] {
+    std::unordered_map<std::string, std::string> map;
+    for (const CatalogEntry& entry : kCatalog) map.emplace(entry.fKey, entry.fText);
+    return map;
+  }();
+  return catalog;
+}
+
+}  // namespace
+
+bool IsMessageKey(const std::string& text) {
+  return text.size() >= 3 && text.compare(text.size() - 3, 3, "...") == 0;
+}
+
+const std::string* FindCatalogText(const std::string& key) {
+  const auto& catalog = Catalog();
+  auto found = catalog.find(key);
+  return found == catalog.end() ? nullptr : &found->second;
+}
+
+std::string TranslateText(const std::string& key) {
+  if (const std::string* text = FindCatalogText(key)) return *text;
+  if (!IsMessageKey(key)) return key;
+  std::size_t end = key.find_last_not_of(". ");
+  return end == std::string::npos ? std::string() : key.substr(0, end + 1);
+}
+
+std::vector<std::string> CatalogKeys() {
+  std::vector<std::string> keys;
+  for (const CatalogEntry& entry : kCatalog) keys.emplace_back(entry.fKey);
+  return keys;
+}
+
+}  // namespace host::output

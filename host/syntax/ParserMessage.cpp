@@ -1,0 +1,104 @@
+#include "host/syntax/ParserMessage.h"
+
+#include <fmt/format.h>
+
+#include "host/output/BpError.h"
+#include "host/output/MessageCatalog.h"
+
+namespace {
+
+std::string SubcommandPrefix(const std::string& subcommand) {
+  return subcommand.empty() ? std::string() : fmt::format("subcommand {}: ", subcommand);
+}
+
+}  // namespace
+
+std::string ParserMessage::BoundsText(double lower, int lowerOption, double upper, int upperOption) {
+  std::string text;
+  if (lowerOption == 1) text = fmt::format("at least {}", lower);
+  if (lowerOption == 2) text = fmt::format("greater than {}", lower);
+  if (upperOption == 1 || upperOption == 2) {
+    if (!text.empty()) text += " and ";
+    text += upperOption == 1 ? fmt::format("at most {}", upper) : fmt::format("less than {}", upper);
+  }
+  return text;
+}
+
+void ParserMessage::SetPlace(int line, int column) {
+  fLine = line;
+  fColumn = column;
+}
+
+void ParserMessage::ParamExclAnyOther(const std::string& param, const std::string& subcommand) {
+  Issue(3, fmt::format("{}{} cannot be combined with any other keyword", SubcommandPrefix(subcommand), param),
+        fLine, fColumn);
+}
+
+void ParserMessage::KeyWordNoValue(const std::string& keyword, const std::string& subcommand) {
+  Issue(3, fmt::format("{}{} must stand alone: no value may follow it", SubcommandPrefix(subcommand), keyword),
+        fLine, fColumn);
+}
+
+void ParserMessage::WrongValueType(const std::string& keyword, const std::string& subcommand) {
+  Issue(3, fmt::format("{}the value given with {} is not of the form or type it needs", SubcommandPrefix(subcommand),
+                       keyword),
+        fLine, fColumn);
+}
+
+void ParserMessage::ParamValueBreakBdry(double value, double lower, int lowerOption, double upper, int upperOption,
+                                        const std::string& param, const std::string& subcommand) {
+  Issue(3, fmt::format("{}{} must be {}; found '{}'", SubcommandPrefix(subcommand), param,
+                       BoundsText(lower, lowerOption, upper, upperOption), value),
+        fLine, fColumn);
+}
+
+void ParserMessage::InvalidParamOption(const std::string& token, const std::string& param,
+                                       const std::string& subcommand) {
+  Issue(3, fmt::format("{}'{}' is not a valid value for {}", SubcommandPrefix(subcommand), token, param), fLine,
+        fColumn);
+}
+
+void ParserMessage::VariableTwoVarList(const std::string& name, const std::string& keyword2,
+                                       const std::string& subcommand2, const std::string& keyword1,
+                                       const std::string& subcommand1) {
+  Issue(3,
+        fmt::format("{}the variable name {} given for {} is already given for {} (subcommand {}); a name may "
+                    "be used only once",
+                    SubcommandPrefix(subcommand2), name, keyword2, keyword1, subcommand1),
+        fLine, fColumn);
+}
+
+void ParserMessage::NoTableRequested() {
+  Issue(2,
+        "no output is requested: variable checks, identifier checks, empty-case checks, rule summaries "
+        "and the case report are all turned off");
+}
+
+void ParserMessage::DisableWeight() {
+  Issue(2, "this command does not weight cases; the weight setting is ignored while it runs");
+}
+
+std::string ParserMessage::GetTranslatedText(const std::string& text, const std::string& arg1,
+                                             const std::string& arg2, const std::string& arg3) const {
+  std::string templ = host::output::TranslateText(text);
+  if (templ.empty()) templ = text;
+  // One pass, so that an argument holding "^2" is not itself filled in.
+  std::string result;
+  result.reserve(templ.size() + arg1.size() + arg2.size() + arg3.size());
+  for (std::size_t pos = 0; pos < templ.size(); ++pos) {
+    if (templ[pos] == '^' && pos + 1 < templ.size() && templ[pos + 1] >= '1' && templ[pos + 1] <= '3') {
+      const char which = templ[++pos];
+      result += which == '1' ? arg1 : which == '2' ? arg2 : arg3;
+    } else {
+      result += templ[pos];
+    }
+  }
+  return result;
+}
+
+void ParserMessage::Issue(int level, const std::string& text, int line, int column) const {
+  std::string message = fCommand.empty() ? std::string() : fCommand + ": ";
+  if (line > 0) message += fmt::format("line {}, column {}: ", line, column);
+  message += text;
+  BpError(BpString(message, false), 2, level);
+}

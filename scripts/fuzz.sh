@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Builds the restore fuzz target with clang in its own build directory and runs it for a fixed
+# time (FUZZ_SECONDS, default 60) over a seed corpus of valid saved states. Exits non-zero when
+# the fuzzer finds a crash, a hang, a leak or an oversized allocation; skips (exit 0) when clang
+# or its libFuzzer is missing.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${FUZZ_BUILD_DIR:-$here/build-fuzz}
+seconds=${FUZZ_SECONDS:-60}
+
+if ! command -v clang++ >/dev/null 2>&1; then
+  echo "fuzz: clang++ not found; skipped" >&2
+  exit 0
+fi
+cmake -S "$here/tests/featureselection/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$(nproc)"
+if [ ! -x "$build/fuzz_restore" ]; then
+  echo "fuzz: clang++ has no libFuzzer; skipped" >&2
+  exit 0
+fi
+
+seeds="$build/seeds"
+corpus="$build/corpus"
+rm -rf "$seeds"
+mkdir -p "$seeds" "$corpus"
+"$build/make_fuzz_seeds" "$seeds"
+# A saved state of a few kilobytes never justifies an allocation of 64 MB.
+exec "$build/fuzz_restore" -max_total_time="$seconds" -timeout=10 -malloc_limit_mb=64 -rss_limit_mb=2048 \
+     -max_len=65536 -print_final_stats=1 -artifact_prefix="$build/" "$corpus" "$seeds"

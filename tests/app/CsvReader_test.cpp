@@ -1,0 +1,166 @@
+#include "app/CsvReader.h"
+
+#include <csv.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/app/TempDir.h"
+
+namespace {
+
+using Records = std::vector<std::vector<std::string>>;
+
+Records ReadAll(const std::string& path, std::size_t buffer_size, std::string* error = nullptr) {
+  app::CsvOptions options;
+  options.fBufferSize = buffer_size;
+  app::CsvReader reader(path, options);
+  Records records;
+  if (!reader.Open().ok()) return records;
+  while (reader.Next()) {
+    records.emplace_back();
+    for (int i = 0; i < reader.FieldCount(); ++i) records.back().emplace_back(reader.Field(i));
+  }
+  if (error != nullptr) *error = reader.status().message();
+  return records;
+}
+
+// libcsv, the reference: RFC 4180 with spaces kept, empty lines skipped.
+Records ReadWithLibcsv(const std::string& text) {
+  struct Sink {
+    Records records;
+    std::vector<std::string> row;
+  } sink;
+  csv_parser parser;
+  csv_init(&parser, CSV_STRICT_FINI);
+  csv_set_space_func(&parser, [](unsigned char) { return 0; });
+  auto on_field = [](void* data, std::size_t size, void* user) {
+    static_cast<Sink*>(user)->row.emplace_back(static_cast<const char*>(data), size);
+  };
+  auto on_row = [](int, void* user) {
+    auto* s = static_cast<Sink*>(user);
+    s->records.push_back(std::move(s->row));
+    s->row.clear();
+  };
+  csv_parse(&parser, text.data(), text.size(), on_field, on_row, &sink);
+  csv_fini(&parser, on_field, on_row, &sink);
+  csv_free(&parser);
+  return sink.records;
+}
+
+struct TokenCase {
+  const char* fName;
+  std::string fText;
+  Records fExpected;
+};
+
+const TokenCase kTokenCases[] = {
+    {"plain", "a,b\n1,2\n", {{"a", "b"}, {"1", "2"}}},
+    {"no final line end", "a,b\n1,2", {{"a", "b"}, {"1", "2"}}},
+    {"crlf", "a,b\r\n1,2\r\n", {{"a", "b"}, {"1", "2"}}},
+    {"quoted comma", "a,b\n\"x,y\",2\n", {{"a", "b"}, {"x,y", "2"}}},
+    {"doubled quotes", "a\n\"say \"\"hi\"\"\"\n", {{"a"}, {"say \"hi\""}}},
+    {"line break in quotes", "a,b\n\"one\ntwo\",3\n", {{"a", "b"}, {"one\ntwo", "3"}}},
+    {"crlf in quotes kept", "a,b\r\n\"one\r\ntwo\",3\r\n", {{"a", "b"}, {"one\r\ntwo", "3"}}},
+    {"empty fields", ",,\n", {{"", "", ""}}},
+    {"trailing delimiter", "a,b,\n", {{"a", "b", ""}}},
+    {"quoted empty", "\"\",x\n", {{"", "x"}}},
+    {"blank lines skipped", "a\n\n\r\nb\n", {{"a"}, {"b"}}},
+    {"spaces kept", " a , b \n", {{" a ", " b "}}},
+    {"quote inside unquoted field", "5'11\",x\n", {{"5'11\"", "x"}}},
+    {"utf8", "naïve,日本\n", {{"naïve", "日本"}}},
+};
+
+class CsvTokenTest : public ::testing::TestWithParam<TokenCase> {};
+
+TEST_P(CsvTokenTest, MatchesExpectedAndLibcsvAtEveryBufferSize) {
+  const TokenCase& c = GetParam();
+  TempDir dir;
+  const std::string path = dir.Write("t.csv", c.fText);
+  EXPECT_EQ(ReadWithLibcsv(c.fText), c.fExpected) << "reference disagrees with the table";
+  // Small buffers make records straddle refills at every possible place.
+  for (std::size_t size : {std::size_t{1} << 20, std::size_t{16}, std::size_t{17}, std::size_t{19}}) {
+    std::string error;
+    EXPECT_EQ(ReadAll(path, size, &error), c.fExpected) << "buffer " << size;
+    EXPECT_EQ(error, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CsvTokenTest, ::testing::ValuesIn(kTokenCases),
+                         [](const auto& info) {
+                           std::string name = info.param.fName;
+                           for (char& ch : name) {
+                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                           }
+                           return name;
+                         });
+
+TEST(CsvReader, SkipsByteOrderMark) {
+  TempDir dir;
+  const std::string path = dir.Write("t.csv", "\xEF\xBB\xBF" "id,x\n1,2\n");
+  EXPECT_EQ(ReadAll(path, 1 << 20), (Records{{"id", "x"}, {"1", "2"}}));
+}
+
+TEST(CsvReader, LongRecordGrowsTheBuffer) {
+  TempDir dir;
+  const std::string big(5000, 'z');
+  const std::string path = dir.Write("t.csv", "a,b\n\"" + big + "\"," + big + "\n");
+  EXPECT_EQ(ReadAll(path, 16), (Records{{"a", "b"}, {big, big}}));
+}
+
+TEST(CsvReader, FieldPositionsCountLinesInsideQuotesAndCharacters) {
+  TempDir dir;
+  // Line 2 holds a quoted field that runs onto line 3; the fields after it are on line 3.
+  const std::string path = dir.Write("t.csv", "a,b,c\r\n\"x\ny\",é,z\n\n1,2,3\n");
+  app::CsvReader reader(path);
+  ASSERT_TRUE(reader.Open().ok());
+  ASSERT_TRUE(reader.Next());
+  ASSERT_TRUE(reader.Next());
+  EXPECT_EQ(reader.FieldPosition(0).fLine, 2);
+  EXPECT_EQ(reader.FieldPosition(0).fColumn, 1);
+  EXPECT_EQ(reader.FieldPosition(1).fLine, 3);
+  EXPECT_EQ(reader.FieldPosition(1).fColumn, 4);
+  EXPECT_EQ(reader.FieldPosition(2).fColumn, 6);  // 'é' is one character of two bytes
+  ASSERT_TRUE(reader.Next());
+  EXPECT_EQ(reader.FieldPosition(2).fLine, 5);  // after the blank line 4
+  EXPECT_EQ(reader.FieldPosition(2).fColumn, 5);
+  EXPECT_EQ(reader.RecordNumber(), 2);
+}
+
+struct ErrorCase {
+  std::string fText;
+  std::string fMessage;  // after "<path>:"
+};
+
+TEST(CsvReader, MalformedQuotingIsReportedWhereItStarts) {
+  const ErrorCase cases[] = {
+      {"a,b\n1,\"open\n2,3\n", "2:3: unterminated quoted field (the closing quote is missing)"},
+      {"a,b\n\"x\"y,2\n", "2:4: unexpected 'y' after the closing quote of a field"},
+  };
+  for (const ErrorCase& c : cases) {
+    TempDir dir;
+    const std::string path = dir.Write("t.csv", c.fText);
+    for (std::size_t size : {std::size_t{1} << 20, std::size_t{16}}) {
+      std::string error;
+      ReadAll(path, size, &error);
+      EXPECT_EQ(error, path + ":" + c.fMessage) << c.fText;
+    }
+  }
+}
+
+TEST(CsvReader, MissingFileIsAnIoError) {
+  app::CsvReader reader("/nonexistent/x.csv");
+  const app::Status status = reader.Open();
+  EXPECT_EQ(status.code(), app::StatusCode::kIoError);
+  EXPECT_EQ(status.message(), "/nonexistent/x.csv: cannot open: No such file or directory");
+}
+
+TEST(CsvReader, CountLineFeedsIsAnUpperBoundOfRecords) {
+  TempDir dir;
+  auto count = app::CountLineFeeds(dir.Write("t.csv", "a\n\"x\ny\"\n3"));
+  ASSERT_TRUE(count.ok());
+  EXPECT_EQ(*count, 3);
+}
+
+}  // namespace

@@ -1,0 +1,106 @@
+#include "app/CsvValues.h"
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cstring>
+#include <random>
+#include <string>
+
+namespace {
+
+// The short-decimal path must give exactly what from_chars gives, bit for bit.
+TEST(CsvValues, ShortDecimalsAgreeWithFromChars) {
+  const char* fixed[] = {"0", "-0", "1", "12.5", "-0.001", "999999999999999", "0.1", "0.30000000000000", "1.",
+                         ".5", "123456.789012", "-99999.9999999999"};
+  std::mt19937_64 random(20240917);  // fixed seed: the same numbers every run
+  std::vector<std::string> texts(std::begin(fixed), std::end(fixed));
+  for (int n = 0; n < 200000; ++n) {
+    const int digits = 1 + static_cast<int>(random() % 15);
+    std::string text = random() % 2 ? "-" : "";
+    const int point = static_cast<int>(random() % (digits + 1));
+    for (int d = 0; d < digits; ++d) {
+      if (d == point && d > 0) text += '.';
+      text += static_cast<char>('0' + random() % 10);
+    }
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    double fast = 0;
+    ASSERT_TRUE(app::ParseShortDecimal(text, fast)) << text;
+    double reference = 0;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), reference);
+    ASSERT_EQ(result.ptr, text.data() + text.size()) << text;
+    ASSERT_EQ(std::memcmp(&fast, &reference, sizeof fast), 0) << text << " " << fast << " " << reference;
+  }
+}
+
+TEST(CsvValues, NumbersOutsideTheShortPathStillRead) {
+  struct Case {
+    const char* fText;
+    bool fOk;
+    double fValue;
+  };
+  const Case cases[] = {
+      {"1e3", true, 1000},         {"+3", true, 3},           {"1234567890123456789", true, 1234567890123456789.0},
+      {"-", false, 0},             {".", false, 0},           {"++3", false, 0},
+      {"+-3", false, 0},           {"nan", false, 0},         {"inf", false, 0},
+      {"1e999", false, 0},         {"1,5", false, 0},         {"0x10", false, 0},
+      {"", false, 0},              {"12a", false, 0},
+  };
+  for (const Case& c : cases) {
+    double value = 0;
+    EXPECT_EQ(app::ParseNumber(c.fText, value), c.fOk) << c.fText;
+    if (c.fOk) {
+      EXPECT_EQ(value, c.fValue) << c.fText;
+    }
+  }
+}
+
+TEST(CsvValues, DatesAndTimesBothWays) {
+  struct Case {
+    const char* fText;
+    double fSeconds;
+    const char* fWritten;  // null: as read
+  };
+  const Case dates[] = {{"1970-01-01", 0, nullptr}, {"2000-02-29", 951782400, nullptr}, {"1900-03-01", -2203891200.0, nullptr}};
+  for (const Case& c : dates) {
+    double seconds = 0;
+    ASSERT_TRUE(app::ParseDate(c.fText, seconds)) << c.fText;
+    EXPECT_EQ(seconds, c.fSeconds) << c.fText;
+    EXPECT_EQ(app::DateText(seconds), c.fText);
+  }
+  const Case datetimes[] = {
+      {"2023-11-14T22:13:20Z", 1700000000, nullptr},
+      {"2023-11-14 22:13:20", 1700000000, "2023-11-14T22:13:20Z"},
+      {"2023-11-15T00:13:20+02:00", 1700000000, "2023-11-14T22:13:20Z"},
+      {"2023-11-14T17:13:20-0500", 1700000000, "2023-11-14T22:13:20Z"},
+      {"1969-12-31T23:59:59.5Z", -0.5, nullptr},
+  };
+  for (const Case& c : datetimes) {
+    double seconds = 0;
+    ASSERT_TRUE(app::ParseDateTime(c.fText, seconds)) << c.fText;
+    EXPECT_EQ(seconds, c.fSeconds) << c.fText;
+    EXPECT_EQ(app::DateTimeText(seconds), c.fWritten ? c.fWritten : c.fText);
+  }
+  const Case times[] = {{"00:00:00", 0, nullptr}, {"23:59:59.25", 86399.25, nullptr}, {"25:00:00", 90000, nullptr},
+                        {"-00:01:01", -61, nullptr}};
+  for (const Case& c : times) {
+    double seconds = 0;
+    ASSERT_TRUE(app::ParseTime(c.fText, seconds)) << c.fText;
+    EXPECT_EQ(seconds, c.fSeconds) << c.fText;
+    EXPECT_EQ(app::TimeText(seconds), c.fText);
+  }
+  const char* bad[] = {"2023-02-29", "2023-13-01", "2023-1-01", "20230101", "2023-01-01x"};
+  for (const char* text : bad) {
+    double seconds = 0;
+    EXPECT_FALSE(app::ParseDate(text, seconds)) << text;
+  }
+  const char* bad_datetimes[] = {"2023-01-01", "2023-01-01T24:00:00", "2023-01-01T10:00", "2023-01-01T10:00:00+2"};
+  for (const char* text : bad_datetimes) {
+    double seconds = 0;
+    EXPECT_FALSE(app::ParseDateTime(text, seconds)) << text;
+  }
+}
+
+}  // namespace

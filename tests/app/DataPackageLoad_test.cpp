@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/DataPackage.h"
+#include "host/data/MCMissing.h"
+#include "host/data/ValueFormat.h"
+#include "tests/app/TempDir.h"
+
+namespace {
+
+constexpr double kSysmis = MCMV::gMissingValue;
+
+std::string Cell(const host::Dataset& data, const std::string& name, int row) {
+  const int index = data.Find(name);
+  EXPECT_GE(index, 0) << name;
+  if (index < 0) return "?";
+  const host::Column& column = data.At(index);
+  if (column.fInfo.fWidth == 0) return host::FormatNumber(column.fInfo, column.fNumbers[static_cast<std::size_t>(row)]);
+  const auto w = static_cast<std::size_t>(column.fInfo.fWidth);
+  return host::FormatString(std::string_view(column.fChars.data() + static_cast<std::size_t>(row) * w, w));
+}
+
+// A package with one resource "data.csv" and the given schema fields (JSON text) and extras.
+std::string Package(const std::string& fields, const std::string& resource_extra = "",
+                    const std::string& schema_extra = "") {
+  return R"({"name": "t", "resources": [{"name": "t", "path": "data.csv", )" + resource_extra +
+         R"("schema": {"fields": [)" + fields + "]" + schema_extra + "}}]}";
+}
+
+TEST(LoadCsv, InfersTypesAndWidths) {
+  TempDir dir;
+  // "zip" turns into a string at its third row, after two rows that read as numbers: their texts
+  // ("00123" keeps its zeros) come from a second read of the file.
+  const std::string path = dir.Write("s.csv",
+                                     "id,zip,name,score,empty\n"
+                                     "1,00123,Ann,1.5,\n"
+                                     "2,4567,\"Smith, Bo\",,\n"
+                                     "3,AB-1,Cy,-2e3,\n");
+  auto loaded = app::LoadCsv(path);
+  ASSERT_TRUE(loaded.ok()) << loaded.status().message();
+  const host::Dataset& data = **loaded;
+  ASSERT_EQ(data.CaseCount(), 3);
+  ASSERT_EQ(data.ColumnCount(), 5);
+  EXPECT_EQ(data.fName, "s.csv");
+  const int widths[] = {0, 5, 9, 0, 0};  // an all-empty column is numeric
+  for (int c = 0; c < 5; ++c) EXPECT_EQ(data.At(c).fInfo.fWidth, widths[c]) << c;
+  EXPECT_EQ(Cell(data, "zip", 0), "00123");
+  EXPECT_EQ(Cell(data, "zip", 2), "AB-1");
+  EXPECT_EQ(Cell(data, "name", 1), "Smith, Bo");
+  EXPECT_EQ(data.At(3).fNumbers[1], kSysmis);
+  EXPECT_EQ(data.At(3).fNumbers[2], -2000.0);
+  EXPECT_EQ(data.At(3).fInfo.fPrint.fDecimals, 1);  // the most decimals written in the column
+  EXPECT_EQ(data.At(1).fInfo.fMeasure, host::kScale);
+  EXPECT_TRUE(data.fSplitVars.empty());
+  EXPECT_EQ(data.fWeightVar, -1);
+}
+
+TEST(LoadCsv, StringColumnFromTheFirstRowNeedsNoSecondRead) {
+  TempDir dir;
+  const std::string path = dir.Write("s.csv", "a,b\n,x\n,\n7,yy\n");
+  auto loaded = app::LoadCsv(path);
+  ASSERT_TRUE(loaded.ok()) << loaded.status().message();
+  EXPECT_EQ((*loaded)->At(1).fInfo.fWidth, 2);
+  EXPECT_EQ(Cell(**loaded, "b", 1), "");
+  EXPECT_EQ(Cell(**loaded, "a", 2), "7");  // decimals as written: none
+}
+
+TEST(LoadDataPackage, FieldDescriptorsBecomeVariables) {
+  TempDir dir;
+  dir.Write("data.csv",
+            "\xEF\xBB\xBF" "id,sex,age,when,t,ok,note\r\n"
+            "1,m,34,2024-02-29,12:30:05,true,\"line one\r\nline two\"\r\n"
+            "2,f,-9,,23:59:59,0,\"say \"\"no\"\"\"\r\n"
+            "3,x,NA,1969-12-31,,FALSE,\r\n");
+  dir.Write("datapackage.json", Package(R"(
+      {"name": "id", "type": "integer"},
+      {"name": "sex", "type": "string", "title": "Sex of respondent",
+       "categories": [{"value": "m", "label": "male"}, {"value": "f", "label": "female"}],
+       "missingValues": ["", "x"]},
+      {"name": "age", "type": "number", "width": 5, "decimals": 1, "measure": "ordinal",
+       "attributes": {"$VD.SRuleRef": ["Rule=$VD.SRule[1], OutcomeVar=ok", "", "third"]}},
+      {"name": "when", "type": "date"},
+      {"name": "t", "type": "time"},
+      {"name": "ok", "type": "boolean"},
+      {"name": "note", "type": "string", "constraints": {"maxLength": 20}})",
+                                        R"("attributes": {"$VD.SRule": ["", "Label=x"]}, )",
+                                        R"(, "missingValues": ["", "-9", "NA"])"));
+  auto loaded = app::LoadDataPackage(dir.Path("datapackage.json"));
+  ASSERT_TRUE(loaded.ok()) << loaded.status().message();
+  const host::Dataset& data = **loaded;
+  ASSERT_EQ(data.CaseCount(), 3);
+
+  const host::VariableInfo& sex = data.At(1).fInfo;
+  EXPECT_EQ(sex.fWidth, 1);
+  EXPECT_EQ(sex.fLabel, "Sex of respondent");
+  EXPECT_EQ(sex.fMeasure, host::kNominal);
+  EXPECT_EQ(sex.fStrLabels, (std::vector<std::pair<std::string, std::string>>{{"m", "male"}, {"f", "female"}}));
+  EXPECT_EQ(sex.fStrMissing, std::vector<std::string>{"x"});  // field level replaces schema level
+  EXPECT_EQ(Cell(data, "sex", 2), "x");                        // user-missing codes stay in the data
+
+  const host::Column& age = data.At(2);
+  EXPECT_EQ(age.fInfo.fPrint.fWidth, 5);
+  EXPECT_EQ(age.fInfo.fPrint.fDecimals, 1);
+  EXPECT_EQ(age.fInfo.fMeasure, host::kOrdinal);
+  EXPECT_EQ(age.fInfo.fNumMissing, std::vector<double>{-9});
+  EXPECT_EQ(age.fNumbers[1], -9);       // a user-missing code, kept
+  EXPECT_EQ(age.fNumbers[2], kSysmis);  // "NA" is no number: system-missing
+  EXPECT_EQ(age.fInfo.fAttributes.size(), 1u);
+  EXPECT_EQ(age.fInfo.fAttributes[0].second,
+            (std::vector<std::string>{"Rule=$VD.SRule[1], OutcomeVar=ok", "", "third"}));
+
+  EXPECT_EQ(data.At(3).fInfo.fPrint.fType, 20);
+  EXPECT_EQ(Cell(data, "when", 0), "2024-02-29");
+  EXPECT_EQ(data.At(3).fNumbers[2], -86400.0);
+  EXPECT_EQ(data.At(3).fNumbers[1], kSysmis);
+  EXPECT_EQ(data.At(4).fNumbers[0], 12 * 3600 + 30 * 60 + 5);
+  EXPECT_EQ(data.At(5).fNumbers, (std::vector<double>{1, 0, 0}));
+  EXPECT_EQ(data.At(6).fInfo.fWidth, 20);  // maxLength, though no value is that long
+  EXPECT_EQ(Cell(data, "note", 0), "line one\r\nline two");
+  EXPECT_EQ(Cell(data, "note", 1), "say \"no\"");
+  EXPECT_EQ(data.At(0).fInfo.fMeasure, host::kScale);
+  EXPECT_EQ(data.fFileAttributes.size(), 1u);
+  EXPECT_EQ(data.fFileAttributes[0].second, (std::vector<std::string>{"", "Label=x"}));
+}
+
+TEST(LoadDataPackage, SplitAndWeightFromPackageAndOptions) {
+  TempDir dir;
+  dir.Write("data.csv", "g,h,w\n1,a,2\n1,b,1\n2,b,1\n");
+  dir.Write("datapackage.json",
+            Package(R"({"name": "g", "type": "integer"}, {"name": "h"}, {"name": "w", "type": "number"})",
+                    R"("splitBy": ["G"], "weightBy": "w", )"));
+  auto from_package = app::LoadDataset(dir.Path());  // a directory holding datapackage.json
+  ASSERT_TRUE(from_package.ok()) << from_package.status().message();
+  EXPECT_EQ((*from_package)->fSplitVars, std::vector<int>{0});
+  EXPECT_EQ((*from_package)->fWeightVar, 2);
+
+  app::LoadOptions options;
+  options.fSplitBy = {"h"};
+  options.fWeightBy = "g";
+  auto overridden = app::LoadDataset(dir.Path("datapackage.json"), options);
+  ASSERT_TRUE(overridden.ok()) << overridden.status().message();
+  EXPECT_EQ((*overridden)->fSplitVars, std::vector<int>{1});
+  EXPECT_EQ((*overridden)->fWeightVar, 0);
+}
+
+struct ErrorCase {
+  const char* fName;
+  std::string fDescriptor;  // empty: load data.csv as a bare CSV file
+  std::string fCsv;
+  std::string fMessage;  // "{dir}" stands for the package directory
+  app::LoadOptions fOptions = {};
+};
+
+const std::string kTwoNumbers = R"({"name": "a", "type": "number"}, {"name": "b", "type": "integer"})";
+
+const ErrorCase kErrorCases[] = {
+    {"malformed json", "{\n  \"resources\": [\n    {\"path\": }\n", "",
+     "{dir}/datapackage.json:3:14: malformed JSON: syntax error while parsing value - unexpected '}'; "
+     "expected '[', '{', or a literal"},
+    {"unknown type", Package(R"({"name": "a", "type": "geopoint"})"), "a\n1\n",
+     "{dir}/datapackage.json: field 'a': unknown type 'geopoint' (expected string, number, integer, boolean, "
+     "date, datetime or time)"},
+    {"duplicate field name", Package(R"({"name": "Age"}, {"name": "age"})"), "Age,age\n",
+     "{dir}/datapackage.json: field 'age': duplicate variable name: field 1 is 'Age' (names are compared "
+     "without regard to case)"},
+    {"duplicate header name", "", "x,y,X\n1,2,3\n",
+     "{dir}/data.csv:1:5: duplicate variable name 'X': column 1 is 'x' (names are compared without regard to "
+     "case)"},
+    {"ragged row, too few", Package(kTwoNumbers), "a,b\n1,2\n3\n", "{dir}/data.csv:3:2: row has 1 fields, expected 2"},
+    {"ragged row, too many", Package(kTwoNumbers), "a,b\n1,2,3\n", "{dir}/data.csv:2:5: row has 3 fields, expected 2"},
+    {"not a number", Package(kTwoNumbers), "a,b\n1,2\n12.5,abc\n",
+     "{dir}/data.csv:3:6: field 'b': expected an integer, found 'abc'"},
+    {"not an integer", Package(kTwoNumbers), "a,b\n1,2.5\n", "{dir}/data.csv:2:3: field 'b': expected an integer, found '2.5'"},
+    {"not finite", Package(kTwoNumbers), "a,b\ninf,2\n", "{dir}/data.csv:2:1: field 'a': expected a number, found 'inf'"},
+    {"bad date", Package(R"({"name": "d", "type": "date"})"), "d\n2023-02-29\n",
+     "{dir}/data.csv:2:1: field 'd': expected a date (yyyy-mm-dd), found '2023-02-29'"},
+    {"too long", Package(R"({"name": "s", "constraints": {"maxLength": 3}})"), "s\nabcd\n",
+     "{dir}/data.csv:2:1: field 's': 'abcd' is longer than maxLength 3"},
+    {"unterminated quote", Package(kTwoNumbers), "a,b\n1,\"2\n",
+     "{dir}/data.csv:2:3: unterminated quoted field (the closing quote is missing)"},
+    {"header does not match", Package(kTwoNumbers), "a,c\n1,2\n",
+     "{dir}/data.csv:1:3: column 2 of the header is 'c', but field 2 of {dir}/datapackage.json is 'b'"},
+    {"not grouped", Package(kTwoNumbers, R"("splitBy": ["b"], )"), "a,b\n1,1\n2,2\n3,1\n",
+     "{dir}/data.csv:4:3: the data are not grouped by the split variable 'b': value '1' appears again after "
+     "other values"},
+    {"not grouped, two variables", "", "g,h\n1,x\n1,y\n1,x\n",
+     "{dir}/data.csv:4:1: the data are not grouped by the split variables 'g', 'h': values '1', 'x' appear "
+     "again after other values",
+     app::LoadOptions{{"g", "h"}, ""}},
+    {"unknown split variable", Package(kTwoNumbers, R"("splitBy": ["zz"], )"), "a,b\n",
+     "{dir}/datapackage.json: resource 't': splitBy: no variable named 'zz'"},
+    {"string weight", "", "w\nx\n", "--weight: 'w' is a string variable; a weight must be numeric",
+     app::LoadOptions{{}, "w"}},
+    {"missing data file", Package(kTwoNumbers, R"("dialect": {"delimiter": ";"}, )"), "",
+     "{dir}/data.csv: cannot open: No such file or directory"},
+    {"path outside the package", R"({"resources": [{"name": "t", "path": "../x.csv", "schema": {"fields": []}}]})",
+     "", "{dir}/datapackage.json: resource 't': '../x.csv' must be a path relative to the package, inside it"},
+    {"empty file", "", "", "{dir}/data.csv: the file is empty: it has no header row"},
+};
+
+class LoadErrorTest : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(LoadErrorTest, NamesTheFileAndThePlace) {
+  const ErrorCase& c = GetParam();
+  TempDir dir;
+  std::string path;
+  if (c.fDescriptor.empty()) {
+    path = dir.Write("data.csv", c.fCsv);
+  } else {
+    path = dir.Write("datapackage.json", c.fDescriptor);
+    if (!c.fCsv.empty()) dir.Write("data.csv", c.fCsv);
+  }
+  auto loaded = app::LoadDataset(path, c.fOptions);
+  ASSERT_FALSE(loaded.ok());
+  std::string expected = c.fMessage;
+  for (std::size_t at; (at = expected.find("{dir}")) != std::string::npos;) expected.replace(at, 5, dir.Path());
+  EXPECT_EQ(loaded.status().message(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadErrorTest, ::testing::ValuesIn(kErrorCases), [](const auto& info) {
+  std::string name = info.param.fName;
+  for (char& ch : name) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return name;
+});
+
+}  // namespace

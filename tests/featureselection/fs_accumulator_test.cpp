@@ -1,0 +1,286 @@
+// Predictor-only accumulators: the deletion tests at and beyond each threshold, weights, and the
+// accuracy of the one-pass moments.
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "featureselection/FSCatAccum.h"
+#include "featureselection/FSContAccum.h"
+#include "featureselection/FSMapICnt.h"
+#include "featureselection/FSMapIPCnt.h"
+#include "featureselection/FSSettings.h"
+#include "fs_test_support.h"
+
+namespace {
+
+using Reasons = std::vector<int32_t>;
+
+struct Observation {
+  double value;  // fs_test::kMissing for a missing value
+  double weight;
+};
+
+template <class Accum>
+Accum Feed(const std::vector<Observation>& observations) {
+  Accum accum;
+  for (const auto& o : observations) {
+    if (o.value == fs_test::kMissing) {
+      accum.AddMissing(o.weight);
+    } else {
+      accum.AddValid(o.value, o.weight, true);
+    }
+  }
+  accum.Finalize();
+  return accum;
+}
+
+std::vector<Observation> Values(const std::vector<double>& values, double weight = 1.0) {
+  std::vector<Observation> observations;
+  for (double value : values) {
+    observations.push_back({value, weight});
+  }
+  return observations;
+}
+
+template <class Accum>
+Reasons ReasonsOf(const std::vector<Observation>& observations, const FSSettings& settings = FSSettings()) {
+  Accum accum = Feed<Accum>(observations);
+  Reasons reasons = {99};  // cleared by the check
+  int32_t count = accum.CheckForDeletion(settings, reasons);
+  EXPECT_EQ(count, static_cast<int32_t>(reasons.size()));
+  EXPECT_EQ(accum.FirstDeletionReason(settings), reasons.empty() ? 0 : reasons.front());
+  return reasons;
+}
+
+std::vector<double> Sequence(int n) {
+  std::vector<double> values;
+  for (int k = 0; k < n; ++k) {
+    values.push_back(k);
+  }
+  return values;
+}
+
+TEST(FSCatAccumTest, DeletionTestsAtAndJustBeyondEachThreshold) {
+  using fs_test::Concat;
+  using fs_test::kMissing;
+  using fs_test::Repeat;
+  struct Case {
+    const char* what;
+    std::vector<double> values;
+    Reasons expected;
+  };
+  const Case cases[] = {
+      {"missing share exactly 70 percent keeps", Concat(Repeat(kMissing, 7), {1, 1, 2}), {}},
+      {"missing share 70.1 percent deletes", Concat(Repeat(kMissing, 701), Concat(Repeat(1, 150), Repeat(2, 149))), {3}},
+      {"10 distinct in 10 valid deletes", Sequence(10), {5}},
+      {"9 distinct in 10 valid keeps", Concat(Sequence(9), {0}), {}},
+      {"96 percent in one category deletes", Concat(Repeat(1, 96), Repeat(2, 4)), {4}},
+      {"95 percent in one category keeps", Concat(Repeat(1, 95), Repeat(2, 5)), {}},
+      {"a single category", Repeat(3, 20), {4}},
+      {"all missing", Repeat(kMissing, 5), {3}},
+      {"nothing at all", {}, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReasonsOf<FSCatAccum>(Values(c.values)), c.expected) << c.what;
+  }
+}
+
+TEST(FSCatAccumTest, AllThreeReasonsComeInTestOrder) {
+  // Weighted: the largest category holds 100 of 101, two categories on two valid cases, and
+  // 300 of 401 missing.
+  std::vector<Observation> observations = {{1, 100.0}, {2, 1.0}, {fs_test::kMissing, 300.0}};
+  EXPECT_EQ(ReasonsOf<FSCatAccum>(observations), (Reasons{3, 4, 5}));
+}
+
+TEST(FSCatAccumTest, SwitchesAndMaximaOfHundredPercentTurnTestsOff) {
+  std::vector<Observation> observations = {{1, 100.0}, {2, 1.0}, {fs_test::kMissing, 300.0}};
+  FSSettings settings;
+  settings.SetDeleteManyMissing(false);
+  EXPECT_EQ(ReasonsOf<FSCatAccum>(observations, settings), (Reasons{4, 5}));
+  settings.SetMaxSingleCategoryPercent(100);
+  EXPECT_EQ(ReasonsOf<FSCatAccum>(observations, settings), (Reasons{5}));
+  settings.SetDeleteManyCategories(false);
+  EXPECT_EQ(ReasonsOf<FSCatAccum>(observations, settings), (Reasons{}));
+}
+
+TEST(FSCatAccumTest, WeightsOfZeroOrBelowOrNotANumberChangeNothing) {
+  FSCatAccum accum;
+  for (double weight : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN()}) {
+    accum.AddValid(4, weight, true);
+    accum.AddMissing(weight);
+  }
+  EXPECT_EQ(accum.GetWeightedProcessed(), 0.0);
+  EXPECT_EQ(accum.GetUnweightedValid(), 0);
+  EXPECT_EQ(accum.GetCategoryCounts().Size(), 0);
+  EXPECT_TRUE(accum.IsConstant());
+  EXPECT_TRUE(accum.IsAllMissing());  // nothing processed, nothing valid
+}
+
+TEST(FSCatAccumTest, ConstancyOnceLostStaysLost) {
+  FSCatAccum accum;
+  accum.AddValid(2, 1, true);
+  accum.AddValid(2, 1, true);
+  EXPECT_TRUE(accum.IsConstant());
+  accum.AddValid(3, 1, true);
+  accum.AddValid(2, 1, true);
+  EXPECT_FALSE(accum.IsConstant());
+}
+
+TEST(FSContAccumTest, DeletionTestsAtAndJustBeyondEachThreshold) {
+  using fs_test::Concat;
+  using fs_test::kMissing;
+  using fs_test::Repeat;
+  FSSettings withMinimumSd;
+  withMinimumSd.SetMinStandardDeviation(0.5);
+  FSSettings noCv;
+  noCv.SetDeleteSmallVariation(false);
+  FSSettings noCvMinimumSd = withMinimumSd;
+  noCvMinimumSd.SetDeleteSmallVariation(false);
+  struct Case {
+    const char* what;
+    std::vector<double> values;
+    FSSettings settings;
+    Reasons expected;
+  };
+  const Case cases[] = {
+      {"missing share exactly 70 percent keeps", Concat(Repeat(kMissing, 7), {1, 2, 3}), FSSettings(), {}},
+      {"missing share 70.1 percent deletes", Concat(Repeat(kMissing, 701), Sequence(299)), FSSettings(), {3}},
+      {"one valid case: standard deviation 0 gives 7", {5}, FSSettings(), {7}},
+      {"one valid case with a minimum standard deviation: 6 and 7", {5}, withMinimumSd, {6, 7}},
+      {"one valid case, variation test off, no minimum: nothing", {5}, noCv, {}},
+      {"mean 0 and a positive standard deviation never gives 7", {-1, 1, -1, 1}, FSSettings(), {}},
+      {"mean 0 with a minimum standard deviation above it", {-0.1, 0.1}, noCvMinimumSd, {6}},
+      {"all missing: 3 only", Repeat(kMissing, 4), withMinimumSd, {3}},
+      {"coefficient of variation below 0.001", {1000, 1000.5}, FSSettings(), {7}},
+      {"coefficient of variation above 0.001", {1000, 1002}, FSSettings(), {}},
+      {"nothing at all: standard deviation 0", {}, FSSettings(), {7}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ReasonsOf<FSContAccum>(Values(c.values), c.settings), c.expected) << c.what;
+  }
+}
+
+TEST(FSContAccumTest, MinimaAreMetWithinOneRoundingStep) {
+  FSContAccum accum = Feed<FSContAccum>(Values({1, 2, 3, 4, 5}));
+  const double sd = std::sqrt(accum.GetVariance());
+  const double cv = std::fabs(sd / accum.GetMean());
+  struct Case {
+    const char* what;
+    double (*minimum)(double);
+    bool deletes;
+  };
+  const Case cases[] = {
+      {"equal", [](double v) { return v; }, false},
+      {"short by one rounding step", [](double v) { return std::nextafter(v, 10.0); }, false},
+      {"short by 1e-12 relative", [](double v) { return v * (1 + 1e-12); }, true},
+      {"above by 1e-12 relative", [](double v) { return v * (1 - 1e-12); }, false},
+  };
+  for (const auto& c : cases) {
+    FSSettings sdOnly;
+    sdOnly.SetDeleteSmallVariation(false);
+    sdOnly.SetMinStandardDeviation(c.minimum(sd));
+    Reasons reasons;
+    accum.CheckForDeletion(sdOnly, reasons);
+    EXPECT_EQ(reasons == Reasons{6}, c.deletes) << "standard deviation " << c.what;
+
+    FSSettings cvOnly;
+    cvOnly.SetMinCoefficientOfVariation(c.minimum(cv));
+    accum.CheckForDeletion(cvOnly, reasons);
+    EXPECT_EQ(reasons == Reasons{7}, c.deletes) << "coefficient of variation " << c.what;
+  }
+}
+
+TEST(FSContAccumTest, FinalizeNeedsMoreThanOneWeightedCase) {
+  FSContAccum accum;
+  accum.AddValid(3.0, 1.0, true);
+  accum.Finalize();
+  EXPECT_EQ(accum.GetVariance(), 0.0);
+  accum.AddValid(5.0, 1.0, true);
+  accum.Finalize();
+  EXPECT_DOUBLE_EQ(accum.GetVariance(), 2.0);
+  EXPECT_DOUBLE_EQ(accum.GetMean(), 4.0);
+}
+
+// A two-pass reference in long double: the mean first, then the squared deviations from it.
+struct TwoPass {
+  long double mean = 0;
+  long double variance = 0;
+};
+
+TwoPass Reference(const std::vector<double>& x, const std::vector<double>& w) {
+  long double weightSum = 0;
+  long double sum = 0;
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    weightSum += w[k];
+    sum += static_cast<long double>(w[k]) * x[k];
+  }
+  TwoPass result;
+  result.mean = sum / weightSum;
+  long double squares = 0;
+  long double deviations = 0;
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    long double d = x[k] - result.mean;
+    squares += w[k] * d * d;
+    deviations += w[k] * d;
+  }
+  squares -= deviations * deviations / weightSum;  // the rounding left in the mean
+  result.variance = squares / (weightSum - 1);
+  return result;
+}
+
+// Values near 1e9 with a spread of 1 over a million cases. The plain one-pass update (the mean as
+// a single double) drifts by the rounding of a million updates of a mean near 1e9 and misses the
+// variance by about 4e-8 relative here; keeping the mean's rounding error in a second double
+// brings it within 1e-12.
+TEST(FSContAccumTest, OnePassMomentsAgreeWithTwoPassOnLargeValuesWithSmallSpread) {
+  std::mt19937_64 generator(20240917);
+  std::uniform_real_distribution<double> spread(0.0, 1.0);
+  std::uniform_real_distribution<double> weights(0.5, 2.5);
+  for (bool weighted : {false, true}) {
+    std::vector<double> x(1000000);
+    std::vector<double> w(x.size(), 1.0);
+    FSContAccum accum;
+    for (std::size_t k = 0; k < x.size(); ++k) {
+      x[k] = 1e9 + spread(generator);
+      if (weighted) {
+        w[k] = weights(generator);
+      }
+      accum.AddValid(x[k], w[k], true);
+    }
+    accum.Finalize();
+    TwoPass reference = Reference(x, w);
+    EXPECT_LE(fs_test::RelativeError(accum.GetMean(), static_cast<double>(reference.mean)), 1e-12) << weighted;
+    EXPECT_LE(fs_test::RelativeError(accum.GetVariance(), static_cast<double>(reference.variance)), 1e-12)
+        << weighted;
+  }
+}
+
+TEST(FSMapsTest, CategoriesStaySortedAndCountsAdd) {
+  FSMapICnt counts;
+  for (int32_t category : {5, -3, 9, 5, 0, -3, 5}) {
+    counts.Add(category, 1.5);
+  }
+  ASSERT_EQ(counts.Size(), 4);
+  const std::pair<int32_t, double> expected[] = {{-3, 3.0}, {0, 1.5}, {5, 4.5}, {9, 1.5}};
+  for (int32_t k = 0; k < counts.Size(); ++k) {
+    EXPECT_EQ(counts.At(k).fCategory, expected[k].first);
+    EXPECT_DOUBLE_EQ(counts.At(k).fCount, expected[k].second);
+  }
+  EXPECT_DOUBLE_EQ(counts.Sum(), 10.5);
+  EXPECT_DOUBLE_EQ(counts.Max(), 4.5);
+  EXPECT_DOUBLE_EQ(counts.CountOf(7), 0.0);
+
+  FSMapIPCnt pairs;
+  pairs.Add(2, 0.5);
+  pairs.Add(1, 2.0);
+  pairs.Add(2, 1.0);
+  ASSERT_EQ(pairs.Size(), 2);
+  EXPECT_EQ(pairs.At(1).fCategory, 2);
+  EXPECT_EQ(pairs.At(1).fUnweighted, 2);
+  EXPECT_DOUBLE_EQ(pairs.At(1).fWeighted, 1.5);
+}
+
+}  // namespace

@@ -1,0 +1,70 @@
+#include "host/data/ObsVecMap.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Key of one string variable of width w: the characters, the rest of the last cell zeroed.
+std::vector<double> StringKey(const std::string& text, int width) {
+  std::vector<double> key(static_cast<std::size_t>(ObsVecMap::KeyCells(width)), 0.0);
+  std::string padded = text;
+  padded.resize(static_cast<std::size_t>(width), ' ');
+  std::memcpy(key.data(), padded.data(), padded.size());
+  return key;
+}
+
+TEST(ObsVecMap, KeyCellsPerWidth) {
+  const std::pair<int, int> cases[] = {{0, 1}, {1, 1}, {8, 1}, {9, 2}, {16, 2}, {17, 3}, {100, 13}};
+  for (auto [width, cells] : cases) EXPECT_EQ(ObsVecMap::KeyCells(width), cells) << width;
+  ObsVecMap map({0, 20, 3}, 3);
+  EXPECT_EQ(map.CellSize(), 1 + 3 + 1 + 3);
+}
+
+TEST(ObsVecMap, WideStringsWithEqualPrefixesAreDistinct) {
+  ObsVecMap map({20, 0}, 2);
+  // The first 8 and 16 characters agree; only later cells tell the keys apart.
+  const std::string texts[] = {"abcdefghXYZ", "abcdefghXYZ1", "abcdefghijklmnopQ", "abcdefghijklmnopR", "abcdefgh"};
+  for (int i = 0; i < 5; ++i) {
+    std::vector<double> key = StringKey(texts[i], 20);
+    key.push_back(7.0);  // a numeric cell after the string
+    ASSERT_EQ(map.Contains(key.data()), nullptr) << texts[i];
+    double* payload = map.Insert(key.data());
+    EXPECT_EQ(payload[0], 0.0);
+    EXPECT_EQ(payload[1], 0.0);
+    payload[0] = i + 1;
+  }
+  EXPECT_EQ(map.Size(), 5);
+  for (int i = 0; i < 5; ++i) {
+    std::vector<double> key = StringKey(texts[i], 20);
+    key.push_back(7.0);
+    const double* payload = map.Contains(key.data());
+    ASSERT_NE(payload, nullptr) << texts[i];
+    EXPECT_EQ(payload[0], i + 1);
+    key.back() = 8.0;  // same string, other number
+    EXPECT_EQ(map.Contains(key.data()), nullptr);
+  }
+}
+
+TEST(ObsVecMap, ManyInsertsKeepEveryPayload) {
+  ObsVecMap map({0, 0}, 1);
+  constexpr int kCount = 100000;  // many times the initial table: the table grows repeatedly
+  for (int i = 0; i < kCount; ++i) {
+    const double key[] = {static_cast<double>(i % 1000), static_cast<double>(i / 1000)};
+    map.Insert(key)[0] = i;
+  }
+  EXPECT_EQ(map.Size(), kCount);
+  for (int i = 0; i < kCount; ++i) {
+    const double key[] = {static_cast<double>(i % 1000), static_cast<double>(i / 1000)};
+    const double* payload = map.Contains(key);
+    ASSERT_NE(payload, nullptr) << i;
+    EXPECT_EQ(payload[0], i);
+  }
+  const double absent[] = {1000.0, 0.0};
+  EXPECT_EQ(map.Contains(absent), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+// The tables filled case by case from the identifier and empty-case checks: Incomplete
+// Identifiers, Duplicate Identifiers and Case Checks.
+#include "validatedata/VDTOutput.h"
+
+#include <algorithm>
+
+#include "host/output/BpComposite.h"
+#include "validatedata/VDTAssert.h"
+#include "validatedata/VDTOutputInternal.h"
+
+using vdt_internal::kOutputSource;
+
+namespace {
+// Longer duplicate groups list only their first cases, so that one row stays readable.
+constexpr std::size_t kMaxListedDuplicates = 25;
+}  // namespace
+
+void VDTOutput::AddIncompleteIdRow(const CaseIdValues& idValues, int32_t caseNumber) {
+  VDT_ASSERT(kOutputSource, fpIncompleteIdTable != nullptr);
+  fpIncompleteIdRows->Category(BpNumber(caseNumber, BpProcedure::Count));
+  AddIdentifierCells(*fpIncompleteIdCols, idValues);
+  ++fNIncompleteIdRows;
+}
+
+void VDTOutput::AddDuplicateIdGroup(const CaseIdValues& idValues, const std::vector<int32_t>& caseNumbers,
+                                    int32_t groupNumber) {
+  VDT_ASSERT(kOutputSource, fpDuplicIdTable != nullptr);
+  if (caseNumbers.empty()) return;
+
+  fpDuplicIdRows->Category(BpNumber(groupNumber, BpProcedure::Count));
+  BpCategory* count = fpDuplicIdCols->Category(BpString("Number of Duplicates", true));
+  count->Cell(BpNumber(static_cast<double>(caseNumbers.size()), BpProcedure::Count));
+
+  BpCategory* cases = fpDuplicIdCols->Category(BpString("Cases with Duplicate Identifiers", true));
+  const bool cut = caseNumbers.size() > kMaxListedDuplicates;
+  if (cut) cases->Note(BpAnnotation(BpString("Only first 25 cases displayed...", true).Replicate(), -1, 0));
+  BpComposite list(cut ? "[%1:, ^1:...]1" : "[%1:, ^1:]1", false);
+  list.Sublist();
+  const std::size_t n_listed = std::min(caseNumbers.size(), kMaxListedDuplicates);
+  for (std::size_t k = 0; k < n_listed; ++k) list.Add(BpNumber(caseNumbers[k], BpProcedure::Count));
+  list.EndSublist();
+  list.Finish();
+  cases->Cell(list);
+
+  BpGroup* identifiers = fpDuplicIdCols->Group(BpString("Identifier", true), true, 2);
+  AddIdentifierCells(*identifiers, idValues);
+  ++fNDuplicIdRows;
+}
+
+void VDTOutput::AddEmptyCaseRow(const CaseIdValues& idValues, int32_t caseNumber) {
+  VDT_ASSERT(kOutputSource, fpCaseCheckTable != nullptr);
+  // Rows are numbered within the split; the case number has its own column.
+  fpCaseCheckRows->Category(BpNumber(fNCaseCheckRows + 1, BpProcedure::Count));
+  fpCaseCheckCols->Category(BpString("Case", true))->Cell(BpNumber(caseNumber, BpProcedure::Count));
+  BpGroup* identifiers = fpCaseCheckCols->Group(BpString("Identifier", true), true, 2);
+  AddIdentifierCells(*identifiers, idValues);
+  ++fNCaseCheckRows;
+}

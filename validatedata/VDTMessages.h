@@ -1,0 +1,21 @@
+#pragma once
+// The procedure's own errors (level 3, the command fails) and warnings (level 2). Texts are
+// message keys with ^1, ^2, ^3 filled from the arguments by the output library.
+#include <string>
+
+#include "host/output/BpCellText.h"
+
+void VDTIssueError(const std::string& text);
+void VDTIssueError(const std::string& text, const std::string& arg1);
+void VDTIssueError(const std::string& text, const std::string& arg1, const std::string& arg2);
+void VDTIssueError(const std::string& text, const std::string& arg1, const std::string& arg2,
+                   const std::string& arg3);
+// One argument that is not a plain string (a count, for example).
+void VDTIssueError(const std::string& text, const BpCellText& arg1);
+
+void VDTIssueWarning(const std::string& text);
+void VDTIssueWarning(const std::string& text, const std::string& arg1);
+void VDTIssueWarning(const std::string& text, const std::string& arg1, const std::string& arg2);
+void VDTIssueWarning(const std::string& text, const std::string& arg1, const std::string& arg2,
+                     const std::string& arg3);
+void VDTIssueWarning(const std::string& text, const BpCellText& arg1);
