@@ -28,8 +28,8 @@ constexpr CatalogEntry kCatalog[] = {
      "Syntax error in a custom rule name of CROSSVARRULES: the name is incomplete after the text "
      "^1. Custom rules are named as $VD.CRule[n]."},
     {"No variables for empty case check...",
-     "No variables are left for the empty case check over all variables once split, identifier "
-     "and rule outcome variables are set aside; the check uses the analysis variables."},
+     "No variables are left for the empty case check once split, identifier and rule outcome "
+     "variables are set aside; the analysis variables, if any, are checked instead."},
 
     // Rule parsing.
     {"No value for property ^1, standard rule ^2 ...",

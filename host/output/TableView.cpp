@@ -369,6 +369,11 @@ TableView ViewBuilder::Build() {
   }
   EnumerateColumns();
   EnumerateRows();
+  if (fTable.fDimensions.empty()) {
+    // A shell that was never filled: nothing to lay out, not one empty cell.
+    fColumns.clear();
+    fRows.clear();
+  }
 
   FillFlat();
   FillStub();

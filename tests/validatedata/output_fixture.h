@@ -1,8 +1,8 @@
 #pragma once
-// A small dataset, a specification record filled through its setters, and the run coordinator
-// built on them, for tests of the output tables. Results are read back from the output document:
-// the rendered JSON for what a reader sees, the document model for the exact texts, flags and
-// formats the module handed over.
+// A small dataset, a validation record (VDTValidSpecs) filled through its setters, and the run
+// coordinator built on them, for tests of the output tables. Results are read back from the
+// output document: the rendered JSON for what a reader sees, the document model for the exact
+// texts, flags and formats the module handed over.
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -1,0 +1,330 @@
+#include "app/RankCommand.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <string_view>
+
+#include "featureselection/CancelStatusCheck.h"
+#include "featureselection/FSFactory.h"
+#include "featureselection/FSNames.h"
+#include "featureselection/FSSettings.h"
+#include "host/data/CommonArea.h"
+#include "host/data/Dataset.h"
+#include "host/data/MCMissing.h"
+#include "host/data/MCRecord.h"
+#include "host/output/BpError.h"
+#include "host/output/BpProcedure.h"
+#include "host/output/OutputApi.h"
+#include "app/Runner.h"
+
+namespace app {
+namespace {
+
+constexpr double kMissing = MCMV::gMissingValue;
+
+// Criterion titles in the table, by criterion index.
+constexpr const char* kCriterionTitles[FSSettings::kNumberOfCriteria] = {
+    "Pearson chi-square p-value", "Likelihood ratio chi-square p-value", "Cramer's V",
+    "Asymmetric lambda",          "F-statistic p-value",                 "t-statistic p-value"};
+
+bool IsCategorical(const host::VariableInfo& info) {
+  return info.fMeasure == host::kNominal || info.fMeasure == host::kOrdinal;
+}
+
+std::string_view Unpadded(const char* cell, int width) {
+  std::string_view text(cell, static_cast<std::size_t>(width));
+  std::size_t end = text.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+}
+
+// One record field: either a numeric column read as it is (continuous), or integer codes made
+// once before the pass (categorical numbers and strings, in ascending order of value).
+class Field {
+ public:
+  Field(const host::Dataset& data, int column, bool categorical) : fColumn(data.At(column)) {
+    const host::VariableInfo& info = fColumn.fInfo;
+    int32_t cases = data.CaseCount();
+    if (info.fWidth > 0) {
+      std::map<std::string_view, int> codes;
+      for (int32_t row = 0; row < cases; ++row) {
+        std::string_view text = StringAt(row);
+        if (!IsMissingText(text)) {
+          codes.emplace(text, 0);
+        }
+      }
+      Number(codes);
+      fCodes.reserve(static_cast<std::size_t>(cases));
+      for (int32_t row = 0; row < cases; ++row) {
+        std::string_view text = StringAt(row);
+        fCodes.push_back(IsMissingText(text) ? kMissing : codes[text]);
+      }
+    } else if (categorical) {
+      std::map<double, int> codes;
+      for (double value : fColumn.fNumbers) {
+        if (!IsMissingNumber(value)) {
+          codes.emplace(value, 0);
+        }
+      }
+      Number(codes);
+      fCodes.reserve(fColumn.fNumbers.size());
+      for (double value : fColumn.fNumbers) {
+        fCodes.push_back(IsMissingNumber(value) ? kMissing : codes[value]);
+      }
+    }
+  }
+
+  double At(int32_t row) const {
+    if (!fCodes.empty()) {
+      return fCodes[static_cast<std::size_t>(row)];
+    }
+    double value = fColumn.fNumbers[static_cast<std::size_t>(row)];
+    return IsMissingNumber(value) ? kMissing : value;
+  }
+
+ private:
+  template <class Map>
+  static void Number(Map& codes) {
+    int next = 0;
+    for (auto& entry : codes) {
+      entry.second = next++;
+    }
+  }
+  std::string_view StringAt(int32_t row) const {
+    auto width = static_cast<std::size_t>(fColumn.fInfo.fWidth);
+    return Unpadded(fColumn.fChars.data() + static_cast<std::size_t>(row) * width, fColumn.fInfo.fWidth);
+  }
+  bool IsMissingText(std::string_view text) const {
+    return text.empty() || std::find(fColumn.fInfo.fStrMissing.begin(), fColumn.fInfo.fStrMissing.end(), text) !=
+                               fColumn.fInfo.fStrMissing.end();
+  }
+  bool IsMissingNumber(double value) const {
+    return value == kMissing || std::find(fColumn.fInfo.fNumMissing.begin(), fColumn.fInfo.fNumMissing.end(),
+                                          value) != fColumn.fInfo.fNumMissing.end();
+  }
+
+  const host::Column& fColumn;
+  std::vector<double> fCodes;
+};
+
+// The cases of the dataset as records: target, weight (when there is one), predictors.
+class DatasetRecords : public MCCommon::RecordIterator {
+ public:
+  DatasetRecords(const std::vector<Field>& fields, int32_t cases)
+      : fFields(fields), fCases(cases), fValues(fields.size()) {}
+  bool HasMore() override { return fNext < fCases; }
+  const MCCommon::Record* Next() override {
+    if (fNext >= fCases) {
+      return nullptr;
+    }
+    for (std::size_t k = 0; k < fFields.size(); ++k) {
+      fValues[k] = fFields[k].At(fNext);
+    }
+    ++fNext;
+    fRecord = MCCommon::Record(fValues.data(), static_cast<int>(fValues.size()));
+    return &fRecord;
+  }
+
+ private:
+  const std::vector<Field>& fFields;
+  int32_t fCases;
+  int32_t fNext = 0;
+  std::vector<double> fValues;
+  MCCommon::Record fRecord;
+};
+
+// The host's stop flag (Ctrl-C) as the component's cancel query.
+class StopFlagCancel : public CancelStatusCheck {
+ public:
+  bool IsCancelRequested() override { return pvGetCmnGlobal()->fStopFlag.load() != 0; }
+};
+
+int Usage(const std::string& message) {
+  std::cerr << "validatedata rank: " << message << '\n';
+  return kExitUsage;
+}
+
+const char* WarningText(unsigned code) {
+  switch (code) {
+    case FSStatus::kAllDeleted: return "Every predictor was excluded by the screening checks; nothing was ranked.";
+    case FSStatus::kFewerSurvivors: return "Fewer predictors than requested remain after the screening checks.";
+    default: return "The ranking ended with a warning.";
+  }
+}
+
+const char* ErrorText(unsigned code) {
+  switch (code) {
+    case FSStatus::kCancelled: return "the ranking was stopped";
+    case FSStatus::kNoValidData: return "no case has a valid target and a valid predictor value";
+    case FSStatus::kNoValidWeight: return "no case has a valid weight";
+    default: return "the ranking failed";
+  }
+}
+
+// Writes to a temporary name and renames into place, so a failure leaves no partial file.
+bool WriteXml(IFSAlgorithm& algorithm, const std::string& path) {
+  const std::string temporary = path + ".tmp";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    if (!out || !algorithm.WriteOutputAll(out).IsOK() || !out.flush()) {
+      std::remove(temporary.c_str());
+      return false;
+    }
+  }
+  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+void AddTable(BpProcedure& procedure, const IFSAlgorithm& algorithm, const FSSettings& settings,
+              const std::vector<std::string>& names) {
+  std::unique_ptr<BpPivotTable> table =
+      procedure.PivotTable(BpString("Predictor Ranking", true), "Predictor Ranking", false);
+  std::unique_ptr<BpDimension> rows = table->Dimension(BpString("Predictor", true), 0);
+  rows->Position(0, 1, false, false);
+  std::unique_ptr<BpDimension> columns = table->Dimension(BpString("Criterion", true), 0);
+  columns->Position(1, 1, false, false);
+
+  std::vector<int32_t> reasonOf(names.size(), 0);
+  const auto& deleted = algorithm.GetDeletedPredictors();
+  const auto& reasons = algorithm.GetDeletionReasons();
+  for (std::size_t k = 0; k < deleted.size() && k < reasons.size(); ++k) {
+    reasonOf[static_cast<std::size_t>(deleted[k])] = reasons[k];
+  }
+  // A mixed set computes no t-statistic list; its F-statistic list ranks every predictor.
+  auto listOf = [&settings](int criterion) {
+    return criterion == FSSettings::kTStatistic && settings.GetPredictorSetType() == FSSettings::kMixed
+               ? FSSettings::kFStatistic
+               : criterion;
+  };
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    auto predictor = static_cast<int32_t>(k);
+    rows->Category(BpString(names[k], false));
+    for (int criterion = 0; criterion < FSSettings::kNumberOfCriteria; ++criterion) {
+      if (!settings.IsCriterionOn(criterion)) {
+        continue;
+      }
+      BpGroup* group = columns->Group(BpString(kCriterionTitles[criterion], true), true, 0);
+      FSCriterionValues values;
+      bool computed = algorithm.GetCriterionValues(criterion, predictor, values);
+      BpCategory* value = group->Category(BpString("Value", true));
+      BpCategory* statistic = group->Category(BpString("Statistic", true));
+      BpCategory* rank = group->Category(BpString("Rank", true));
+      if (computed && values.fValue != kMissing) {
+        value->Cell(BpNumber(values.fValue, BpProcedure::GeneralStat));
+      }
+      if (computed && values.fStatistic != kMissing) {
+        statistic->Cell(BpNumber(values.fStatistic, BpProcedure::GeneralStat));
+      }
+      const auto& ranks = algorithm.GetRanks(listOf(criterion));
+      if (k < ranks.size() && ranks[k] >= 0) {
+        rank->Cell(BpNumber(ranks[k] + 1.0, BpProcedure::Count));
+      }
+    }
+    BpCategory* screening = columns->Category(BpString("Excluded by", true));
+    if (reasonOf[k] != 0) {
+      screening->Cell(BpString(fs_names::ReasonName(reasonOf[k]), false));
+    }
+  }
+}
+
+}  // namespace
+
+int RunRank(const RankOptions& options) {
+  host::Dataset* data = host::GetActiveDataset();
+  if (data == nullptr) {
+    return Usage("no dataset is loaded");
+  }
+  int target = data->Find(options.fTarget);
+  if (target < 0) {
+    return Usage(fmt::format("the target variable '{}' is not in {}", options.fTarget, data->fName));
+  }
+  if (options.fBest < 0) {
+    return Usage(fmt::format("--best must be 0 or more, not {}", options.fBest));
+  }
+  std::vector<int> predictors;
+  if (options.fPredictors.empty()) {
+    for (int column = 0; column < data->ColumnCount(); ++column) {
+      if (column != target && column != data->fWeightVar) {
+        predictors.push_back(column);
+      }
+    }
+  } else {
+    for (const std::string& name : options.fPredictors) {
+      int column = data->Find(name);
+      if (column < 0) {
+        return Usage(fmt::format("the predictor '{}' is not in {}", name, data->fName));
+      }
+      if (column == target) {
+        return Usage(fmt::format("'{}' is the target and cannot be a predictor too", name));
+      }
+      if (std::find(predictors.begin(), predictors.end(), column) != predictors.end()) {
+        return Usage(fmt::format("the predictor '{}' is named twice", name));
+      }
+      predictors.push_back(column);
+    }
+  }
+  if (predictors.empty()) {
+    return Usage("there is no predictor to rank");
+  }
+
+  std::vector<bool> types;
+  std::vector<std::string> names;
+  std::vector<Field> fields;
+  fields.reserve(predictors.size() + 2);
+  bool targetIsCategorical = IsCategorical(data->At(target).fInfo);
+  fields.emplace_back(*data, target, targetIsCategorical);
+  bool weighted = data->fWeightVar >= 0;
+  if (weighted) {
+    fields.emplace_back(*data, data->fWeightVar, false);
+  }
+  for (int column : predictors) {
+    bool categorical = IsCategorical(data->At(column).fInfo);
+    types.push_back(categorical);
+    names.push_back(data->At(column).fInfo.fName);
+    fields.emplace_back(*data, column, categorical);
+  }
+
+  FSSettings settings(types, targetIsCategorical);
+  settings.SetTargetPosition(0);
+  if (weighted) {
+    settings.SetFrequencyWeightPosition(1);
+  }
+  StopFlagCancel cancel;
+  settings.SetCancelStatusCheck(&cancel);
+  FSFactory factory(&settings);
+  std::unique_ptr<IFSAlgorithm> algorithm = factory.TakeAlgorithm();
+  if (algorithm == nullptr) {
+    std::cerr << "validatedata rank: the ranking could not start\n";
+    return kExitCommandFailed;
+  }
+  DatasetRecords records(fields, data->CaseCount());
+  FSStatus status = algorithm->RunAll(records, -1, /*checkPredictors=*/true, options.fBest);
+  if (status.IsError()) {
+    std::cerr << "validatedata rank: " << ErrorText(status.GetCode()) << '\n';
+    return kExitCommandFailed;
+  }
+
+  host::output::BeginCommand(fmt::format("rank --target {}", options.fTarget));
+  {
+    BpProcedure procedure("Predictor Ranking", 0);
+    if (status.IsWarning()) {
+      BpError(BpString(WarningText(status.GetCode()), true), 2, 2);
+    }
+    // Also when nothing was ranked: the table shows why each predictor was excluded.
+    AddTable(procedure, *algorithm, settings, names);
+  }
+  if (!options.fXmlPath.empty() && !WriteXml(*algorithm, options.fXmlPath)) {
+    return Usage(fmt::format("cannot write the XML document to {}", options.fXmlPath));
+  }
+  return kExitOk;
+}
+
+}  // namespace app

@@ -1,0 +1,103 @@
+// Loading speed: a CSV shaped like the peers' benchmark file (26 columns: an identifier, a split
+// variable, 10 categorical and 10 continuous variables with empty cells, 3 rule outcomes, one
+// string), read as a bare CSV and as a data package. Reports cases per second.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "app/DataPackage.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Writes the data once per row count, in a directory removed at exit.
+class BenchData {
+ public:
+  explicit BenchData(int rows) {
+    std::string pattern = (fs::temp_directory_path() / "vdbench-XXXXXX").string();
+    fDir = ::mkdtemp(pattern.data());
+    std::ofstream out(fDir / "data.csv");
+    out << "id,region";
+    for (int i = 1; i <= 10; ++i) out << ",c" << i;
+    for (int i = 1; i <= 10; ++i) out << ",x" << i;
+    out << ",r1,r2,r3,s1\n";
+    std::mt19937_64 random(20240917);
+    std::normal_distribution<double> normal(50, 10);
+    const char* words[] = {"alpha", "beta", "oak", "north", "n/a", ""};
+    char number[32];
+    for (int row = 0; row < rows; ++row) {
+      out << 100000 + row << ',' << 1 + row * 4 / rows;
+      for (int i = 1; i <= 10; ++i) {
+        out << ',';
+        if (random() % 50 != 0) out << 1 + random() % (2 + i);
+      }
+      for (int i = 1; i <= 10; ++i) {
+        out << ',';
+        if (random() % 100 != 0) {
+          std::snprintf(number, sizeof number, "%.6f", normal(random) * i);
+          out << number;
+        }
+      }
+      for (int i = 0; i < 3; ++i) out << ',' << (random() % 50 == 0 ? 1 : 0);
+      out << ',' << words[random() % 6] << '\n';
+    }
+    std::ofstream(fDir / "datapackage.json") << R"({"resources": [{"name": "d", "path": "data.csv",
+      "splitBy": ["region"], "schema": {"fields": [{"name": "id", "type": "integer"},
+      {"name": "region", "type": "integer"},
+      {"name": "c1", "type": "integer"}, {"name": "c2", "type": "integer"}, {"name": "c3", "type": "integer"},
+      {"name": "c4", "type": "integer"}, {"name": "c5", "type": "integer"}, {"name": "c6", "type": "integer"},
+      {"name": "c7", "type": "integer"}, {"name": "c8", "type": "integer"}, {"name": "c9", "type": "integer"},
+      {"name": "c10", "type": "integer"},
+      {"name": "x1", "type": "number"}, {"name": "x2", "type": "number"}, {"name": "x3", "type": "number"},
+      {"name": "x4", "type": "number"}, {"name": "x5", "type": "number"}, {"name": "x6", "type": "number"},
+      {"name": "x7", "type": "number"}, {"name": "x8", "type": "number"}, {"name": "x9", "type": "number"},
+      {"name": "x10", "type": "number"},
+      {"name": "r1", "type": "integer"}, {"name": "r2", "type": "integer"}, {"name": "r3", "type": "integer"},
+      {"name": "s1", "type": "string"}]}}]})";
+  }
+  ~BenchData() {
+    std::error_code ignored;
+    fs::remove_all(fDir, ignored);
+  }
+  std::string Csv() const { return (fDir / "data.csv").string(); }
+  std::string Package() const { return (fDir / "datapackage.json").string(); }
+
+ private:
+  fs::path fDir;
+};
+
+const BenchData& Data(int rows) {
+  static BenchData data(rows);  // one row count per run of this program
+  return data;
+}
+
+void Load(benchmark::State& state, bool package) {
+  const BenchData& data = Data(static_cast<int>(state.range(0)));
+  const std::string path = package ? data.Package() : data.Csv();
+  for (auto _ : state) {
+    auto loaded = app::LoadDataset(path);
+    if (!loaded.ok()) {
+      state.SkipWithError(loaded.status().message().c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(loaded);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetLabel("items = cases");
+}
+
+void BM_LoadBareCsv(benchmark::State& state) { Load(state, false); }
+void BM_LoadDataPackage(benchmark::State& state) { Load(state, true); }
+
+BENCHMARK(BM_LoadBareCsv)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadDataPackage)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

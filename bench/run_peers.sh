@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Times our dataset loading against the peers of /work/shared/bench (DuckDB with 2 threads and
+# pandas) on its 1M-row file, side by side in one run: median of RUNS runs (default 5, after one
+# warm-up each, the commands taking turns) of wall time, cpu time (user + sys) and peak RSS, all
+# from GNU time, warm page cache.
+#
+# Our side: by default bench/load_only (load only: the bare CSV, and the data package that
+# bench/make_package.py writes beside it). Set PROGRAM_ARGS to time the program instead: its
+# arguments after the program, with DATA standing for the CSV path and PACKAGE for the
+# datapackage.json path, e.g. PROGRAM_ARGS='--data PACKAGE -e "..."'. PROGRAM defaults to
+# build/app/validatedata.
+#
+# The peers compute all their checks, not only the load; see bench/README.md.
+# Needs: a built tree (BUILD_DIR, default build/), python3, node/npm; installs python3-pandas.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$here/build}
+runs=${RUNS:-5}
+shared=${SHARED_BENCH:-/work/shared/bench}
+program=${PROGRAM:-$build/app/validatedata}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -r "$shared/." "$work/"  # the shared copy is read-only: the generator and npm write beside it
+chmod -R u+w "$work"
+cd "$work"
+
+echo "generating data/d1m.csv ..." >&2
+python3 gen/gen_data.py >/dev/null
+python3 "$here/bench/make_package.py" data/d1m.csv gen/d1m.meta.json
+
+# pandas needs Debian's own interpreter, the one python3-pandas installs into.
+if ! /usr/bin/python3 -c 'import pandas' 2>/dev/null; then
+  echo "installing python3-pandas ..." >&2
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq python3-pandas >/dev/null
+fi
+echo "installing the DuckDB peer ..." >&2
+(cd peers/duckdb && npm install --no-audit --no-fund --silent >/dev/null)
+
+declare -A commands
+order=()
+add() { order+=("$1"); commands["$1"]="$2"; }
+if [ -n "${PROGRAM_ARGS:-}" ]; then
+  args=${PROGRAM_ARGS//PACKAGE/data\/datapackage.json}
+  args=${args//DATA/data\/d1m.csv}
+  add "validatedata $PROGRAM_ARGS" "$(printf '%q' "$program") $args"
+else
+  add "ours: load_only, bare CSV" "$(printf '%q' "$build/bench/load_only") data/d1m.csv"
+  add "ours: load_only, data package (splitBy region)" "$(printf '%q' "$build/bench/load_only") data/datapackage.json"
+fi
+add "DuckDB, 2 threads (all checks)" "DUCKDB_THREADS=2 node peers/duckdb/run.js data/d1m.csv"
+add "pandas (all checks)" "/usr/bin/python3 peers/pandas/run.py data/d1m.csv"
+add "cat (I/O floor)" "cat data/d1m.csv"
+
+cat data/d1m.csv >/dev/null  # warm the page cache
+measure() {  # name, run number
+  /usr/bin/time -f '%e %U %S %M' -o "$work/time.out" bash -c "${commands[$1]}" >/dev/null 2>"$work/stderr.out" || {
+    echo "failed: ${commands[$1]}" >&2
+    cat "$work/stderr.out" >&2
+    exit 1
+  }
+  echo "$1|$2|$(cat "$work/time.out")" >>"$work/times"
+}
+for name in "${order[@]}"; do measure "$name" 0; done  # warm-up
+for run in $(seq "$runs"); do
+  for name in "${order[@]}"; do measure "$name" "$run"; done
+done
+
+python3 - "$work/times" "$runs" <<'PY'
+import statistics, sys
+rows = {}
+for line in open(sys.argv[1]):
+    name, run, fields = line.rstrip("\n").split("|")
+    if run == "0":
+        continue
+    wall, user, sys_, peak = fields.split()
+    rows.setdefault(name, []).append((float(wall), float(user) + float(sys_), int(peak) / 1024))
+print(f"median of {sys.argv[2]} runs, 1,000,000 rows x 26 columns (134.9 MB)\n")
+print("| command | wall s | cpu s | peak RSS MiB | cases/s (wall) |")
+print("| --- | --- | --- | --- | --- |")
+for name, values in rows.items():
+    wall, cpu, peak = (statistics.median(v[i] for v in values) for i in range(3))
+    print(f"| {name} | {wall:.3f} | {cpu:.3f} | {peak:.0f} | {1e6 / wall / 1e6:.2f} M |")
+PY
