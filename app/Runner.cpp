@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <ctime>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -19,6 +21,15 @@
 namespace app {
 namespace {
 
+std::string Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof(text), "%Y-%m-%d %H:%M", &local);
+  return text;
+}
+
 bool ReadWholeFile(const std::string& path, std::string& text) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
@@ -29,7 +40,7 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
 }
 
 // Writes to a file, or to standard output for "-".
-bool WriteOutput(const std::string& path, const std::string& what, void (*render)(std::ostream&)) {
+bool WriteOutput(const std::string& path, const std::string& what, const std::function<void(std::ostream&)>& render) {
   if (path == "-") {
     render(std::cout);
     return true;
@@ -64,6 +75,43 @@ bool HasFindings(const nlohmann::json& node) {
   return false;
 }
 
+struct RenderOptions {
+  bool fText = true;
+  bool fAscii = false;
+  std::string fJsonPath;
+  std::string fHtmlPath;
+  const host::Dataset* fpDataset = nullptr;
+};
+
+// Renders the document in every format asked for; false when an output file could not be written.
+bool RenderAll(const RenderOptions& options) {
+  if (options.fText && options.fJsonPath != "-") {
+    host::output::TextOptions textOptions;
+    textOptions.fAscii = options.fAscii;
+    host::output::RenderText(std::cout, textOptions);
+  }
+  bool written = true;
+  if (!options.fJsonPath.empty()) {
+    written &= WriteOutput(options.fJsonPath, "JSON", [](std::ostream& out) { host::output::RenderJson(out); });
+  }
+  if (!options.fHtmlPath.empty()) {
+    host::output::HtmlOptions html;
+    if (options.fpDataset != nullptr) {
+      html.fDatasetName = options.fpDataset->fName;
+      html.fCaseCount = options.fpDataset->CaseCount();
+    }
+    html.fDate = Today();
+    written &= WriteOutput(options.fHtmlPath, "HTML", [&html](std::ostream& out) { host::output::RenderHtml(out, html); });
+  }
+  return written;
+}
+
+Result<std::unique_ptr<host::Dataset>> LoadData(const std::string& path, const LoadOptions& options) {
+  auto loaded = LoadDataset(path, options);
+  if (!loaded.ok()) std::cerr << "validatedata: " << loaded.status().message() << "\n";
+  return loaded;
+}
+
 bool IsValidateCommand(const host::syntax::CommandText& command) {
   return !command.fTokens.empty() && command.fTokens.front().fUpper == "VALIDATEDATA";
 }
@@ -94,11 +142,8 @@ int RunValidation(const RunOptions& options) {
   LoadOptions loadOptions;
   loadOptions.fSplitBy = options.fSplitBy;
   loadOptions.fWeightBy = options.fWeightBy;
-  auto loaded = LoadDataset(options.fDataPath, loadOptions);
-  if (!loaded.ok()) {
-    std::cerr << "validatedata: " << loaded.status().message() << "\n";
-    return kExitUsage;
-  }
+  auto loaded = LoadData(options.fDataPath, loadOptions);
+  if (!loaded.ok()) return kExitUsage;
   std::unique_ptr<host::Dataset> dataset = std::move(loaded).value();
 
   ModuleLoader module;
@@ -134,20 +179,13 @@ int RunValidation(const RunOptions& options) {
   host::SetActiveDataset(nullptr);
   const bool stopped = StopRequested();
 
-  if (!options.fQuiet && options.fJsonPath != "-") {
-    host::output::TextOptions textOptions;
-    textOptions.fAscii = options.fAscii;
-    host::output::RenderText(std::cout, textOptions);
-  }
-  bool written = true;
-  if (!options.fJsonPath.empty()) {
-    written &= WriteOutput(options.fJsonPath, "JSON", [](std::ostream& out) { host::output::RenderJson(out); });
-  }
-  if (!options.fHtmlPath.empty()) {
-    written &= WriteOutput(options.fHtmlPath, "HTML", [](std::ostream& out) {
-      host::output::RenderHtml(out, host::output::HtmlOptions{});
-    });
-  }
+  RenderOptions render;
+  render.fText = !options.fQuiet;
+  render.fAscii = options.fAscii;
+  render.fJsonPath = options.fJsonPath;
+  render.fHtmlPath = options.fHtmlPath;
+  render.fpDataset = dataset.get();
+  const bool written = RenderAll(render);
   if (!written) return kExitUsage;
 
   if (stopped) {
@@ -169,6 +207,24 @@ int RunValidation(const RunOptions& options) {
     if (HasFindings(nlohmann::json::parse(json.str()))) return kExitFindings;
   }
   return kExitOk;
+}
+
+int RunRankCommand(const RankRunOptions& options) {
+  auto loaded = LoadData(options.fDataPath, LoadOptions{});
+  if (!loaded.ok()) return kExitUsage;
+  std::unique_ptr<host::Dataset> dataset = std::move(loaded).value();
+  host::SetActiveDataset(dataset.get());
+  host::output::ResetDocument();
+  const int status = RunRank(options.fRank);
+  host::SetActiveDataset(nullptr);
+
+  RenderOptions render;
+  render.fAscii = options.fAscii;
+  render.fJsonPath = options.fJsonPath;
+  render.fHtmlPath = options.fHtmlPath;
+  render.fpDataset = dataset.get();
+  if (!RenderAll(render)) return kExitUsage;
+  return status;
 }
 
 }  // namespace app

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/RankCommand.h"
+
 namespace app {
 
 enum ExitCode : int { kExitOk = 0, kExitCommandFailed = 1, kExitUsage = 2, kExitFindings = 3 };
@@ -23,5 +25,16 @@ struct RunOptions {
 };
 
 int RunValidation(const RunOptions& options);
+
+struct RankRunOptions {
+  std::string fDataPath;
+  std::string fJsonPath;
+  std::string fHtmlPath;
+  bool fAscii = false;
+  RankOptions fRank;
+};
+
+// `validatedata rank`: loads the data, ranks, renders.
+int RunRankCommand(const RankRunOptions& options);
 
 }  // namespace app

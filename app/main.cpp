@@ -24,6 +24,18 @@ int main(int argc, char** argv) {
   cli.add_flag("--fail-on-findings", run.fFailOnFindings, "exit with status 3 when any check reported a problem");
   cli.add_flag("--quiet", run.fQuiet, "no text output on standard output");
 
+  app::RankRunOptions rank;
+  CLI::App* rankCommand = cli.add_subcommand("rank", "rank predictors by their relation to a target variable");
+  rankCommand->add_option("--data", rank.fDataPath, "data package or CSV file")->required()->check(CLI::ExistingFile);
+  rankCommand->add_option("--target", rank.fRank.fTarget, "target variable")->required();
+  rankCommand->add_option("--predictors", rank.fRank.fPredictors, "predictor variables (default: all others)")
+      ->delimiter(',');
+  rankCommand->add_option("--best", rank.fRank.fBest, "number of best predictors to rank per criterion (0: all)");
+  rankCommand->add_option("--xml", rank.fRank.fXmlPath, "write the result document of all criteria to FILE");
+  rankCommand->add_option("--json", rank.fJsonPath, "write the output as JSON to FILE ('-' for standard output)");
+  rankCommand->add_option("--html", rank.fHtmlPath, "write the output as a self-contained HTML page");
+  rankCommand->add_flag("--ascii", rank.fAscii, "plain characters for table lines");
+
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -31,6 +43,7 @@ int main(int argc, char** argv) {
     return status == 0 ? 0 : app::kExitUsage;
   }
 
+  if (*rankCommand) return app::RunRankCommand(rank);
   if (run.fDataPath.empty() || (run.fSyntaxPath.empty() && run.fSyntaxText.empty())) {
     std::cerr << "validatedata: --data and one of --syntax or -e are required (see --help)\n";
     return app::kExitUsage;

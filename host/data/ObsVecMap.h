@@ -18,7 +18,9 @@ class ObsVecMap {
 
   const KeySpec& GetKeySpec() const { return fKeySpec; }
   int CellSize() const { return fKeyCells + fPayloadCells; }  // key plus payload cells
-  // The entry's payload cells, or null when the key is absent.
+  // The entry's payload cells, or null when the key is absent. Keys compare byte for byte; the
+  // caller zeroes the unused tail of a string's last cell. Payload pointers stay valid until the
+  // next Insert.
   double* Contains(const double* key);
   // Adds the key; returns its payload cells, zeroed. The key must be absent.
   double* Insert(const double* key);

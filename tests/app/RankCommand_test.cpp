@@ -98,9 +98,6 @@ class RankTest : public testing::Test {
 };
 
 TEST_F(RankTest, UnusableOptionsExitWithTwo) {
-  struct Case {
-    app::RankOptions options;
-  };
   const app::RankOptions cases[] = {
       {"nosuch", {}, 0, ""},
       {"outcome", {"score", "nosuch"}, 0, ""},
