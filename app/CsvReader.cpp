@@ -1,7 +1,12 @@
 #include "app/CsvReader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include <bit>
 #include <cerrno>
@@ -38,6 +43,19 @@ inline std::size_t ScanUnquoted(const char* buf, std::size_t p, std::size_t end,
                                 const bool* special) {
   static_assert(std::endian::native == std::endian::little, "the scan reads words little-endian");
   constexpr uint64_t kOnes = 0x0101010101010101ULL;
+#ifdef __SSE2__
+  const __m128i delimiters16 = _mm_set1_epi8(delimiter);
+  const __m128i lf16 = _mm_set1_epi8('\n');
+  const __m128i cr16 = _mm_set1_epi8('\r');
+  while (p + 16 <= end) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + p));
+    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, delimiters16), _mm_cmpeq_epi8(bytes, lf16)),
+                                      _mm_cmpeq_epi8(bytes, cr16));
+    const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+    if (mask != 0) return p + static_cast<std::size_t>(std::countr_zero(mask));
+    p += 16;
+  }
+#endif
   const uint64_t delimiters = kOnes * static_cast<unsigned char>(delimiter);
   while (p + 8 <= end) {
     uint64_t word;
@@ -238,32 +256,21 @@ CsvPosition CsvReader::FieldPosition(int i) const { return PositionAt(fRanges[st
 
 CsvPosition CsvReader::EndPosition() const { return PositionAt(fRecordEnd); }
 
-std::string CsvReader::Where(CsvPosition position) const {
-  return fmt::format("{}:{}:{}", fPath, position.fLine, position.fColumn);
+int64_t CsvReader::EstimateRecords() const {
+  int64_t line_ends = 0;
+  for (const char* p = fBuffer.data(); (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(
+                                             fBuffer.data() + fEnd - p)))) != nullptr;
+       ++p) {
+    ++line_ends;
+  }
+  struct stat info {};
+  if (fEof || fEnd == 0 || ::fstat(fFd, &info) != 0 || info.st_size <= static_cast<off_t>(fEnd)) return line_ends + 1;
+  const double per_byte = static_cast<double>(line_ends + 1) / static_cast<double>(fEnd);
+  return static_cast<int64_t>(per_byte * static_cast<double>(info.st_size) * 1.1) + 16;
 }
 
-Result<int64_t> CountLineFeeds(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Status::IoError(fmt::format("{}: cannot open: {}", path, ErrnoText()));
-  std::vector<char> buffer(std::size_t{1} << 20);
-  int64_t count = 0;
-  for (;;) {
-    const ssize_t n = ReadSome(fd, buffer.data(), buffer.size());
-    if (n < 0) {
-      Status error = Status::IoError(fmt::format("{}: cannot read: {}", path, ErrnoText()));
-      ::close(fd);
-      return error;
-    }
-    if (n == 0) break;
-    const char* p = buffer.data();
-    const char* end = p + n;
-    while ((p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)))) != nullptr) {
-      ++count;
-      ++p;
-    }
-  }
-  ::close(fd);
-  return count;
+std::string CsvReader::Where(CsvPosition position) const {
+  return fmt::format("{}:{}:{}", fPath, position.fLine, position.fColumn);
 }
 
 }  // namespace app

@@ -48,6 +48,10 @@ class CsvReader {
   // 0-based number of the current record; the header, when there is one, is record 0.
   int64_t RecordNumber() const { return fRecordNumber; }
 
+  // Records to expect, from the line ends in what has been read so far and the file's size: a
+  // little more than there are, unless the lines further on are much shorter. Sizes columns once.
+  int64_t EstimateRecords() const;
+
   const std::string& Path() const { return fPath; }
   // "path:line:column", the prefix of a message about that place.
   std::string Where(CsvPosition position) const;
@@ -97,9 +101,5 @@ class CsvReader {
   bool fAnyEscaped = false;  // some field of the record holds doubled quotes
   std::string fScratch;  // unescaped text of fields with doubled quotes
 };
-
-// Number of line feeds in the file: an upper bound (less one) on its records, so that columns
-// can be sized once.
-Result<int64_t> CountLineFeeds(const std::string& path);
 
 }  // namespace app

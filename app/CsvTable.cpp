@@ -1,7 +1,5 @@
 #include "app/CsvTable.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -20,6 +18,7 @@ namespace {
 
 constexpr int kMaxNumberWidth = 40;
 constexpr int kMaxDecimals = 16;
+constexpr int kMaxStringWidth = 32767;
 constexpr int64_t kMaxCases = std::numeric_limits<int32_t>::max();
 
 // A cell text as messages quote it: in quotes, long texts shortened.
@@ -35,20 +34,6 @@ int64_t CountCharacters(std::string_view text) {
   int64_t count = 0;
   for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
   return count;
-}
-
-// Asks for huge pages for a large column: filling a column touches every page of it once, and
-// with 4 KiB pages the page faults cost about as much as reading the numbers.
-void AdviseHugePages(const void* data, std::size_t bytes) {
-#ifdef MADV_HUGEPAGE
-  constexpr std::uintptr_t kHugePage = std::uintptr_t{2} << 20;
-  const auto begin = (reinterpret_cast<std::uintptr_t>(data) + kHugePage - 1) & ~(kHugePage - 1);
-  const auto end = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(kHugePage - 1);
-  if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // a hint only
-#else
-  (void)data;
-  (void)bytes;
-#endif
 }
 
 // The texts of a string column, one after another, until the cells can be padded to the width
@@ -82,13 +67,13 @@ class ColumnBuilder {
       fCells.Reserve(expected_rows);
     } else {
       fColumn.fNumbers.reserve(static_cast<std::size_t>(expected_rows));
-      AdviseHugePages(fColumn.fNumbers.data(), fColumn.fNumbers.capacity() * sizeof(double));
     }
   }
 
   // Adds the cell of the next row; false with the reason when it cannot be read.
   bool Add(std::string_view text, std::string& error) {
     if (fString) {
+      if (!FitsWidth(text, error)) return false;
       if (fSpec.fMaxLength > 0 && static_cast<int64_t>(text.size()) > fSpec.fMaxLength &&
           CountCharacters(text) > fSpec.fMaxLength) {
         error = fmt::format("{} is longer than maxLength {}", Quoted(text), fSpec.fMaxLength);
@@ -110,7 +95,7 @@ class ColumnBuilder {
     const std::string_view trimmed = TrimBlanks(text);
     double value = MCMV::gMissingValue;
     if (!trimmed.empty() && !IsMissingText(trimmed) && !ReadNumber(trimmed, value, error)) {
-      if (fSpec.fKind != CellKind::kInferred) return false;
+      if (fSpec.fKind != CellKind::kInferred || !FitsWidth(text, error)) return false;
       BecomeString();
       fCells.Add(text);
       ++fRows;
@@ -169,6 +154,13 @@ class ColumnBuilder {
     if (fSpec.fKind == CellKind::kInteger && std::trunc(value) != value) return false;
     NoteNumberText(text);
     return true;
+  }
+
+  static bool FitsWidth(std::string_view text, std::string& error) {
+    if (text.size() <= static_cast<std::size_t>(kMaxStringWidth)) return true;
+    error = fmt::format("a text of {} bytes is longer than a string variable can be ({} bytes)", text.size(),
+                        kMaxStringWidth);
+    return false;
   }
 
   bool IsMissingText(std::string_view text) const {
@@ -311,9 +303,7 @@ Status MatchHeader(const CsvReader& reader, const TableSpec& spec) {
 Result<std::unique_ptr<host::Dataset>> ReadCsvTable(const TableSpec& spec) {
   CsvReader reader(spec.fPath, spec.fCsv);
   VD_RETURN_IF_ERROR(reader.Open());
-  auto line_feeds = CountLineFeeds(spec.fPath);
-  if (!line_feeds.ok()) return line_feeds.status();
-  const int64_t expected_rows = std::min(*line_feeds + 1, kMaxCases);
+  const int64_t expected_rows = std::min(reader.EstimateRecords(), kMaxCases);
 
   std::vector<ColumnSpec> columns = spec.fColumns;
   if (spec.fHeader) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <unordered_set>
 
 #include <fmt/format.h>
@@ -78,12 +79,18 @@ Status CheckLocalPath(const std::string& path, const std::string& where) {
   return Status::Ok();
 }
 
+// The text of a property, or "" when it is absent or not a text.
+std::string TextOf(const json& object, const char* key) {
+  if (!object.is_object() || !object.contains(key) || !object[key].is_string()) return {};
+  return object[key].get<std::string>();
+}
+
 bool IsTabular(const json& resource) {
   if (!resource.is_object()) return false;
   if (resource.contains("schema")) return true;
-  if (resource.value("type", std::string()) == "table") return true;
-  if (resource.value("profile", std::string()).find("tabular") != std::string::npos) return true;
-  if (resource.value("format", std::string()) == "csv") return true;
+  if (TextOf(resource, "type") == "table") return true;
+  if (TextOf(resource, "profile").find("tabular") != std::string::npos) return true;
+  if (TextOf(resource, "format") == "csv") return true;
   if (resource.contains("path") && resource["path"].is_string()) {
     const std::string path = resource["path"].get<std::string>();
     return path.size() > 4 && path.compare(path.size() - 4, 4, ".csv") == 0;
@@ -216,9 +223,24 @@ Status ReadDialect(const json& resource, const std::string& where, TableSpec& ta
   return Status::Ok();
 }
 
+Result<std::unique_ptr<host::Dataset>> ReadDataPackage(const std::string& descriptorPath,
+                                                       const LoadOptions& options);
+Result<std::unique_ptr<host::Dataset>> LoadByKind(const std::string& path, const LoadOptions& options);
+
 }  // namespace
 
 Result<std::unique_ptr<host::Dataset>> LoadDataset(const std::string& path, const LoadOptions& options) {
+  // A dataset larger than the memory there is gets a message, not an abort.
+  try {
+    return LoadByKind(path, options);
+  } catch (const std::bad_alloc&) {
+    return Status::IoError(fmt::format("{}: not enough memory to load the dataset", path));
+  }
+}
+
+namespace {
+
+Result<std::unique_ptr<host::Dataset>> LoadByKind(const std::string& path, const LoadOptions& options) {
   std::error_code error;
   if (fs::is_directory(path, error)) return LoadDataPackage((fs::path(path) / "datapackage.json").string(), options);
   std::string extension = fs::path(path).extension().string();
@@ -227,6 +249,8 @@ Result<std::unique_ptr<host::Dataset>> LoadDataset(const std::string& path, cons
   if (extension == ".json") return LoadDataPackage(path, options);
   return LoadCsv(path, options);
 }
+
+}  // namespace
 
 Result<std::unique_ptr<host::Dataset>> LoadCsv(const std::string& csvPath, const LoadOptions& options) {
   TableSpec table;
@@ -239,6 +263,19 @@ Result<std::unique_ptr<host::Dataset>> LoadCsv(const std::string& csvPath, const
 }
 
 Result<std::unique_ptr<host::Dataset>> LoadDataPackage(const std::string& descriptorPath,
+                                                       const LoadOptions& options) {
+  // Every property is checked before it is read; should one slip through, its exception still
+  // becomes a message instead of ending the program.
+  try {
+    return ReadDataPackage(descriptorPath, options);
+  } catch (const json::exception& error) {
+    return Status::Invalid(fmt::format("{}: unexpected content: {}", descriptorPath, error.what()));
+  }
+}
+
+namespace {
+
+Result<std::unique_ptr<host::Dataset>> ReadDataPackage(const std::string& descriptorPath,
                                                        const LoadOptions& options) {
   auto descriptor = ParseJsonFile(descriptorPath);
   if (!descriptor.ok()) return descriptor.status();
@@ -257,8 +294,8 @@ Result<std::unique_ptr<host::Dataset>> LoadDataPackage(const std::string& descri
     return Status::Invalid(fmt::format("{}: the package has no tabular resource (a CSV file with a schema)",
                                        descriptorPath));
   }
-  const std::string where =
-      fmt::format("{}: resource '{}'", descriptorPath, resource->value("name", std::string("(unnamed)")));
+  const std::string name = TextOf(*resource, "name");
+  const std::string where = fmt::format("{}: resource '{}'", descriptorPath, name.empty() ? "(unnamed)" : name);
   const fs::path base = fs::path(descriptorPath).parent_path();
 
   auto relative = ResourcePath(*resource, where);
@@ -313,5 +350,7 @@ Result<std::unique_ptr<host::Dataset>> LoadDataPackage(const std::string& descri
   VD_RETURN_IF_ERROR(ApplySplitAndWeight(**dataset, table, split_by, split_source, weight_by, weight_source));
   return dataset;
 }
+
+}  // namespace
 
 }  // namespace app

@@ -20,7 +20,7 @@ struct LoadOptions {
 
 // Loads a data package (a datapackage.json file, or a directory holding one) or a bare .csv
 // file. On error nothing is returned but the message, which names the file and the line and
-// column or the field.
+// column or the field; running out of memory is such an error too.
 Result<std::unique_ptr<host::Dataset>> LoadDataset(const std::string& path, const LoadOptions& options = {});
 Result<std::unique_ptr<host::Dataset>> LoadDataPackage(const std::string& descriptorPath,
                                                        const LoadOptions& options = {});

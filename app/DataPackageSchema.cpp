@@ -100,6 +100,12 @@ class FieldReader {
 
  private:
   bool IsString() const { return fColumn.fKind == CellKind::kString; }
+  std::string TypeName() const {
+    for (const TypeInfo& info : kTypes) {
+      if (info.fKind == fColumn.fKind) return info.fName;
+    }
+    return "string";
+  }
 
   Status Error(const std::string& what) const { return Status::Invalid(fmt::format("{}: {}", fWhere, what)); }
 
@@ -246,7 +252,7 @@ class FieldReader {
       double value = 0;
       if (!ParseAs(fColumn, text, value)) {
         return Error(fmt::format("category value '{}' is not a valid {} value", text,
-                                 fField.value("type", std::string("string"))));
+                                 TypeName()));
       }
       if (label != nullptr) info.fNumLabels.emplace_back(value, *label);
     }

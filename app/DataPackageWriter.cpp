@@ -1,6 +1,7 @@
 // WriteDataPackage: the dataset as a new data package, written so that a failed or interrupted
 // run leaves every file either as it was or complete.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,6 +41,10 @@ class TempFile {
       return;
     }
     fTemp = pattern;
+    // mkstemp makes the file private; the saved files get the permissions of any new file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
     fpFile = ::fdopen(fd, "wb");
     if (fpFile == nullptr) {
       ::close(fd);

@@ -1,7 +1,12 @@
 // Loading speed: a CSV shaped like the peers' benchmark file (26 columns: an identifier, a split
 // variable, 10 categorical and 10 continuous variables with empty cells, 3 rule outcomes, one
 // string), read as a bare CSV and as a data package. Reports cases per second.
+//
+// The tokenizer benchmarks say why the program has its own CSV tokenizer: libcsv alone, with
+// callbacks that only count, takes longer than our tokenizer and about as long as a whole load.
 #include <benchmark/benchmark.h>
+#include <csv.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,7 +14,9 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "app/CsvReader.h"
 #include "app/DataPackage.h"
 
 namespace {
@@ -95,6 +102,47 @@ void Load(benchmark::State& state, bool package) {
 void BM_LoadBareCsv(benchmark::State& state) { Load(state, false); }
 void BM_LoadDataPackage(benchmark::State& state) { Load(state, true); }
 
+// Tokenizing only: every field is seen, nothing converted.
+void BM_TokenizeCsvReader(benchmark::State& state) {
+  const BenchData& data = Data(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    app::CsvReader reader(data.Csv());
+    if (!reader.Open().ok()) {
+      state.SkipWithError("cannot open");
+      return;
+    }
+    std::size_t bytes = 0;
+    while (reader.Next()) {
+      for (int i = 0; i < reader.FieldCount(); ++i) bytes += reader.Field(i).size();
+    }
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void BM_TokenizeLibcsv(benchmark::State& state) {
+  const BenchData& data = Data(static_cast<int>(state.range(0)));
+  std::vector<char> buffer(std::size_t{1} << 20);
+  for (auto _ : state) {
+    csv_parser parser;
+    csv_init(&parser, CSV_STRICT_FINI);
+    csv_set_space_func(&parser, [](unsigned char) { return 0; });  // blanks belong to fields
+    const int fd = ::open(data.Csv().c_str(), O_RDONLY);
+    std::size_t bytes = 0;
+    auto on_field = [](void*, std::size_t size, void* user) { *static_cast<std::size_t*>(user) += size; };
+    for (ssize_t n; (n = ::read(fd, buffer.data(), buffer.size())) > 0;) {
+      csv_parse(&parser, buffer.data(), static_cast<std::size_t>(n), on_field, nullptr, &bytes);
+    }
+    csv_fini(&parser, on_field, nullptr, &bytes);
+    csv_free(&parser);
+    ::close(fd);
+    benchmark::DoNotOptimize(bytes);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(BM_TokenizeCsvReader)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TokenizeLibcsv)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadBareCsv)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadDataPackage)->Arg(200000)->Unit(benchmark::kMillisecond);
 

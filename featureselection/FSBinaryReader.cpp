@@ -3,21 +3,10 @@
 #include <cstring>
 #include <iostream>
 
+#include "featureselection/FSStreamSize.h"
 #include "featureselection/IOException.h"
 
-FSBinaryReader::FSBinaryReader(std::istream& in) : fIn(in) {
-  std::streampos start = fIn.tellg();
-  if (start == std::streampos(-1)) {
-    return;  // not seekable: entries are read one by one, never reserved ahead
-  }
-  fIn.seekg(0, std::ios::end);
-  std::streampos end = fIn.tellg();
-  fIn.clear(fIn.rdstate() & ~(std::ios::failbit | std::ios::eofbit));
-  fIn.seekg(start);
-  if (end != std::streampos(-1) && fIn.good() && end >= start) {
-    fRemaining = static_cast<int64_t>(end - start);
-  }
-}
+FSBinaryReader::FSBinaryReader(std::istream& in) : fIn(in), fRemaining(fs_internal::BytesLeft(in)) {}
 
 void FSBinaryReader::Fail(const char* className) {
   if (className == nullptr) {

@@ -38,6 +38,6 @@ class FSBinaryReader {
   bool ReadBytes(char* buffer, int64_t count);
 
   std::istream& fIn;
-  int64_t fRemaining = -1;  // bytes left in the stream, -1 when the stream cannot tell
+  int64_t fRemaining;  // bytes left in the stream, -1 when the stream cannot tell
   std::vector<const char*> fClassNames;
 };

@@ -1,6 +1,7 @@
 #include "featureselection/FSCatAccum.h"
 
 #include "featureselection/FSArchives.h"
+#include "featureselection/FSDeletionTests.h"
 #include "featureselection/FSNumeric.h"
 #include "featureselection/FSSettings.h"
 
@@ -36,32 +37,21 @@ void FSCatAccum::AddValid(double value, double weight, bool countCategories) {
 }
 
 int32_t FSCatAccum::RunTests(const FSSettings& settings, std::vector<int32_t>* reasons) const {
-  int32_t found = 0;
-  // True when the caller wants only the first reason and this one is it.
-  auto fire = [&](int32_t code) {
-    ++found;
-    if (reasons == nullptr) {
-      return true;
-    }
-    reasons->push_back(code);
-    return false;
-  };
-  double maxMissing = settings.GetMaxMissingFraction();
-  if (settings.GetDeleteManyMissing() && maxMissing < 1.0 && fWeightedProcessed > 0.0 &&
-      fWeightedMissing / fWeightedProcessed > maxMissing && fire(3)) {
-    return 3;
+  fs_internal::ReasonCollector found(reasons);
+  if (fs_internal::TooManyMissing(settings, fWeightedProcessed, fWeightedMissing) && found.Fire(3)) {
+    return found.Result();
   }
   double maxSingle = settings.GetMaxSingleCategoryFraction();
   if (settings.GetDeleteManySingleCategory() && maxSingle < 1.0 && fCategoryCounts.Size() > 0 &&
-      fCategoryCounts.Max() / fCategoryCounts.Sum() > maxSingle && fire(4)) {
-    return 4;
+      fCategoryCounts.Max() / fCategoryCounts.Sum() > maxSingle && found.Fire(4)) {
+    return found.Result();
   }
   double maxCategories = settings.GetMaxCategoriesFraction();
   if (settings.GetDeleteManyCategories() && maxCategories < 1.0 && fUnweightedValid >= 1 &&
-      static_cast<double>(fCategoryCounts.Size()) / fUnweightedValid > maxCategories && fire(5)) {
-    return 5;
+      static_cast<double>(fCategoryCounts.Size()) / fUnweightedValid > maxCategories) {
+    found.Fire(5);
   }
-  return reasons == nullptr ? 0 : found;
+  return found.Result();
 }
 
 int32_t FSCatAccum::FirstDeletionReason(const FSSettings& settings) const {

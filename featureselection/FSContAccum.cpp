@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "featureselection/FSArchives.h"
+#include "featureselection/FSDeletionTests.h"
 #include "featureselection/FSNumeric.h"
 #include "featureselection/FSSettings.h"
 
@@ -44,23 +45,13 @@ void FSContAccum::Finalize() {
 }
 
 int32_t FSContAccum::RunTests(const FSSettings& settings, std::vector<int32_t>* reasons) const {
-  int32_t found = 0;
-  auto fire = [&](int32_t code) {
-    ++found;
-    if (reasons == nullptr) {
-      return true;
-    }
-    reasons->push_back(code);
-    return false;
-  };
-  double maxMissing = settings.GetMaxMissingFraction();
-  if (settings.GetDeleteManyMissing() && maxMissing < 1.0 && fWeightedProcessed > 0.0 &&
-      fWeightedMissing / fWeightedProcessed > maxMissing && fire(3)) {
-    return 3;
+  fs_internal::ReasonCollector found(reasons);
+  if (fs_internal::TooManyMissing(settings, fWeightedProcessed, fWeightedMissing) && found.Fire(3)) {
+    return found.Result();
   }
   bool allMissing = fWeightedProcessed > 0.0 && fWeightedMissing == fWeightedProcessed;
   if (allMissing) {
-    return reasons == nullptr ? 0 : found;
+    return found.Result();
   }
   // A shortfall within rounding of the minimum keeps the predictor.
   constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
@@ -68,8 +59,8 @@ int32_t FSContAccum::RunTests(const FSSettings& settings, std::vector<int32_t>* 
   double minSd = settings.GetMinStandardDeviation();
   if (settings.GetDeleteSmallStdDev() && minSd > 0.0) {
     double shortfall = minSd - sd;
-    if (shortfall > 0.0 && shortfall / minSd > kEpsilon && fire(6)) {
-      return 6;
+    if (shortfall > 0.0 && shortfall / minSd > kEpsilon && found.Fire(6)) {
+      return found.Result();
     }
   }
   double minCv = settings.GetMinCoefficientOfVariation();
@@ -81,11 +72,11 @@ int32_t FSContAccum::RunTests(const FSSettings& settings, std::vector<int32_t>* 
       double shortfall = minCv - std::fabs(sd / fMean);
       small = shortfall > 0.0 && shortfall / minCv > kEpsilon;
     }
-    if (small && fire(7)) {
-      return 7;
+    if (small) {
+      found.Fire(7);
     }
   }
-  return reasons == nullptr ? 0 : found;
+  return found.Result();
 }
 
 int32_t FSContAccum::FirstDeletionReason(const FSSettings& settings) const {

@@ -216,64 +216,52 @@ bool RegularizedBeta(double a, double b, double x, double y, double& lower, doub
   return true;
 }
 
-bool ChiSquareCdf(double x, double df, double& p) {
-  double q = 0.0;
-  if (!Positive(df)) {
+namespace {
+
+bool ChiSquareTails(double x, double df, double& lower, double& upper) {
+  if (!Positive(df) || std::isnan(x)) {
     return false;
   }
-  if (!(x > 0.0)) {
-    p = 0.0;
-    return !std::isnan(x);
+  if (x <= 0.0) {
+    lower = 0.0;
+    upper = 1.0;
+    return true;
   }
-  return RegularizedGamma(df / 2.0, x / 2.0, p, q);
+  return RegularizedGamma(df / 2.0, x / 2.0, lower, upper);
+}
+
+bool FTails(double f, double d1, double d2, double& lower, double& upper) {
+  if (!Positive(d1) || !Positive(d2) || std::isnan(f)) {
+    return false;
+  }
+  if (f <= 0.0 || std::isinf(f)) {
+    lower = f <= 0.0 ? 0.0 : 1.0;
+    upper = 1.0 - lower;
+    return true;
+  }
+  double ratio = d2 / d1;
+  return RegularizedBeta(d1 / 2.0, d2 / 2.0, f / (ratio + f), ratio / (ratio + f), lower, upper);
+}
+
+}  // namespace
+
+bool ChiSquareCdf(double x, double df, double& p) {
+  double q = 0.0;
+  return ChiSquareTails(x, df, p, q);
 }
 
 bool ChiSquareUpper(double x, double df, double& q) {
   double p = 0.0;
-  if (!Positive(df)) {
-    return false;
-  }
-  if (!(x > 0.0)) {
-    q = 1.0;
-    return !std::isnan(x);
-  }
-  return RegularizedGamma(df / 2.0, x / 2.0, p, q);
+  return ChiSquareTails(x, df, p, q);
 }
-
-namespace {
-// Both tails of F at f > 0.
-bool FTails(double f, double d1, double d2, double& lower, double& upper) {
-  double ratio = d2 / d1;
-  if (std::isinf(f)) {
-    lower = 1.0;
-    upper = 0.0;
-    return true;
-  }
-  return RegularizedBeta(d1 / 2.0, d2 / 2.0, f / (ratio + f), ratio / (ratio + f), lower, upper);
-}
-}  // namespace
 
 bool FCdf(double f, double d1, double d2, double& p) {
   double q = 0.0;
-  if (!Positive(d1) || !Positive(d2) || std::isnan(f)) {
-    return false;
-  }
-  if (f <= 0.0) {
-    p = 0.0;
-    return true;
-  }
   return FTails(f, d1, d2, p, q);
 }
 
 bool FUpper(double f, double d1, double d2, double& q) {
   double p = 0.0;
-  if (!Positive(d1) || !Positive(d2) || std::isnan(f)) {
-    return false;
-  }
-  if (f <= 0.0) {
-    q = 1.0;
-    return true;
-  }
   return FTails(f, d1, d2, p, q);
 }
 

@@ -5,27 +5,15 @@
 #include <iostream>
 
 #include "featureselection/FSDocumentFormat.h"
+#include "featureselection/FSStreamSize.h"
 #include "featureselection/IOException.h"
 #include "host/data/MCMissing.h"
 
 namespace {
 constexpr std::string_view kDelimiters = " \t\r\n<>=\"";
-static_assert(fs_document::kLineBuffer == 256);
 }  // namespace
 
-FSDocumentReader::FSDocumentReader(std::istream& in) : fIn(in) {
-  std::streampos start = fIn.tellg();
-  if (start == std::streampos(-1)) {
-    return;
-  }
-  fIn.seekg(0, std::ios::end);
-  std::streampos end = fIn.tellg();
-  fIn.clear(fIn.rdstate() & ~(std::ios::failbit | std::ios::eofbit));
-  fIn.seekg(start);
-  if (end != std::streampos(-1) && fIn.good() && end >= start) {
-    fRemaining = static_cast<int64_t>(end - start);
-  }
-}
+FSDocumentReader::FSDocumentReader(std::istream& in) : fIn(in), fRemaining(fs_internal::BytesLeft(in)) {}
 
 void FSDocumentReader::Fail(const char* className) {
   if (className == nullptr) {

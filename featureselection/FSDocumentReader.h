@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "featureselection/FSDocumentFormat.h"
+
 class FSDocumentReader {
  public:
   static constexpr bool kReading = true;
@@ -39,8 +41,8 @@ class FSDocumentReader {
   std::string_view FieldValue(const char* element);
 
   std::istream& fIn;
-  int64_t fRemaining = -1;
-  char fLine[256];
+  int64_t fRemaining;  // bytes left in the stream, -1 when the stream cannot tell
+  char fLine[fs_document::kLineBuffer];
   std::vector<std::string_view> fTokens;
   std::vector<const char*> fClassNames;
 };

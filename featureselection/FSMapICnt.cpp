@@ -4,20 +4,60 @@
 
 #include "featureselection/FSArchives.h"
 
-void FSMapICnt::Add(int32_t category, double weight) {
-  auto it = std::lower_bound(fEntries.begin(), fEntries.end(), category,
-                             [](const Entry& entry, int32_t key) { return entry.fCategory < key; });
-  if (it != fEntries.end() && it->fCategory == category) {
-    it->fCount += weight;
-  } else {
-    fEntries.insert(it, Entry{category, weight});
+namespace {
+
+constexpr int32_t kEmpty = -1;
+
+std::size_t HashOf(int32_t category) {
+  // Fibonacci hashing: consecutive codes spread over the table.
+  return static_cast<std::size_t>((static_cast<uint64_t>(static_cast<uint32_t>(category)) * 0x9E3779B97F4A7C15ULL) >> 32);
+}
+
+}  // namespace
+
+std::size_t FSMapICnt::FindSlot(int32_t category) const {
+  const std::size_t mask = fSlots.size() - 1;
+  std::size_t slot = HashOf(category) & mask;
+  while (fSlots[slot] != kEmpty && fEntries[static_cast<std::size_t>(fSlots[slot])].fCategory != category) {
+    slot = (slot + 1) & mask;
+  }
+  return slot;
+}
+
+void FSMapICnt::RebuildIndex() const {
+  std::size_t slots = 16;
+  while (slots < fEntries.size() * 2 + 2) slots *= 2;
+  fSlots.assign(slots, kEmpty);
+  for (std::size_t position = 0; position < fEntries.size(); ++position) {
+    fSlots[FindSlot(fEntries[position].fCategory)] = static_cast<int32_t>(position);
   }
 }
 
+void FSMapICnt::EnsureSorted() const {
+  if (fSorted) return;
+  std::sort(fEntries.begin(), fEntries.end(),
+            [](const Entry& a, const Entry& b) { return a.fCategory < b.fCategory; });
+  fSorted = true;
+  fSlots.clear();
+}
+
+void FSMapICnt::Add(int32_t category, double weight) {
+  if (fSlots.empty() || (fEntries.size() + 1) * 2 > fSlots.size()) RebuildIndex();
+  const std::size_t slot = FindSlot(category);
+  if (fSlots[slot] != kEmpty) {
+    fEntries[static_cast<std::size_t>(fSlots[slot])].fCount += weight;
+    return;
+  }
+  if (!fEntries.empty() && fEntries.back().fCategory > category) fSorted = false;
+  fSlots[slot] = static_cast<int32_t>(fEntries.size());
+  fEntries.push_back(Entry{category, weight});
+}
+
 double FSMapICnt::CountOf(int32_t category) const {
-  auto it = std::lower_bound(fEntries.begin(), fEntries.end(), category,
-                             [](const Entry& entry, int32_t key) { return entry.fCategory < key; });
-  return it != fEntries.end() && it->fCategory == category ? it->fCount : 0.0;
+  if (fEntries.empty()) return 0.0;
+  if (fSlots.empty()) RebuildIndex();
+  const std::size_t slot = FindSlot(category);
+  return fSlots[slot] == kEmpty ? 0.0 : fEntries[static_cast<std::size_t>(fSlots[slot])].fCount;
 }
 
 double FSMapICnt::Sum() const {
@@ -38,12 +78,14 @@ double FSMapICnt::Max() const {
 
 template <class Self, class Archive>
 void FSMapICnt::Transfer(Self& self, Archive& archive) {
+  self.EnsureSorted();
   archive.Begin("FSMII", "FSMapICnt");
   fs_internal::TransferEntries(archive, self.fEntries, 2, [&archive](auto& entry) {
     archive.Int(entry.fCategory);
     archive.Double(entry.fCount);
   });
   archive.Check(fs_internal::AscendingKeys(self.fEntries, [](const Entry& e) { return e.fCategory; }));
+  self.fSlots.clear();
   archive.End();
 }
 

@@ -1,5 +1,9 @@
 #pragma once
-// Category -> weighted count, kept in ascending order of category.
+// Category -> weighted count, handed out in ascending order of category.
+//
+// A variable with a category per case (an identifier-like code) would make a sorted insert per
+// new category cost O(n), O(n^2) for the pass; so counting goes through a hash index and the
+// entries are put in order only when an ordered view is asked for.
 #include <cstdint>
 #include <vector>
 
@@ -10,20 +14,37 @@ class FSMapICnt {
     double fCount;
   };
 
-  // Finds the category by binary search and adds the weight, or inserts it at its place.
+  // Adds the weight to the category's count, or adds the category with the weight as count.
   void Add(int32_t category, double weight);
   int32_t Size() const { return static_cast<int32_t>(fEntries.size()); }
-  const Entry& At(int32_t position) const { return fEntries[static_cast<std::size_t>(position)]; }
-  const std::vector<Entry>& Entries() const { return fEntries; }
+  const Entry& At(int32_t position) const {
+    EnsureSorted();
+    return fEntries[static_cast<std::size_t>(position)];
+  }
+  const std::vector<Entry>& Entries() const {
+    EnsureSorted();
+    return fEntries;
+  }
   // The count of a category, 0 when absent.
   double CountOf(int32_t category) const;
   double Sum() const;
   double Max() const;
-  void Clear() { fEntries.clear(); }
+  void Clear() {
+    fEntries.clear();
+    fSlots.clear();
+    fSorted = true;
+  }
 
   template <class Self, class Archive>
   static void Transfer(Self& self, Archive& archive);
 
  private:
-  std::vector<Entry> fEntries;
+  void EnsureSorted() const;
+  void RebuildIndex() const;
+  // Index of the slot holding the category, or of the empty slot where it belongs.
+  std::size_t FindSlot(int32_t category) const;
+
+  mutable std::vector<Entry> fEntries;   // ascending when fSorted
+  mutable std::vector<int32_t> fSlots;   // open addressing: position in fEntries or -1; empty = not built
+  mutable bool fSorted = true;
 };

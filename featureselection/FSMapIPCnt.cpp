@@ -1,12 +1,12 @@
 #include "featureselection/FSMapIPCnt.h"
 
-#include <algorithm>
 
 #include "featureselection/FSArchives.h"
+#include "featureselection/FSSortedSearch.h"
 
 void FSMapIPCnt::Add(int32_t category, double weight) {
-  auto it = std::lower_bound(fEntries.begin(), fEntries.end(), category,
-                             [](const Entry& entry, int32_t key) { return entry.fCategory < key; });
+  auto it = fEntries.begin() + static_cast<std::ptrdiff_t>(fs_internal::LowerBound(
+                                  fEntries, category, [](const Entry& entry) { return entry.fCategory; }));
   if (it != fEntries.end() && it->fCategory == category) {
     ++it->fUnweighted;
     it->fWeighted += weight;

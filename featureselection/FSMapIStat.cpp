@@ -1,13 +1,13 @@
 #include "featureselection/FSMapIStat.h"
 
-#include <algorithm>
 
 #include "featureselection/FSArchives.h"
 #include "featureselection/FSNumeric.h"
+#include "featureselection/FSSortedSearch.h"
 
 void FSMapIStat::Add(int32_t category, double value, double weight) {
-  auto it = std::lower_bound(fEntries.begin(), fEntries.end(), category,
-                             [](const Entry& entry, int32_t key) { return entry.fCategory < key; });
+  auto it = fEntries.begin() + static_cast<std::ptrdiff_t>(fs_internal::LowerBound(
+                                  fEntries, category, [](const Entry& entry) { return entry.fCategory; }));
   if (it == fEntries.end() || it->fCategory != category) {
     it = fEntries.insert(it, Entry{category, 0.0, 0.0, 0.0, 0.0, 0.0});
   }

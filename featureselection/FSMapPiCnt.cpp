@@ -1,9 +1,9 @@
 #include "featureselection/FSMapPiCnt.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "featureselection/FSArchives.h"
+#include "featureselection/FSSortedSearch.h"
 
 namespace {
 std::pair<int32_t, int32_t> KeyOf(const FSMapPiCnt::Entry& entry) { return {entry.fFirst, entry.fSecond}; }
@@ -11,8 +11,7 @@ std::pair<int32_t, int32_t> KeyOf(const FSMapPiCnt::Entry& entry) { return {entr
 
 void FSMapPiCnt::Add(int32_t first, int32_t second, double weight) {
   std::pair<int32_t, int32_t> key{first, second};
-  auto it = std::lower_bound(fEntries.begin(), fEntries.end(), key,
-                             [](const Entry& entry, const auto& wanted) { return KeyOf(entry) < wanted; });
+  auto it = fEntries.begin() + static_cast<std::ptrdiff_t>(fs_internal::LowerBound(fEntries, key, KeyOf));
   if (it != fEntries.end() && KeyOf(*it) == key) {
     it->fCount += weight;
   } else {

@@ -255,12 +255,7 @@ FSStatus FSPredictorSet::AccumulateForScreening(MCCommon::RecordIterator& iterat
       if (accum == nullptr) {
         continue;
       }
-      int32_t field = fFieldOf[static_cast<std::size_t>(k)];
-      double value = field < size ? fields[field] : MCMV::gMissingValue;
-      if (fIsCategorical[static_cast<std::size_t>(k)] != 0 && !fs_internal::IsMissing(value)) {
-        int32_t category = fs_internal::CategoryOf(value);
-        value = category == -1 ? MCMV::gMissingValue : category;
-      }
+      double value = PredictorValue(k, fields, size);
       if (fs_internal::IsMissing(value)) {
         accum->AddMissing(weight);
       } else {
@@ -366,12 +361,7 @@ FSStatus FSPredictorSet::AccumulateRecords(MCCommon::RecordIterator& iterator, i
       if (accum == nullptr) {
         continue;
       }
-      int32_t field = fFieldOf[static_cast<std::size_t>(k)];
-      double value = field < size ? fields[field] : MCMV::gMissingValue;
-      if (fIsCategorical[static_cast<std::size_t>(k)] != 0 && !fs_internal::IsMissing(value)) {
-        int32_t category = fs_internal::CategoryOf(value);
-        value = category == -1 ? MCMV::gMissingValue : category;
-      }
+      double value = PredictorValue(k, fields, size);
       if (fs_internal::IsMissing(value)) {
         accum->AddMissing(weight);
       } else {

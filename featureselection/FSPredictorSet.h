@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "featureselection/FSMapIPCnt.h"
+#include "featureselection/FSNumeric.h"
 #include "featureselection/FSPredSort.h"
 #include "featureselection/FSSettings.h"
 #include "featureselection/FSStatus.h"
 #include "featureselection/IFSPredTargetAccum.h"
+#include "host/data/MCMissing.h"
 #include "host/data/MCRecord.h"
 
 class FSCancelHolder;
@@ -115,6 +117,17 @@ class FSPredictorSet {
   FSStatus AccumulateRecords(MCCommon::RecordIterator& iterator, int32_t maxRecords);
   FSStatus AccumulateTransactions(MCCommon::RecordIterator& iterator);
   void ReportProgress(int32_t records, int32_t predictors, Clock::time_point start);
+  // Predictor k's value in a record: the missing value for a missing or absent field, and for a
+  // categorical predictor the category, missing when its low 32 bits are all set.
+  double PredictorValue(int32_t k, const double* fields, int32_t size) const {
+    int32_t field = fFieldOf[static_cast<std::size_t>(k)];
+    double value = field < size ? fields[field] : MCMV::gMissingValue;
+    if (fIsCategorical[static_cast<std::size_t>(k)] != 0 && !fs_internal::IsMissing(value)) {
+      int32_t category = fs_internal::CategoryOf(value);
+      value = category == -1 ? MCMV::gMissingValue : category;
+    }
+    return value;
+  }
   int32_t NumberOfDeleted() const { return static_cast<int32_t>(fDeletedIndices.size()); }
 
   FSSettings* fpSettings;

@@ -54,7 +54,7 @@ std::string NumberToText(double value, const char* format) {
   if (point != nullptr && std::strcmp(point, ".") != 0 && *point != '\0') {
     std::size_t pos = text.find(point);
     if (pos != std::string::npos) {
-      text.replace(pos, std::strlen(point), ".");
+      text = text.substr(0, pos) + '.' + text.substr(pos + std::strlen(point));
     }
   }
   return text;

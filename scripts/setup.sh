@@ -6,7 +6,8 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build}
 
 packages=(build-essential cmake g++ googletest libgtest-dev libgmock-dev libbenchmark-dev
-          nlohmann-json3-dev libcli11-dev libfmt-dev libcsv-dev libxml2-utils clang python3)
+          nlohmann-json3-dev libcli11-dev libfmt-dev libcsv-dev libxml2-utils clang libclang-rt-14-dev
+          python3 chromium)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -156,11 +156,23 @@ TEST(CsvReader, MissingFileIsAnIoError) {
   EXPECT_EQ(status.message(), "/nonexistent/x.csv: cannot open: No such file or directory");
 }
 
-TEST(CsvReader, CountLineFeedsIsAnUpperBoundOfRecords) {
+TEST(CsvReader, EstimateRecordsFromTheFirstBuffer) {
   TempDir dir;
-  auto count = app::CountLineFeeds(dir.Write("t.csv", "a\n\"x\ny\"\n3"));
-  ASSERT_TRUE(count.ok());
-  EXPECT_EQ(*count, 3);
+  std::string text = "a,b\n";
+  for (int i = 0; i < 1000; ++i) text += "12,34\n";
+  const std::string path = dir.Write("t.csv", text);
+  {
+    app::CsvReader whole(path);  // the file fits the buffer: the line ends, exactly
+    ASSERT_TRUE(whole.Open().ok());
+    EXPECT_EQ(whole.EstimateRecords(), 1002);
+  }
+  app::CsvOptions options;
+  options.fBufferSize = 64;  // the first 64 bytes stand for the rest of the file
+  app::CsvReader part(path, options);
+  ASSERT_TRUE(part.Open().ok());
+  const int64_t estimate = part.EstimateRecords();
+  EXPECT_GE(estimate, 1001);
+  EXPECT_LE(estimate, 1300);
 }
 
 }  // namespace

@@ -198,6 +198,19 @@ const ErrorCase kErrorCases[] = {
     {"path outside the package", R"({"resources": [{"name": "t", "path": "../x.csv", "schema": {"fields": []}}]})",
      "", "{dir}/datapackage.json: resource 't': '../x.csv' must be a path relative to the package, inside it"},
     {"empty file", "", "", "{dir}/data.csv: the file is empty: it has no header row"},
+    {"text too wide for a variable", "", "s\n" + std::string(40000, 'x') + "\n",
+     "{dir}/data.csv:2:1: field 's': a text of 40000 bytes is longer than a string variable can be (32767 bytes)"},
+    // Properties of the wrong JSON type get messages, not exceptions.
+    {"type not a text", Package(R"({"name": "a", "type": 7})"), "a\n1\n",
+     "{dir}/datapackage.json: field 'a': 'type' must be a text"},
+    {"width out of range", Package(R"({"name": "a", "type": "number", "width": 0})"), "a\n1\n",
+     "{dir}/datapackage.json: field 'a': 'width' must be a whole number from 1 to 40"},
+    {"nested missing value", Package(R"({"name": "a", "missingValues": [[1]]})"), "a\n1\n",
+     "{dir}/datapackage.json: field 'a': the values in 'missingValues' must be texts or numbers"},
+    {"odd resource properties",
+     R"({"resources": [{"name": 5, "type": 1, "path": "data.csv", "schema": {"fields": [{"name": "a"}]},
+         "weightBy": 3}]})",
+     "a\n1\n", "{dir}/datapackage.json: resource '(unnamed)': weightBy: must be a variable name"},
 };
 
 class LoadErrorTest : public ::testing::TestWithParam<ErrorCase> {};

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <filesystem>
@@ -68,7 +69,10 @@ TEST(WriteDataPackage, SavedPackageReadsBackUnchanged) {
   const int index = data.AddVariable(added);
   data.At(index).fNumbers = {0, 1, 0, 1};
 
-  ASSERT_TRUE(app::WriteDataPackage(data, dir.Path("out/nested")).ok());
+  const mode_t old_mask = ::umask(022);
+  const app::Status saved = app::WriteDataPackage(data, dir.Path("out/nested"));
+  ::umask(old_mask);
+  ASSERT_TRUE(saved.ok()) << saved.message();
   // Only the two files, no temporary left behind.
   int files = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir.Path("out/nested"))) {
@@ -77,6 +81,10 @@ TEST(WriteDataPackage, SavedPackageReadsBackUnchanged) {
         << entry.path();
   }
   EXPECT_EQ(files, 2);
+  // Not the private mode of a temporary file: readable like any file the user creates.
+  const auto permissions = std::filesystem::status(dir.Path("out/nested/datapackage.json")).permissions();
+  EXPECT_NE(permissions & std::filesystem::perms::owner_read, std::filesystem::perms::none);
+  EXPECT_NE(permissions & std::filesystem::perms::others_read, std::filesystem::perms::none);
 
   auto reloaded = app::LoadDataset(dir.Path("out/nested/datapackage.json"));
   ASSERT_TRUE(reloaded.ok()) << reloaded.status().message();

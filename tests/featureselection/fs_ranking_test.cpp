@@ -355,6 +355,19 @@ TEST(FSRankingTest, BestPredictors) {
   }
 }
 
+TEST(FSRankingTest, ProgressOfTheCriteriaByPredictors) {
+  FSSettings settings(4, true, true);
+  settings.SetPredictorsToSkipForProgress(1);
+  settings.SetRecordsToSkipForProgress(15);
+  fs_test::RecordingListener listener;
+  settings.SetProgressListener(&listener);
+  Ranking ranking(settings);
+  ASSERT_TRUE(ranking.Run(GradedRows()).IsOK());
+  // Records 16 and 32 of the pass, then predictors 2 and 4 of the criteria.
+  EXPECT_EQ(listener.fRecords, (std::vector<int32_t>{16, 32, -1, -1}));
+  EXPECT_EQ(listener.fPredictors, (std::vector<int32_t>{-1, -1, 2, 4}));
+}
+
 TEST(FSRankingTest, SortingTheBestRanksOnlyThem) {
   Ranking ranking(FSSettings(4, true, true));
   ASSERT_TRUE(ranking.Run(GradedRows(), true, 2).IsOK());

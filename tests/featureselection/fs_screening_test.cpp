@@ -1,6 +1,8 @@
 // The screening path as the procedure uses it: create from settings, CheckForDeletion over the
 // records, read the deleted predictors with their reasons and the status.
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -9,6 +11,7 @@
 #include "featureselection/FSCatAccum.h"
 #include "featureselection/FSContAccum.h"
 #include "featureselection/FSFactory.h"
+#include "featureselection/FSReporter.h"
 #include "fs_test_support.h"
 
 namespace {
@@ -246,6 +249,59 @@ TEST(FSScreeningTest, ExplicitCancelBeforeThePass) {
   EXPECT_EQ(algorithm.CheckForDeletion(records, deleted, reasons, -1), FSStatus(1));
   EXPECT_EQ(records.Served(), 0u);
   EXPECT_EQ(algorithm.GetPredictorSet().GetNumberOfPredictors(), 0);  // the set was reset
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FSReporterTest, CountsAndValuesByName) {
+  FSReporter report(0, -1);
+  report.SetRecords(250, 1.5);
+  EXPECT_EQ(report.GetCount("records"), 250);
+  EXPECT_EQ(report.GetCount("predictors"), -1);
+  EXPECT_EQ(report.GetValue("elapsedTime"), 1.5);
+  report.SetPredictors(7, 2.0);
+  EXPECT_EQ(report.GetCount("records"), -1);
+  EXPECT_EQ(report.GetCount("predictors"), 7);
+  EXPECT_EQ(report.GetCount("cases"), -1);
+  EXPECT_EQ(report.GetValue("seconds"), fs_test::kMissing);
+}
+
+TEST(FSScreeningTest, CancelQuerySetThroughTheAlgorithmReachesThePass) {
+  FSSettings settings({false}, true);
+  FSAlgorithm algorithm(&settings);
+  fs_test::CountingCancel cancel(1);
+  algorithm.SetCancelStatusCheck(&cancel);
+  EXPECT_EQ(settings.GetCancelStatusCheck(), &cancel);
+  fs_test::RecordingListener listener;
+  algorithm.SetProgressListener(&listener);
+  EXPECT_EQ(settings.GetProgressListener(), &listener);
+  VectorRecordIterator records(std::vector<std::vector<double>>{{1.0}, {2.0}});
+  std::vector<int32_t> deleted;
+  Reasons reasons;
+  EXPECT_EQ(algorithm.CheckForDeletion(records, deleted, reasons, -1).GetCode(), 1u);
+  EXPECT_GE(cancel.Calls(), 1);
+}
+
+TEST(FSScreeningTest, DisplayAndVersion) {
+  FSSettings settings({true, false}, true);
+  FSAlgorithm algorithm(&settings);
+  VectorRecordIterator records(Rows({{1, 2, 1}, {0.5, 1.5, 2.5}}));
+  std::vector<int32_t> deleted;
+  Reasons reasons;
+  algorithm.CheckForDeletion(records, deleted, reasons, -1);
+  std::ostringstream out;
+  algorithm.Display(out);
+  const std::string text = out.str();
+  EXPECT_EQ(text.rfind("Start of FSAlgorithm display\n", 0), 0u);
+  EXPECT_EQ(text.substr(text.size() - 27), "End of FSAlgorithm display\n");
+  for (const char* part : {"Start of FSSettings display", "Start of FSPredictorSet display",
+                           "Counts and statistics accumulated", "Start of FSCatAccum display",
+                           "Start of FSContAccum display", "Data pass completed"}) {
+    EXPECT_NE(text.find(part), std::string::npos) << part;
+  }
+  EXPECT_FALSE(algorithm.GetVersionString().empty());
 }
 
 }  // namespace
