@@ -8,11 +8,11 @@
 #include <emmintrin.h>
 #endif
 
+#include <fmt/format.h>
+
 #include <bit>
 #include <cerrno>
 #include <cstring>
-
-#include <fmt/format.h>
 
 namespace app {
 
@@ -39,8 +39,7 @@ inline uint64_t MatchBytes(uint64_t word, uint64_t pattern) {
 
 // First byte at or after p that ends an unquoted field (delimiter, CR or LF), or `end`. Looks at
 // eight bytes at a time: fields are short, but a byte loop pays a branch per byte.
-inline std::size_t ScanUnquoted(const char* buf, std::size_t p, std::size_t end, char delimiter,
-                                const bool* special) {
+inline std::size_t ScanUnquoted(const char* buf, std::size_t p, std::size_t end, char delimiter, const bool* special) {
   static_assert(std::endian::native == std::endian::little, "the scan reads words little-endian");
   constexpr uint64_t kOnes = 0x0101010101010101ULL;
 #ifdef __SSE2__
@@ -60,7 +59,8 @@ inline std::size_t ScanUnquoted(const char* buf, std::size_t p, std::size_t end,
   while (p + 8 <= end) {
     uint64_t word;
     std::memcpy(&word, buf + p, sizeof word);
-    const uint64_t hits = MatchBytes(word, delimiters) | MatchBytes(word, kOnes * '\n') | MatchBytes(word, kOnes * '\r');
+    const uint64_t hits =
+        MatchBytes(word, delimiters) | MatchBytes(word, kOnes * '\n') | MatchBytes(word, kOnes * '\r');
     if (hits != 0) return p + static_cast<std::size_t>(std::countr_zero(hits) / 8);
     p += 8;
   }
@@ -258,8 +258,9 @@ CsvPosition CsvReader::EndPosition() const { return PositionAt(fRecordEnd); }
 
 int64_t CsvReader::EstimateRecords() const {
   int64_t line_ends = 0;
-  for (const char* p = fBuffer.data(); (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(
-                                             fBuffer.data() + fEnd - p)))) != nullptr;
+  for (const char* p = fBuffer.data();
+       (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(fBuffer.data() + fEnd - p)))) !=
+       nullptr;
        ++p) {
     ++line_ends;
   }

@@ -99,7 +99,7 @@ class CsvReader {
   std::vector<Range> fRanges;  // the first fFieldCount are the current record's
   int fFieldCount = 0;
   bool fAnyEscaped = false;  // some field of the record holds doubled quotes
-  std::string fScratch;  // unescaped text of fields with doubled quotes
+  std::string fScratch;      // unescaped text of fields with doubled quotes
 };
 
 }  // namespace app

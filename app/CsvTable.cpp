@@ -1,12 +1,12 @@
 #include "app/CsvTable.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <limits>
-
-#include <fmt/format.h>
 
 #include "app/CsvValues.h"
 #include "host/data/MCMissing.h"
@@ -244,8 +244,8 @@ class ColumnBuilder {
   const ColumnSpec& fSpec;
   host::Column& fColumn;
   bool fString;
-  bool fFastNumbers = fSpec.fKind == CellKind::kNumber || fSpec.fKind == CellKind::kInteger ||
-                      fSpec.fKind == CellKind::kInferred;
+  bool fFastNumbers =
+      fSpec.fKind == CellKind::kNumber || fSpec.fKind == CellKind::kInteger || fSpec.fKind == CellKind::kInferred;
   int64_t fRows = 0;
   int64_t fBackfillRows = 0;
   StringCells fHead;   // rows [0, fBackfillRows) of a column that became a string column
@@ -259,16 +259,15 @@ Status CheckHeaderNames(const CsvReader& reader, std::vector<ColumnSpec>& column
   for (int i = 0; i < reader.FieldCount(); ++i) {
     const std::string name(reader.Field(i));
     if (name.empty()) {
-      return Status::Invalid(
-          fmt::format("{}: column {} has no name", reader.Where(reader.FieldPosition(i)), i + 1));
+      return Status::Invalid(fmt::format("{}: column {} has no name", reader.Where(reader.FieldPosition(i)), i + 1));
     }
     std::string upper = UpperAscii(name);
     auto same = std::find(upper_names.begin(), upper_names.end(), upper);
     if (same != upper_names.end()) {
       const auto first = static_cast<std::size_t>(same - upper_names.begin());
-      return Status::Invalid(fmt::format(
-          "{}: duplicate variable name '{}': column {} is '{}' (names are compared without regard to case)",
-          reader.Where(reader.FieldPosition(i)), name, first + 1, columns[first].fInfo.fName));
+      return Status::Invalid(
+          fmt::format("{}: duplicate variable name '{}': column {} is '{}' (names are compared without regard to case)",
+                      reader.Where(reader.FieldPosition(i)), name, first + 1, columns[first].fInfo.fName));
     }
     upper_names.push_back(std::move(upper));
     ColumnSpec column;
@@ -336,8 +335,8 @@ Result<std::unique_ptr<host::Dataset>> ReadCsvTable(const TableSpec& spec) {
     if (reader.FieldCount() != field_count) {
       const CsvPosition where =
           reader.FieldCount() < field_count ? reader.EndPosition() : reader.FieldPosition(field_count);
-      return Status::Invalid(fmt::format("{}: row has {} fields, expected {}", reader.Where(where),
-                                         reader.FieldCount(), field_count));
+      return Status::Invalid(
+          fmt::format("{}: row has {} fields, expected {}", reader.Where(where), reader.FieldCount(), field_count));
     }
     if (rows == kMaxCases) {
       return Status::Invalid(fmt::format("{}: too many cases: at most {} can be loaded",

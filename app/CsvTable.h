@@ -26,10 +26,10 @@ enum class CellKind {
 struct ColumnSpec {
   host::VariableInfo fInfo;  // the variable without its data; fWidth is set from the data
   CellKind fKind = CellKind::kInferred;
-  int fMaxLength = 0;           // strings: declared maximum length in characters, 0 none
-  bool fInferWidth = true;      // numbers: display width from the longest cell
-  bool fInferDecimals = false;  // numbers: decimals from the cell with the most
-  std::vector<std::string> fTrueValues;   // booleans
+  int fMaxLength = 0;                    // strings: declared maximum length in characters, 0 none
+  bool fInferWidth = true;               // numbers: display width from the longest cell
+  bool fInferDecimals = false;           // numbers: decimals from the cell with the most
+  std::vector<std::string> fTrueValues;  // booleans
   std::vector<std::string> fFalseValues;
   std::vector<std::string> fMissingTexts;  // non-numeric cell texts that are system-missing
 };

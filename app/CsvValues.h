@@ -25,8 +25,8 @@ inline std::string_view TrimBlanks(std::string_view text) {
 // as an integer and the power of ten are both exact doubles, so one division rounds correctly
 // (Clinger's fast path) and the result equals what from_chars gives. False for anything else.
 inline bool ParseShortDecimal(std::string_view text, double& value, int* decimalsOut = nullptr) {
-  static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13,
-                                       1e14, 1e15};
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
   const std::size_t size = text.size();
   std::size_t i = 0;
   const bool negative = size > 0 && text[0] == '-';

@@ -1,9 +1,9 @@
 #include "app/CsvWriter.h"
 
+#include <fmt/format.h>
+
 #include <cerrno>
 #include <cstring>
-
-#include <fmt/format.h>
 
 namespace app {
 

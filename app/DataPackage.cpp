@@ -1,15 +1,15 @@
 #include "app/DataPackage.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <new>
-#include <unordered_set>
-
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
+#include <unordered_set>
 
 #include "app/CsvTable.h"
 #include "app/DataPackageSchema.h"
@@ -156,12 +156,11 @@ Status CheckGrouped(const host::Dataset& data, const TableSpec& table) {
     }
     const bool several = data.fSplitVars.size() > 1;
     auto position = LocateCell(table, row, data.fSplitVars.front());
-    const std::string where = position.ok()
-                                  ? fmt::format("{}:{}:{}", table.fPath, position->fLine, position->fColumn)
-                                  : table.fPath;
-    return Status::Invalid(fmt::format(
-        "{}: the data are not grouped by the split variable{} {}: {} {} {} again after other values", where,
-        several ? "s" : "", names, several ? "values" : "value", values, several ? "appear" : "appears"));
+    const std::string where =
+        position.ok() ? fmt::format("{}:{}:{}", table.fPath, position->fLine, position->fColumn) : table.fPath;
+    return Status::Invalid(
+        fmt::format("{}: the data are not grouped by the split variable{} {}: {} {} {} again after other values", where,
+                    several ? "s" : "", names, several ? "values" : "value", values, several ? "appear" : "appears"));
   }
   return Status::Ok();
 }
@@ -223,8 +222,7 @@ Status ReadDialect(const json& resource, const std::string& where, TableSpec& ta
   return Status::Ok();
 }
 
-Result<std::unique_ptr<host::Dataset>> ReadDataPackage(const std::string& descriptorPath,
-                                                       const LoadOptions& options);
+Result<std::unique_ptr<host::Dataset>> ReadDataPackage(const std::string& descriptorPath, const LoadOptions& options);
 Result<std::unique_ptr<host::Dataset>> LoadByKind(const std::string& path, const LoadOptions& options);
 
 }  // namespace
@@ -262,8 +260,7 @@ Result<std::unique_ptr<host::Dataset>> LoadCsv(const std::string& csvPath, const
   return dataset;
 }
 
-Result<std::unique_ptr<host::Dataset>> LoadDataPackage(const std::string& descriptorPath,
-                                                       const LoadOptions& options) {
+Result<std::unique_ptr<host::Dataset>> LoadDataPackage(const std::string& descriptorPath, const LoadOptions& options) {
   // Every property is checked before it is read; should one slip through, its exception still
   // becomes a message instead of ending the program.
   try {
@@ -275,8 +272,7 @@ Result<std::unique_ptr<host::Dataset>> LoadDataPackage(const std::string& descri
 
 namespace {
 
-Result<std::unique_ptr<host::Dataset>> ReadDataPackage(const std::string& descriptorPath,
-                                                       const LoadOptions& options) {
+Result<std::unique_ptr<host::Dataset>> ReadDataPackage(const std::string& descriptorPath, const LoadOptions& options) {
   auto descriptor = ParseJsonFile(descriptorPath);
   if (!descriptor.ok()) return descriptor.status();
   const json& package = *descriptor;
@@ -291,8 +287,8 @@ Result<std::unique_ptr<host::Dataset>> ReadDataPackage(const std::string& descri
     }
   }
   if (resource == nullptr) {
-    return Status::Invalid(fmt::format("{}: the package has no tabular resource (a CSV file with a schema)",
-                                       descriptorPath));
+    return Status::Invalid(
+        fmt::format("{}: the package has no tabular resource (a CSV file with a schema)", descriptorPath));
   }
   const std::string name = TextOf(*resource, "name");
   const std::string where = fmt::format("{}: resource '{}'", descriptorPath, name.empty() ? "(unnamed)" : name);

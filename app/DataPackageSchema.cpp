@@ -1,9 +1,9 @@
 #include "app/DataPackageSchema.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
-
-#include <fmt/format.h>
 
 #include "app/CsvValues.h"
 #include "host/data/VornVarName.h"
@@ -25,9 +25,9 @@ struct TypeInfo {
 
 // Numeric display formats: type 5 plain numbers; 20 date, 22 date-time, 21 time.
 constexpr TypeInfo kTypes[] = {
-    {"string", CellKind::kString, {1, 1, 0}},      {"number", CellKind::kNumber, {5, 8, 2}},
-    {"integer", CellKind::kInteger, {5, 8, 0}},    {"boolean", CellKind::kBoolean, {5, 1, 0}},
-    {"date", CellKind::kDate, {20, 10, 0}},        {"datetime", CellKind::kDateTime, {22, 19, 0}},
+    {"string", CellKind::kString, {1, 1, 0}},   {"number", CellKind::kNumber, {5, 8, 2}},
+    {"integer", CellKind::kInteger, {5, 8, 0}}, {"boolean", CellKind::kBoolean, {5, 1, 0}},
+    {"date", CellKind::kDate, {20, 10, 0}},     {"datetime", CellKind::kDateTime, {22, 19, 0}},
     {"time", CellKind::kTime, {21, 8, 0}},
 };
 
@@ -129,16 +129,16 @@ class FieldReader {
         return Status::Ok();
       }
     }
-    return Error(fmt::format(
-        "unknown type '{}' (expected string, number, integer, boolean, date, datetime or time)", type));
+    return Error(
+        fmt::format("unknown type '{}' (expected string, number, integer, boolean, date, datetime or time)", type));
   }
 
   Status ReadBooleanValues() {
     if (fColumn.fKind != CellKind::kBoolean) return Status::Ok();
     fColumn.fTrueValues = {"true", "True", "TRUE", "1"};
     fColumn.fFalseValues = {"false", "False", "FALSE", "0"};
-    for (auto [key, values] : {std::pair{"trueValues", &fColumn.fTrueValues},
-                               std::pair{"falseValues", &fColumn.fFalseValues}}) {
+    for (auto [key, values] :
+         {std::pair{"trueValues", &fColumn.fTrueValues}, std::pair{"falseValues", &fColumn.fFalseValues}}) {
       if (!fField.contains(key)) continue;
       const json& list = fField[key];
       if (!list.is_array() || list.empty() ||
@@ -163,8 +163,8 @@ class FieldReader {
   Status ReadFormat() {
     std::string format;
     VD_RETURN_IF_ERROR(ReadText("format", format));
-    const bool timed = fColumn.fKind == CellKind::kDate || fColumn.fKind == CellKind::kDateTime ||
-                       fColumn.fKind == CellKind::kTime;
+    const bool timed =
+        fColumn.fKind == CellKind::kDate || fColumn.fKind == CellKind::kDateTime || fColumn.fKind == CellKind::kTime;
     if (timed && !format.empty() && format != "default" && format != "any") {
       return Error(fmt::format(
           "format '{}' is not supported: dates and times are read in ISO 8601 form (format 'default')", format));
@@ -251,8 +251,7 @@ class FieldReader {
       }
       double value = 0;
       if (!ParseAs(fColumn, text, value)) {
-        return Error(fmt::format("category value '{}' is not a valid {} value", text,
-                                 TypeName()));
+        return Error(fmt::format("category value '{}' is not a valid {} value", text, TypeName()));
       }
       if (label != nullptr) info.fNumLabels.emplace_back(value, *label);
     }

@@ -1,10 +1,9 @@
 #pragma once
 // Table Schema field descriptors to column specifications (variables), and attribute objects to
 // host attribute lists. `source` names the descriptor file in messages.
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/CsvTable.h"
 #include "app/Status.h"

@@ -1,6 +1,7 @@
 // WriteDataPackage: the dataset as a new data package, written so that a failed or interrupted
 // run leaves every file either as it was or complete.
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,8 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "app/CsvValues.h"
@@ -166,7 +165,9 @@ json FieldJson(const host::Column& column, CellType type) {
   field["name"] = info.fName;
   field["type"] = TypeName(type);
   if (!info.fLabel.empty()) field["title"] = info.fLabel;
-  field["measure"] = info.fMeasure == host::kNominal ? "nominal" : info.fMeasure == host::kOrdinal ? "ordinal" : "scale";
+  field["measure"] = info.fMeasure == host::kNominal   ? "nominal"
+                     : info.fMeasure == host::kOrdinal ? "ordinal"
+                                                       : "scale";
   if (type == CellType::kString) {
     field["constraints"] = {{"maxLength", info.fWidth}};
   } else if (type == CellType::kNumber || type == CellType::kInteger) {

@@ -36,7 +36,7 @@ class [[nodiscard]] Status {
 template <typename T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : fState(std::move(value)) {}  // NOLINT: implicit, as a return value
+  Result(T value) : fState(std::move(value)) {}        // NOLINT: implicit, as a return value
   Result(Status status) : fState(std::move(status)) {  // NOLINT
     assert(!std::get<Status>(fState).ok() && "a Result without a value needs an error status");
   }

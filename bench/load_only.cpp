@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
   const host::Dataset& data = **loaded;
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  std::printf("cases %d  variables %d  %.3f s  %.0f cases/s  peak RSS %.1f MiB\n", data.CaseCount(),
-              data.ColumnCount(), seconds, data.CaseCount() / seconds, usage.ru_maxrss / 1024.0);
+  std::printf("cases %d  variables %d  %.3f s  %.0f cases/s  peak RSS %.1f MiB\n", data.CaseCount(), data.ColumnCount(),
+              seconds, data.CaseCount() / seconds, usage.ru_maxrss / 1024.0);
   return 0;
 }

@@ -2,9 +2,7 @@
 
 namespace {
 
-bool AllBlank(std::string_view text) {
-  return text.find_first_not_of(' ') == std::string_view::npos;
-}
+bool AllBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 // Codes are stored without padding; a value matches when both agree once blank-padded to the
 // longer of the two.

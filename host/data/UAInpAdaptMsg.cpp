@@ -12,6 +12,6 @@ void UAInpAdaptMsg::NoValidCases() {
 }
 
 void UAInpAdaptMsg::NoValidCasesForSelect() {
-  BpError(BpString("The active dataset has no variables, so no cases can be selected for this command.", true),
-          kShow, kWarning);
+  BpError(BpString("The active dataset has no variables, so no cases can be selected for this command.", true), kShow,
+          kWarning);
 }

@@ -1,9 +1,9 @@
 #include "host/data/ValueFormat.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <cstdint>
-
-#include <fmt/format.h>
 
 #include "host/data/CivilTime.h"
 #include "host/data/MCMissing.h"

@@ -87,18 +87,19 @@ TEST_P(CsvTokenTest, MatchesExpectedAndLibcsvAtEveryBufferSize) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CsvTokenTest, ::testing::ValuesIn(kTokenCases),
-                         [](const auto& info) {
-                           std::string name = info.param.fName;
-                           for (char& ch : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Table, CsvTokenTest, ::testing::ValuesIn(kTokenCases), [](const auto& info) {
+  std::string name = info.param.fName;
+  for (char& ch : name) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return name;
+});
 
 TEST(CsvReader, SkipsByteOrderMark) {
   TempDir dir;
-  const std::string path = dir.Write("t.csv", "\xEF\xBB\xBF" "id,x\n1,2\n");
+  const std::string path = dir.Write("t.csv",
+                                     "\xEF\xBB\xBF"
+                                     "id,x\n1,2\n");
   EXPECT_EQ(ReadAll(path, 1 << 20), (Records{{"id", "x"}, {"1", "2"}}));
 }
 

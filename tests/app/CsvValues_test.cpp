@@ -11,8 +11,18 @@ namespace {
 
 // The short-decimal path must give exactly what from_chars gives, bit for bit.
 TEST(CsvValues, ShortDecimalsAgreeWithFromChars) {
-  const char* fixed[] = {"0", "-0", "1", "12.5", "-0.001", "999999999999999", "0.1", "0.30000000000000", "1.",
-                         ".5", "123456.789012", "-99999.9999999999"};
+  const char* fixed[] = {"0",
+                         "-0",
+                         "1",
+                         "12.5",
+                         "-0.001",
+                         "999999999999999",
+                         "0.1",
+                         "0.30000000000000",
+                         "1.",
+                         ".5",
+                         "123456.789012",
+                         "-99999.9999999999"};
   std::mt19937_64 random(20240917);  // fixed seed: the same numbers every run
   std::vector<std::string> texts(std::begin(fixed), std::end(fixed));
   for (int n = 0; n < 200000; ++n) {
@@ -42,11 +52,11 @@ TEST(CsvValues, NumbersOutsideTheShortPathStillRead) {
     double fValue;
   };
   const Case cases[] = {
-      {"1e3", true, 1000},         {"+3", true, 3},           {"1234567890123456789", true, 1234567890123456789.0},
-      {"-", false, 0},             {".", false, 0},           {"++3", false, 0},
-      {"+-3", false, 0},           {"nan", false, 0},         {"inf", false, 0},
-      {"1e999", false, 0},         {"1,5", false, 0},         {"0x10", false, 0},
-      {"", false, 0},              {"12a", false, 0},
+      {"1e3", true, 1000}, {"+3", true, 3},   {"1234567890123456789", true, 1234567890123456789.0},
+      {"-", false, 0},     {".", false, 0},   {"++3", false, 0},
+      {"+-3", false, 0},   {"nan", false, 0}, {"inf", false, 0},
+      {"1e999", false, 0}, {"1,5", false, 0}, {"0x10", false, 0},
+      {"", false, 0},      {"12a", false, 0},
   };
   for (const Case& c : cases) {
     double value = 0;
@@ -63,7 +73,8 @@ TEST(CsvValues, DatesAndTimesBothWays) {
     double fSeconds;
     const char* fWritten;  // null: as read
   };
-  const Case dates[] = {{"1970-01-01", 0, nullptr}, {"2000-02-29", 951782400, nullptr}, {"1900-03-01", -2203891200.0, nullptr}};
+  const Case dates[] = {
+      {"1970-01-01", 0, nullptr}, {"2000-02-29", 951782400, nullptr}, {"1900-03-01", -2203891200.0, nullptr}};
   for (const Case& c : dates) {
     double seconds = 0;
     ASSERT_TRUE(app::ParseDate(c.fText, seconds)) << c.fText;
@@ -83,7 +94,9 @@ TEST(CsvValues, DatesAndTimesBothWays) {
     EXPECT_EQ(seconds, c.fSeconds) << c.fText;
     EXPECT_EQ(app::DateTimeText(seconds), c.fWritten ? c.fWritten : c.fText);
   }
-  const Case times[] = {{"00:00:00", 0, nullptr}, {"23:59:59.25", 86399.25, nullptr}, {"25:00:00", 90000, nullptr},
+  const Case times[] = {{"00:00:00", 0, nullptr},
+                        {"23:59:59.25", 86399.25, nullptr},
+                        {"25:00:00", 90000, nullptr},
                         {"-00:01:01", -61, nullptr}};
   for (const Case& c : times) {
     double seconds = 0;

@@ -70,11 +70,13 @@ TEST(LoadCsv, StringColumnFromTheFirstRowNeedsNoSecondRead) {
 TEST(LoadDataPackage, FieldDescriptorsBecomeVariables) {
   TempDir dir;
   dir.Write("data.csv",
-            "\xEF\xBB\xBF" "id,sex,age,when,t,ok,note\r\n"
+            "\xEF\xBB\xBF"
+            "id,sex,age,when,t,ok,note\r\n"
             "1,m,34,2024-02-29,12:30:05,true,\"line one\r\nline two\"\r\n"
             "2,f,-9,,23:59:59,0,\"say \"\"no\"\"\"\r\n"
             "3,x,NA,1969-12-31,,FALSE,\r\n");
-  dir.Write("datapackage.json", Package(R"(
+  dir.Write("datapackage.json",
+            Package(R"(
       {"name": "id", "type": "integer"},
       {"name": "sex", "type": "string", "title": "Sex of respondent",
        "categories": [{"value": "m", "label": "male"}, {"value": "f", "label": "female"}],
@@ -85,8 +87,7 @@ TEST(LoadDataPackage, FieldDescriptorsBecomeVariables) {
       {"name": "t", "type": "time"},
       {"name": "ok", "type": "boolean"},
       {"name": "note", "type": "string", "constraints": {"maxLength": 20}})",
-                                        R"("attributes": {"$VD.SRule": ["", "Label=x"]}, )",
-                                        R"(, "missingValues": ["", "-9", "NA"])"));
+                    R"("attributes": {"$VD.SRule": ["", "Label=x"]}, )", R"(, "missingValues": ["", "-9", "NA"])"));
   auto loaded = app::LoadDataPackage(dir.Path("datapackage.json"));
   ASSERT_TRUE(loaded.ok()) << loaded.status().message();
   const host::Dataset& data = **loaded;
@@ -98,7 +99,7 @@ TEST(LoadDataPackage, FieldDescriptorsBecomeVariables) {
   EXPECT_EQ(sex.fMeasure, host::kNominal);
   EXPECT_EQ(sex.fStrLabels, (std::vector<std::pair<std::string, std::string>>{{"m", "male"}, {"f", "female"}}));
   EXPECT_EQ(sex.fStrMissing, std::vector<std::string>{"x"});  // field level replaces schema level
-  EXPECT_EQ(Cell(data, "sex", 2), "x");                        // user-missing codes stay in the data
+  EXPECT_EQ(Cell(data, "sex", 2), "x");                       // user-missing codes stay in the data
 
   const host::Column& age = data.At(2);
   EXPECT_EQ(age.fInfo.fPrint.fWidth, 5);
@@ -172,8 +173,10 @@ const ErrorCase kErrorCases[] = {
     {"ragged row, too many", Package(kTwoNumbers), "a,b\n1,2,3\n", "{dir}/data.csv:2:5: row has 3 fields, expected 2"},
     {"not a number", Package(kTwoNumbers), "a,b\n1,2\n12.5,abc\n",
      "{dir}/data.csv:3:6: field 'b': expected an integer, found 'abc'"},
-    {"not an integer", Package(kTwoNumbers), "a,b\n1,2.5\n", "{dir}/data.csv:2:3: field 'b': expected an integer, found '2.5'"},
-    {"not finite", Package(kTwoNumbers), "a,b\ninf,2\n", "{dir}/data.csv:2:1: field 'a': expected a number, found 'inf'"},
+    {"not an integer", Package(kTwoNumbers), "a,b\n1,2.5\n",
+     "{dir}/data.csv:2:3: field 'b': expected an integer, found '2.5'"},
+    {"not finite", Package(kTwoNumbers), "a,b\ninf,2\n",
+     "{dir}/data.csv:2:1: field 'a': expected a number, found 'inf'"},
     {"bad date", Package(R"({"name": "d", "type": "date"})"), "d\n2023-02-29\n",
      "{dir}/data.csv:2:1: field 'd': expected a date (yyyy-mm-dd), found '2023-02-29'"},
     {"too long", Package(R"({"name": "s", "constraints": {"maxLength": 3}})"), "s\nabcd\n",
@@ -195,8 +198,8 @@ const ErrorCase kErrorCases[] = {
      app::LoadOptions{{}, "w"}},
     {"missing data file", Package(kTwoNumbers, R"("dialect": {"delimiter": ";"}, )"), "",
      "{dir}/data.csv: cannot open: No such file or directory"},
-    {"path outside the package", R"({"resources": [{"name": "t", "path": "../x.csv", "schema": {"fields": []}}]})",
-     "", "{dir}/datapackage.json: resource 't': '../x.csv' must be a path relative to the package, inside it"},
+    {"path outside the package", R"({"resources": [{"name": "t", "path": "../x.csv", "schema": {"fields": []}}]})", "",
+     "{dir}/datapackage.json: resource 't': '../x.csv' must be a path relative to the package, inside it"},
     {"empty file", "", "", "{dir}/data.csv: the file is empty: it has no header row"},
     {"text too wide for a variable", "", "s\n" + std::string(40000, 'x') + "\n",
      "{dir}/data.csv:2:1: field 's': a text of 40000 bytes is longer than a string variable can be (32767 bytes)"},

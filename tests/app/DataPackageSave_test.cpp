@@ -104,8 +104,12 @@ TEST(WriteDataPackage, ExtremeNumbersRoundTrip) {
   info.fName = "v";
   info.fPrint = {5, 8, 2};
   const int index = data.AddVariable(info);
-  data.At(index).fNumbers = {std::numeric_limits<double>::max(), std::numeric_limits<double>::denorm_min(),
-                             0.1 + 0.2, -1e-7, 1.0 / 3.0, MCMV::gMissingValue};
+  data.At(index).fNumbers = {std::numeric_limits<double>::max(),
+                             std::numeric_limits<double>::denorm_min(),
+                             0.1 + 0.2,
+                             -1e-7,
+                             1.0 / 3.0,
+                             MCMV::gMissingValue};
   ASSERT_TRUE(app::WriteDataPackage(data, dir.Path()).ok());
   EXPECT_EQ(dir.Read("data.csv"),
             "v\n1.7976931348623157e+308\n5e-324\n0.30000000000000004\n-1e-07\n0.3333333333333333\n\"\"\n");

@@ -20,7 +20,9 @@ class TempDir {
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
 
-  std::string Path(const std::string& name = "") const { return name.empty() ? fPath.string() : (fPath / name).string(); }
+  std::string Path(const std::string& name = "") const {
+    return name.empty() ? fPath.string() : (fPath / name).string();
+  }
   std::string Write(const std::string& name, const std::string& contents) const {
     const std::string path = Path(name);
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());

@@ -86,9 +86,9 @@ TEST(VORN_InputCaseIterator, WritesOnlyNewNumericVariables) {
   VORN_InputCaseIterator iterator(&data);
   iterator.SetRow(1);
   EXPECT_EQ(iterator.GetCaseNumber(), 2);
-  iterator.SetColumnValue(0, 5.0);   // original data: ignored
+  iterator.SetColumnValue(0, 5.0);  // original data: ignored
   iterator.SetColumnValue(1, 1.0);
-  iterator.SetColumnValue(7, 1.0);   // no such variable: ignored
+  iterator.SetColumnValue(7, 1.0);  // no such variable: ignored
   EXPECT_EQ(data.At(0).fNumbers[1], kSysmis);
   EXPECT_EQ(data.At(1).fNumbers[1], 1.0);
   EXPECT_EQ(data.At(1).fNumbers[0], kSysmis);

@@ -29,7 +29,7 @@ TEST(ValueFormat, NumbersDatesAndTimes) {
       {21, 0, 90000, "25:00:00"},  // a duration beyond a day
       {21, 0, -61, "-00:01:01"},
       {24, 0, 86400, "1970-01-02"},  // the other date types show as dates
-      {20, 0, 1e300, nullptr},  // far beyond any calendar: shown as a plain number
+      {20, 0, 1e300, nullptr},       // far beyond any calendar: shown as a plain number
   };
   for (const FormatCase& c : cases) {
     host::VariableInfo info;
