@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -84,6 +85,13 @@ Status CsvReader::Open() {
   fFd = ::open(fPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fFd < 0) return fStatus = Status::IoError(fmt::format("{}: cannot open: {}", fPath, ErrnoText()));
   fBuffer.resize(fOptions.fBufferSize < 16 ? 16 : fOptions.fBufferSize);
+  if (fOptions.fEndOffset >= 0) fUnread = fOptions.fEndOffset - fOptions.fStartOffset;
+  if (fOptions.fStartOffset > 0) {
+    if (::lseek(fFd, static_cast<off_t>(fOptions.fStartOffset), SEEK_SET) < 0) {
+      return fStatus = Status::IoError(fmt::format("{}: cannot seek: {}", fPath, ErrnoText()));
+    }
+    return fStatus;  // a part of the file: no byte-order mark here
+  }
   // Fill until the buffer holds enough to see a byte-order mark, or the file ends.
   while (!fEof && fEnd < 3) {
     if (!Refill()) return fStatus;
@@ -99,12 +107,15 @@ bool CsvReader::Refill() {
     fBegin = 0;
   }
   if (fEnd == fBuffer.size()) fBuffer.resize(fBuffer.size() * 2);  // one record fills the buffer
-  const ssize_t n = ReadSome(fFd, fBuffer.data() + fEnd, fBuffer.size() - fEnd);
+  std::size_t room = fBuffer.size() - fEnd;
+  if (fUnread >= 0) room = std::min(room, static_cast<std::size_t>(fUnread));
+  const ssize_t n = room == 0 ? 0 : ReadSome(fFd, fBuffer.data() + fEnd, room);
   if (n < 0) {
     fStatus = Status::IoError(fmt::format("{}: cannot read: {}", fPath, ErrnoText()));
     return false;
   }
   if (n == 0) fEof = true;
+  if (fUnread >= 0) fUnread -= n;
   fEnd += static_cast<std::size_t>(n);
   return true;
 }

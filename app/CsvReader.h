@@ -22,6 +22,12 @@ struct CsvPosition {
 struct CsvOptions {
   char fDelimiter = ',';
   std::size_t fBufferSize = std::size_t{1} << 20;  // bytes read at a time; grows for longer records
+  // Reads only the bytes [fStartOffset, fEndOffset) of the file (fEndOffset < 0: to its end); a
+  // start past 0 must be the first byte of a record.
+  int64_t fStartOffset = 0;
+  int64_t fEndOffset = -1;
+  // Files of at least this size are read in two halves on two threads.
+  int64_t fTwoPartMinBytes = int64_t{16} << 20;
 };
 
 class CsvReader {
@@ -84,6 +90,7 @@ class CsvReader {
   std::string fPath;
   CsvOptions fOptions;
   int fFd = -1;
+  int64_t fUnread = -1;  // bytes left before fEndOffset; -1 no limit
   Status fStatus;
   std::vector<char> fBuffer;
   std::size_t fBegin = 0;  // first byte not yet parsed

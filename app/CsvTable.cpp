@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <deque>
+#include <fstream>
+#include <thread>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -51,6 +54,12 @@ class StringCells {
   std::string_view At(std::size_t i) const {
     const std::size_t begin = i == 0 ? 0 : fEnds[i - 1];
     return std::string_view(fBytes).substr(begin, fEnds[i] - begin);
+  }
+  void Append(const StringCells& other) {
+    const std::size_t shift = fBytes.size();
+    fBytes += other.fBytes;
+    for (std::size_t end : other.fEnds) fEnds.push_back(end + shift);
+    fLongest = std::max(fLongest, other.fLongest);
   }
 
  private:
@@ -104,6 +113,27 @@ class ColumnBuilder {
     fColumn.fNumbers.push_back(value);
     ++fRows;
     return true;
+  }
+
+  // Whether the rows of `later` (read from the rest of the file) can follow this builder's rows:
+  // both read the column the same way and neither has to go back over rows already read.
+  bool CanAppend(const ColumnBuilder& later) const {
+    return fString == later.fString && fBackfillRows == 0 && later.fBackfillRows == 0 &&
+           (!fString || (fHead.Size() == 0 && static_cast<int64_t>(fCells.Size()) == fRows &&
+                         static_cast<int64_t>(later.fCells.Size()) == later.fRows));
+  }
+  void Append(ColumnBuilder& later) {
+    if (fString) {
+      fCells.Append(later.fCells);
+    } else {
+      fColumn.fNumbers.insert(fColumn.fNumbers.end(), later.fColumn.fNumbers.begin(), later.fColumn.fNumbers.end());
+    }
+    // Give the later part's memory back at once, so that the two halves are not held twice.
+    later.fColumn.fNumbers = std::vector<double>();
+    later.fCells = StringCells();
+    fRows += later.fRows;
+    fLongestNumber = std::max(fLongestNumber, later.fLongestNumber);
+    fMostDecimals = std::max(fMostDecimals, later.fMostDecimals);
   }
 
   // Rows whose texts were read as numbers before the column turned out to hold strings.
@@ -299,37 +329,23 @@ Status MatchHeader(const CsvReader& reader, const TableSpec& spec) {
 
 }  // namespace
 
-Result<std::unique_ptr<host::Dataset>> ReadCsvTable(const TableSpec& spec) {
-  CsvReader reader(spec.fPath, spec.fCsv);
-  VD_RETURN_IF_ERROR(reader.Open());
-  const int64_t expected_rows = std::min(reader.EstimateRecords(), kMaxCases);
+namespace {
 
-  std::vector<ColumnSpec> columns = spec.fColumns;
-  if (spec.fHeader) {
-    if (!reader.Next()) {
-      if (!reader.status().ok()) return reader.status();
-      return Status::Invalid(fmt::format("{}: the file is empty: it has no header row", spec.fPath));
-    }
-    if (columns.empty()) {
-      VD_RETURN_IF_ERROR(CheckHeaderNames(reader, columns));
-    } else {
-      VD_RETURN_IF_ERROR(MatchHeader(reader, spec));
-    }
+// Reads the header and settles the column specifications.
+Status ReadHeader(CsvReader& reader, const TableSpec& spec, std::vector<ColumnSpec>& columns) {
+  if (!spec.fHeader) return Status::Ok();
+  if (!reader.Next()) {
+    if (!reader.status().ok()) return reader.status();
+    return Status::Invalid(fmt::format("{}: the file is empty: it has no header row", spec.fPath));
   }
+  if (columns.empty()) return CheckHeaderNames(reader, columns);
+  return MatchHeader(reader, spec);
+}
 
-  auto dataset = std::make_unique<host::Dataset>();
-  dataset->fName = std::filesystem::path(spec.fPath).filename().string();
-  std::vector<ColumnBuilder> builders;
-  builders.reserve(columns.size());
-  for (const ColumnSpec& column : columns) {
-    host::VariableInfo info = column.fInfo;
-    info.fWidth = 0;  // the width of a string column is known at the end
-    const int index = dataset->AddVariable(std::move(info));
-    builders.emplace_back(column, dataset->At(index), expected_rows);
-  }
-
+// Reads every record of the reader's range into the builders, one builder per column.
+Status ReadRows(CsvReader& reader, const std::vector<ColumnSpec>& columns, std::vector<ColumnBuilder>& builders,
+                int64_t& rows) {
   const int field_count = static_cast<int>(columns.size());
-  int64_t rows = 0;
   std::string error;
   while (reader.Next()) {
     if (reader.FieldCount() != field_count) {
@@ -350,8 +366,31 @@ Result<std::unique_ptr<host::Dataset>> ReadCsvTable(const TableSpec& spec) {
     }
     ++rows;
   }
-  if (!reader.status().ok()) return reader.status();
+  return reader.status();
+}
 
+Result<std::unique_ptr<host::Dataset>> ReadSequentially(const TableSpec& spec) {
+  CsvReader reader(spec.fPath, spec.fCsv);
+  VD_RETURN_IF_ERROR(reader.Open());
+  const int64_t expected_rows = std::min(reader.EstimateRecords(), kMaxCases);
+  std::vector<ColumnSpec> columns = spec.fColumns;
+  VD_RETURN_IF_ERROR(ReadHeader(reader, spec, columns));
+
+  auto dataset = std::make_unique<host::Dataset>();
+  dataset->fName = std::filesystem::path(spec.fPath).filename().string();
+  std::vector<ColumnBuilder> builders;
+  builders.reserve(columns.size());
+  for (const ColumnSpec& column : columns) {
+    host::VariableInfo info = column.fInfo;
+    info.fWidth = 0;  // the width of a string column is known at the end
+    const int index = dataset->AddVariable(std::move(info));
+    builders.emplace_back(column, dataset->At(index), expected_rows);
+  }
+
+  int64_t rows = 0;
+  VD_RETURN_IF_ERROR(ReadRows(reader, columns, builders, rows));
+
+  const int field_count = static_cast<int>(columns.size());
   int64_t backfill_rows = 0;
   for (const ColumnBuilder& builder : builders) backfill_rows = std::max(backfill_rows, builder.BackfillRows());
   if (backfill_rows > 0) {
@@ -370,6 +409,84 @@ Result<std::unique_ptr<host::Dataset>> ReadCsvTable(const TableSpec& spec) {
   for (ColumnBuilder& builder : builders) builder.Finish();
   dataset->SetCaseCount(static_cast<int32_t>(rows));
   return dataset;
+}
+
+// Large files are read in two halves on two threads. The second half starts after a line end near
+// the middle; if that line end lies inside a quoted field, the first half ends inside quotes and
+// fails, and so does any other surprise (an error, a column that turns out to hold strings in only
+// one half): the file is then read again in one piece, which also gives exact messages.
+int64_t SecondPartStart(const std::string& path, const CsvOptions& options) {
+  if (std::thread::hardware_concurrency() < 2) return 0;
+  std::error_code ec;
+  const auto size = static_cast<int64_t>(std::filesystem::file_size(path, ec));
+  if (ec || size < options.fTwoPartMinBytes || size < 2) return 0;
+  std::ifstream in(path, std::ios::binary);
+  const int64_t middle = size / 2;
+  in.seekg(middle);
+  std::string chunk(1 << 16, '\0');
+  in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+  const auto got = static_cast<std::size_t>(in.gcount());
+  const std::size_t line_end = std::string_view(chunk.data(), got).find('\n');
+  if (line_end == std::string_view::npos) return 0;
+  return middle + static_cast<int64_t>(line_end) + 1;
+}
+
+std::unique_ptr<host::Dataset> ReadInTwoParts(const TableSpec& spec, int64_t split) {
+  CsvOptions first_options = spec.fCsv;
+  first_options.fEndOffset = split;
+  CsvReader first(spec.fPath, first_options);
+  if (!first.Open().ok()) return nullptr;
+  const int64_t expected_rows = std::min(first.EstimateRecords(), kMaxCases);
+  std::vector<ColumnSpec> columns = spec.fColumns;
+  if (!ReadHeader(first, spec, columns).ok()) return nullptr;
+
+  auto dataset = std::make_unique<host::Dataset>();
+  dataset->fName = std::filesystem::path(spec.fPath).filename().string();
+  std::vector<ColumnBuilder> builders;
+  std::deque<host::Column> second_columns;
+  std::vector<ColumnBuilder> second_builders;
+  builders.reserve(columns.size());
+  second_builders.reserve(columns.size());
+  for (const ColumnSpec& column : columns) {
+    host::VariableInfo info = column.fInfo;
+    info.fWidth = 0;
+    const int index = dataset->AddVariable(info);
+    builders.emplace_back(column, dataset->At(index), expected_rows);
+    second_columns.emplace_back().fInfo = std::move(info);
+    second_builders.emplace_back(column, second_columns.back(), expected_rows / 2);
+  }
+
+  CsvOptions second_options = spec.fCsv;
+  second_options.fStartOffset = split;
+  Status second_status;
+  int64_t second_rows = 0;
+  std::thread second_reader([&] {
+    CsvReader second(spec.fPath, second_options);
+    second_status = second.Open();
+    if (second_status.ok()) second_status = ReadRows(second, columns, second_builders, second_rows);
+  });
+  int64_t rows = 0;
+  const Status first_status = ReadRows(first, columns, builders, rows);
+  second_reader.join();
+  if (!first_status.ok() || !second_status.ok() || rows + second_rows > kMaxCases) return nullptr;
+  for (std::size_t c = 0; c < builders.size(); ++c) {
+    if (!builders[c].CanAppend(second_builders[c])) return nullptr;
+  }
+  for (std::size_t c = 0; c < builders.size(); ++c) {
+    builders[c].Append(second_builders[c]);
+    builders[c].Finish();
+  }
+  dataset->SetCaseCount(static_cast<int32_t>(rows + second_rows));
+  return dataset;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<host::Dataset>> ReadCsvTable(const TableSpec& spec) {
+  if (const int64_t split = SecondPartStart(spec.fPath, spec.fCsv); split > 0) {
+    if (std::unique_ptr<host::Dataset> dataset = ReadInTwoParts(spec, split)) return dataset;
+  }
+  return ReadSequentially(spec);
 }
 
 Result<CsvPosition> LocateCell(const TableSpec& spec, int64_t record, int column) {

@@ -1,11 +1,11 @@
 #include "host/data/ObsVecMap.h"
 
 #include <cassert>
+
 #include <cstring>
 
 namespace {
 
-constexpr int64_t kEmptySlot = -1;
 constexpr std::size_t kInitialSlots = 64;
 
 uint64_t Mix(uint64_t h) {
@@ -31,7 +31,7 @@ ObsVecMap::ObsVecMap(const KeySpec& keySpec, int payloadCells)
     : fKeySpec(keySpec), fKeyCells(0), fPayloadCells(payloadCells) {
   assert(payloadCells >= 0 && "payload cells must not be negative");
   for (int width : fKeySpec) fKeyCells += KeyCells(width);
-  fSlots.assign(kInitialSlots, kEmptySlot);
+  fSlots.assign(kInitialSlots, 0);
 }
 
 ObsVecMap::~ObsVecMap() = default;
@@ -47,15 +47,33 @@ uint64_t ObsVecMap::Hash(const double* key) const {
   return h;
 }
 
+bool ObsVecMap::SameKey(const double* cells, const double* key) const {
+  for (int cell = 0; cell < fKeyCells; ++cell) {
+    uint64_t a;
+    uint64_t b;
+    std::memcpy(&a, cells + cell, sizeof a);
+    std::memcpy(&b, key + cell, sizeof b);
+    if (a != b) return false;
+  }
+  return true;
+}
+
 double* ObsVecMap::Contains(const double* key) {
   const std::size_t mask = fSlots.size() - 1;
-  const std::size_t key_bytes = static_cast<std::size_t>(fKeyCells) * sizeof(double);
+  const uint64_t hash = Hash(key);
+  const uint64_t tag = hash >> 32;
   const auto cell_size = static_cast<std::size_t>(CellSize());
-  for (std::size_t slot = Hash(key) & mask;; slot = (slot + 1) & mask) {
-    const int64_t entry = fSlots[slot];
-    if (entry == kEmptySlot) return nullptr;
-    double* cells = fEntries.data() + static_cast<std::size_t>(entry) * cell_size;
-    if (std::memcmp(cells, key, key_bytes) == 0) return cells + fKeyCells;
+  for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const uint64_t entry = fSlots[slot];
+    if (entry == 0) {
+      // The usual next step after a miss is inserting this very key: remember where it goes.
+      fMissHash = hash;
+      fMissSlot = slot;
+      return nullptr;
+    }
+    if ((entry >> 32) != tag) continue;
+    double* cells = fEntries.data() + static_cast<std::size_t>((entry & 0xffffffffULL) - 1) * cell_size;
+    if (SameKey(cells, key)) return cells + fKeyCells;
   }
 }
 
@@ -68,22 +86,30 @@ double* ObsVecMap::Insert(const double* key) {
   double* cells = fEntries.data() + offset;
   std::memcpy(cells, key, static_cast<std::size_t>(fKeyCells) * sizeof(double));
 
-  const std::size_t mask = fSlots.size() - 1;
-  std::size_t slot = Hash(key) & mask;
-  while (fSlots[slot] != kEmptySlot) slot = (slot + 1) & mask;
-  fSlots[slot] = fSize;
+  const uint64_t hash = Hash(key);
+  if (fMissSlot < fSlots.size() && fMissHash == hash && fSlots[fMissSlot] == 0) {
+    fSlots[fMissSlot] = (hash & 0xffffffff00000000ULL) | static_cast<uint64_t>(fSize + 1);
+  } else {
+    Place(fSlots, hash, fSize);
+  }
+  fMissSlot = SIZE_MAX;
   ++fSize;
   return cells + fKeyCells;
 }
 
-void ObsVecMap::Grow() {
-  std::vector<int64_t> slots(fSlots.size() * 2, kEmptySlot);
+void ObsVecMap::Place(std::vector<uint64_t>& slots, uint64_t hash, int64_t entry) {
   const std::size_t mask = slots.size() - 1;
+  std::size_t slot = hash & mask;
+  while (slots[slot] != 0) slot = (slot + 1) & mask;
+  slots[slot] = (hash & 0xffffffff00000000ULL) | static_cast<uint64_t>(entry + 1);
+}
+
+void ObsVecMap::Grow() {
+  std::vector<uint64_t> slots(fSlots.size() * 2, 0);
   const auto cell_size = static_cast<std::size_t>(CellSize());
   for (int64_t entry = 0; entry < fSize; ++entry) {
-    std::size_t slot = Hash(fEntries.data() + static_cast<std::size_t>(entry) * cell_size) & mask;
-    while (slots[slot] != kEmptySlot) slot = (slot + 1) & mask;
-    slots[slot] = entry;
+    Place(slots, Hash(fEntries.data() + static_cast<std::size_t>(entry) * cell_size), entry);
   }
   fSlots.swap(slots);
+  fMissSlot = SIZE_MAX;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // A hash map from a fixed-size key of 8-byte cells to a few payload cells (doubles).
 // Key cells per variable: 1 for numeric variables and strings of up to 8 bytes, else (w + 7) / 8.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -28,12 +29,18 @@ class ObsVecMap {
 
  private:
   uint64_t Hash(const double* key) const;
+  bool SameKey(const double* cells, const double* key) const;
+  static void Place(std::vector<uint64_t>& slots, uint64_t hash, int64_t entry);
   void Grow();
 
   KeySpec fKeySpec;
   int fKeyCells;
   int fPayloadCells;
   std::vector<double> fEntries;    // entry i at i * CellSize()
-  std::vector<int64_t> fSlots;     // open addressing: entry index or -1
+  // Open addressing. A slot holds the key's hash in its high 32 bits and 1 + the entry index in
+  // its low 32 bits (0: empty), so that probing rarely has to touch an entry that does not match.
+  std::vector<uint64_t> fSlots;
+  uint64_t fMissHash = 0;          // the last key Contains did not find, and its empty slot
+  std::size_t fMissSlot = SIZE_MAX;
   int64_t fSize = 0;
 };
