@@ -13,6 +13,7 @@
 
 #include "app/CsvValues.h"
 #include "host/data/MCMissing.h"
+#include "host/data/Progress.h"
 #include "host/data/VornVarName.h"
 
 namespace app {
@@ -365,6 +366,9 @@ Status ReadRows(CsvReader& reader, const std::vector<ColumnSpec>& columns, std::
       }
     }
     ++rows;
+    if (rows % host::kProgressStep == 0) {
+      host::ReportProgress({host::ProgressEvent::Kind::kLoading, /*cases=*/host::kProgressStep});
+    }
   }
   return reader.status();
 }
@@ -485,6 +489,7 @@ std::unique_ptr<host::Dataset> ReadInTwoParts(const TableSpec& spec, int64_t spl
 Result<std::unique_ptr<host::Dataset>> ReadCsvTable(const TableSpec& spec) {
   if (const int64_t split = SecondPartStart(spec.fPath, spec.fCsv); split > 0) {
     if (std::unique_ptr<host::Dataset> dataset = ReadInTwoParts(spec, split)) return dataset;
+    host::ReportProgress({host::ProgressEvent::Kind::kLoadingRestart});
   }
   return ReadSequentially(spec);
 }

@@ -12,9 +12,11 @@
 
 #include "app/DataPackage.h"
 #include "app/ModuleLoader.h"
+#include "app/ProgressDisplay.h"
 #include "app/StopSignal.h"
 #include "host/data/CommonArea.h"
 #include "host/data/Dataset.h"
+#include "host/output/BpError.h"
 #include "host/output/OutputApi.h"
 #include "host/syntax/CommandText.h"
 
@@ -139,11 +141,22 @@ int RunValidation(const RunOptions& options) {
     return kExitUsage;
   }
 
+  // Shown until the first output is written; cleared before every message on standard error.
+  std::unique_ptr<TerminalProgress> progress = TerminalProgress::Open(options.fQuiet);
+  auto clear_progress = [&progress] {
+    if (progress) progress->Display().Clear();
+  };
+
   LoadOptions loadOptions;
   loadOptions.fSplitBy = options.fSplitBy;
   loadOptions.fWeightBy = options.fWeightBy;
-  auto loaded = LoadData(options.fDataPath, loadOptions);
-  if (!loaded.ok()) return kExitUsage;
+  if (progress) progress->Display().StartLoading(options.fDataPath);
+  auto loaded = LoadDataset(options.fDataPath, loadOptions);
+  clear_progress();
+  if (!loaded.ok()) {
+    std::cerr << "validatedata: " << loaded.status().message() << "\n";
+    return kExitUsage;
+  }
   std::unique_ptr<host::Dataset> dataset = std::move(loaded).value();
 
   ModuleLoader module;
@@ -160,17 +173,28 @@ int RunValidation(const RunOptions& options) {
 
   host::output::ResetDocument();
   bool commandFailed = false;
-  for (const host::syntax::CommandText& command : commands) {
+  for (std::size_t number = 0; number < commands.size(); ++number) {
+    const host::syntax::CommandText& command = commands[number];
     if (StopRequested()) break;
     const int errorsBefore = host::output::CountMessages(3);
     host::output::BeginCommand(command.fText);
     if (!IsValidateCommand(command)) {
       const Token* first = command.fTokens.empty() ? nullptr : &command.fTokens.front();
-      std::cerr << fmt::format("validatedata: {}:{}:{}: unknown command '{}'; this program runs VALIDATEDATA\n",
-                               syntaxName, first ? first->fLine : command.fLine, first ? first->fColumn : 1,
-                               first ? first->fText : std::string());
+      const std::string problem = fmt::format("unknown command '{}'; this program runs VALIDATEDATA",
+                                              first ? first->fText : std::string());
+      const int line = first ? first->fLine : command.fLine;
+      const int column = first ? first->fColumn : 1;
+      clear_progress();
+      std::cerr << fmt::format("validatedata: {}:{}:{}: {}\n", syntaxName, line, column, problem);
+      // In the command's own section too, so that the reports say why it has no output.
+      BpError(BpString(fmt::format("line {}, column {}: {}", line, column, problem), /*localizable=*/false),
+              /*show=*/1, /*level=*/3);
       commandFailed = true;
       continue;
+    }
+    if (progress) {
+      progress->Display().StartCommand(static_cast<int>(number) + 1, static_cast<int>(commands.size()),
+                                       dataset->CaseCount(), !dataset->fSplitVars.empty());
     }
     host::syntax::SetCurrentCommand(command, syntaxName);
     module.Validate()(0);
@@ -178,6 +202,7 @@ int RunValidation(const RunOptions& options) {
   }
   host::SetActiveDataset(nullptr);
   const bool stopped = StopRequested();
+  progress.reset();  // before the text output, which may go to the same terminal
 
   RenderOptions render;
   render.fText = !options.fQuiet;

@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
   cli.set_version_flag("--version", "validatedata 0.1");
 
   app::RunOptions run;
-  cli.add_option("--data", run.fDataPath, "data package (datapackage.json) or CSV file")->check(CLI::ExistingFile);
+  cli.add_option("--data", run.fDataPath, "data package (datapackage.json or its folder) or CSV file")->check(CLI::ExistingPath);
   auto* syntax = cli.add_option("--syntax", run.fSyntaxPath, "syntax file with one or more VALIDATEDATA commands")
                      ->check(CLI::ExistingFile);
   auto* text = cli.add_option("-e,--execute", run.fSyntaxText, "command text to run");
@@ -22,11 +22,11 @@ int main(int argc, char** argv) {
   cli.add_option("--weight", run.fWeightBy, "weight variable");
   cli.add_flag("--ascii", run.fAscii, "plain characters for table lines");
   cli.add_flag("--fail-on-findings", run.fFailOnFindings, "exit with status 3 when any check reported a problem");
-  cli.add_flag("--quiet", run.fQuiet, "no text output on standard output");
+  cli.add_flag("--quiet", run.fQuiet, "no text output on standard output, no progress on standard error");
 
   app::RankRunOptions rank;
   CLI::App* rankCommand = cli.add_subcommand("rank", "rank predictors by their relation to a target variable");
-  rankCommand->add_option("--data", rank.fDataPath, "data package or CSV file")->required()->check(CLI::ExistingFile);
+  rankCommand->add_option("--data", rank.fDataPath, "data package or CSV file")->required()->check(CLI::ExistingPath);
   rankCommand->add_option("--target", rank.fRank.fTarget, "target variable")->required();
   rankCommand->add_option("--predictors", rank.fRank.fPredictors, "predictor variables (default: all others)")
       ->delimiter(',');

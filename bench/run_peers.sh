@@ -4,8 +4,10 @@
 # warm-up each, the commands taking turns) of wall time, cpu time (user + sys) and peak RSS, all
 # from GNU time, warm page cache.
 #
-# Our side: by default bench/load_only (load only: the bare CSV, and the data package that
-# bench/make_package.py writes beside it). Set PROGRAM_ARGS to time the program instead: its
+# Our side: by default bench/load_only (load only, the data package that bench/make_package.py
+# writes beside the CSV) and two whole runs of bench/whole_run*.vds (identifiers with
+# duplicates, split groups, rules r1-r3 linked to analysis variables, SAVE of all four variables;
+# with and without VARCHECKS). Set PROGRAM_ARGS to time the program instead: its
 # arguments after the program, with DATA standing for the CSV path and PACKAGE for the
 # datapackage.json path, e.g. PROGRAM_ARGS='--data PACKAGE -e "..."'. PROGRAM defaults to
 # build/app/validatedata.
@@ -46,8 +48,11 @@ if [ -n "${PROGRAM_ARGS:-}" ]; then
   args=${args//DATA/data\/d1m.csv}
   add "validatedata $PROGRAM_ARGS" "$(printf '%q' "$program") $args"
 else
-  add "ours: load_only, bare CSV" "$(printf '%q' "$build/bench/load_only") data/d1m.csv"
-  add "ours: load_only, data package (splitBy region)" "$(printf '%q' "$build/bench/load_only") data/datapackage.json"
+  add "ours: load only (data package, splitBy region)" "$(printf '%q' "$build/bench/load_only") data/datapackage.json"
+  add "ours: VALIDATEDATA, VARCHECKS off" \
+      "$(printf '%q' "$program") --data data/datapackage.json --syntax $(printf '%q' "$here/bench/whole_run_novarchecks.vds") --quiet"
+  add "ours: VALIDATEDATA (default, VARCHECKS on)" \
+      "$(printf '%q' "$program") --data data/datapackage.json --syntax $(printf '%q' "$here/bench/whole_run.vds") --quiet"
 fi
 add "DuckDB, 2 threads (all checks)" "DUCKDB_THREADS=2 node peers/duckdb/run.js data/d1m.csv"
 add "pandas (all checks)" "/usr/bin/python3 peers/pandas/run.py data/d1m.csv"

@@ -6,7 +6,13 @@
 
 namespace {
 
-constexpr int32_t kEmpty = -1;
+constexpr uint64_t kEmpty = 0;
+
+int32_t CategoryOf(uint64_t slot) { return static_cast<int32_t>(static_cast<uint32_t>(slot >> 32)); }
+std::size_t PositionOf(uint64_t slot) { return static_cast<std::size_t>((slot & 0xffffffffULL) - 1); }
+uint64_t SlotOf(int32_t category, std::size_t position) {
+  return (static_cast<uint64_t>(static_cast<uint32_t>(category)) << 32) | static_cast<uint64_t>(position + 1);
+}
 
 std::size_t HashOf(int32_t category) {
   // Fibonacci hashing: consecutive codes spread over the table.
@@ -18,7 +24,7 @@ std::size_t HashOf(int32_t category) {
 std::size_t FSMapICnt::FindSlot(int32_t category) const {
   const std::size_t mask = fSlots.size() - 1;
   std::size_t slot = HashOf(category) & mask;
-  while (fSlots[slot] != kEmpty && fEntries[static_cast<std::size_t>(fSlots[slot])].fCategory != category) {
+  while (fSlots[slot] != kEmpty && CategoryOf(fSlots[slot]) != category) {
     slot = (slot + 1) & mask;
   }
   return slot;
@@ -29,7 +35,7 @@ void FSMapICnt::RebuildIndex() const {
   while (slots < fEntries.size() * 2 + 2) slots *= 2;
   fSlots.assign(slots, kEmpty);
   for (std::size_t position = 0; position < fEntries.size(); ++position) {
-    fSlots[FindSlot(fEntries[position].fCategory)] = static_cast<int32_t>(position);
+    fSlots[FindSlot(fEntries[position].fCategory)] = SlotOf(fEntries[position].fCategory, position);
   }
 }
 
@@ -45,11 +51,11 @@ void FSMapICnt::Add(int32_t category, double weight) {
   if (fSlots.empty() || (fEntries.size() + 1) * 2 > fSlots.size()) RebuildIndex();
   const std::size_t slot = FindSlot(category);
   if (fSlots[slot] != kEmpty) {
-    fEntries[static_cast<std::size_t>(fSlots[slot])].fCount += weight;
+    fEntries[PositionOf(fSlots[slot])].fCount += weight;
     return;
   }
   if (!fEntries.empty() && fEntries.back().fCategory > category) fSorted = false;
-  fSlots[slot] = static_cast<int32_t>(fEntries.size());
+  fSlots[slot] = SlotOf(category, fEntries.size());
   fEntries.push_back(Entry{category, weight});
 }
 
@@ -57,7 +63,7 @@ double FSMapICnt::CountOf(int32_t category) const {
   if (fEntries.empty()) return 0.0;
   if (fSlots.empty()) RebuildIndex();
   const std::size_t slot = FindSlot(category);
-  return fSlots[slot] == kEmpty ? 0.0 : fEntries[static_cast<std::size_t>(fSlots[slot])].fCount;
+  return fSlots[slot] == kEmpty ? 0.0 : fEntries[PositionOf(fSlots[slot])].fCount;
 }
 
 double FSMapICnt::Sum() const {

@@ -45,6 +45,8 @@ class FSMapICnt {
   std::size_t FindSlot(int32_t category) const;
 
   mutable std::vector<Entry> fEntries;   // ascending when fSorted
-  mutable std::vector<int32_t> fSlots;   // open addressing: position in fEntries or -1; empty = not built
+  // Open addressing: the category in the high 32 bits, 1 + its position in fEntries in the low 32
+  // (0: empty), so that a probe reads only the slot. Empty vector: not built.
+  mutable std::vector<uint64_t> fSlots;
   mutable bool fSorted = true;
 };

@@ -6,6 +6,7 @@
 
 #include "host/data/MCMissing.h"
 #include "host/data/ObsVecMap.h"
+#include "host/data/Progress.h"
 #include "host/data/ValueFormat.h"
 #include "host/output/OutputApi.h"
 
@@ -174,6 +175,7 @@ bool UAProcDataSourceIter::NewSplit() {
   ++fpAdapter->fSplitGroup;
   fpAdapter->fCasesTaken = 0;
   host::output::SetCurrentSplit(split ? SplitValuesAt(*fpData, fNextRow) : host::output::SplitValues{});
+  ReportProgress(host::ProgressEvent::Kind::kSplit);
   return true;
 }
 
@@ -192,5 +194,16 @@ const MCCommon::Record* UAProcDataSourceIter::Next() {
   if (!fEncoders.empty()) BuildRecord();
   fpAdapter->ProcessCase(0);
   ++fpAdapter->fCasesTaken;
+  if (fpAdapter->fCasesTaken % host::kProgressStep == 0) ReportProgress(host::ProgressEvent::Kind::kPass);
   return &fRecord;
+}
+
+void UAProcDataSourceIter::ReportProgress(host::ProgressEvent::Kind kind) const {
+  host::ProgressEvent event;
+  event.fKind = kind;
+  event.fCases = kind == host::ProgressEvent::Kind::kPass ? fpAdapter->fCasesTaken : 0;
+  event.fGroupCases = fSplitEnd - (fNextRow - fpAdapter->fCasesTaken);
+  event.fSplitGroup = fpAdapter->fSplitGroup;
+  event.fLastPass = fLastPass;
+  host::ReportProgress(event);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/data/MCRecord.h"
+#include "host/data/Progress.h"
 #include "host/data/UAInputAdapter.h"
 
 class UAProcDataSourceIter : public MCCommon::RecordIterator {
@@ -29,6 +30,7 @@ class UAProcDataSourceIter : public MCCommon::RecordIterator {
 
  private:
   void BuildRecord();
+  void ReportProgress(host::ProgressEvent::Kind kind) const;
 
   UAInputAdapter* fpAdapter;
   host::Dataset* fpData;

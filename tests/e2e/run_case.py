@@ -3,7 +3,8 @@
 
 A case folder holds:
   args            the program's arguments, one per line; {case} is the case folder, {tmp} a fresh
-                  temporary folder; the JSON output always goes to {tmp}/out.json
+                  temporary folder; the JSON output goes to {tmp}/out.json, with --quiet, unless
+                  the arguments say `--json -`: then standard output must hold the JSON alone
   expected.json   the JSON output expected (compared as parsed JSON)
   expected_exit   the exit status expected (default 0)
   expected_saved.csv   optional: the CSV of the data package saved under {tmp}/saved
@@ -24,7 +25,9 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         args = [line.strip().replace("{case}", str(case)).replace("{tmp}", tmp)
                 for line in (case / "args").read_text().splitlines() if line.strip()]
-        args += ["--json", os.path.join(tmp, "out.json"), "--quiet"]
+        json_to_stdout = "--json" in args and args[args.index("--json") + 1:][:1] == ["-"]
+        if not json_to_stdout:
+            args += ["--json", os.path.join(tmp, "out.json"), "--quiet"]
         run = subprocess.run([program] + args, capture_output=True, text=True, timeout=120)
         failures = []
 
@@ -36,6 +39,12 @@ def main():
 
         out_json = Path(tmp) / "out.json"
         actual = json.loads(out_json.read_text()) if out_json.exists() else None
+        if json_to_stdout:
+            try:
+                actual = json.loads(run.stdout)
+            except ValueError as error:
+                actual = None
+                failures.append(f"standard output is not one JSON document ({error}):\n{run.stdout}")
         if update:
             (case / "expected.json").write_text(json.dumps(actual, indent=2, ensure_ascii=False) + "\n")
         else:

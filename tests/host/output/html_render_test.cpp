@@ -68,7 +68,43 @@ TEST_F(HtmlRenderTest, ContentIsPresentAndEscaped) {
       "<div class=\"msg msg-warning\" role=\"note\"><span class=\"level\">Warning:</span>Some requested "
       "output",
       "<div class=\"msg msg-note\" role=\"note\"><span class=\"level\">Note:</span>Just so.</div>",
-      "<li><a href=\"#table-3\" class=\"table-entry\">Duplicate Identifiers</a></li>"};
+      "<li><span><a href=\"#table-3\" class=\"table-entry\">Duplicate Identifiers</a></span></li>"};
+  for (const char* text : expected) EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
+}
+
+// The contents list a command's tables on one line per split group, so that tables of the same
+// title in different groups can be told apart.
+TEST(HtmlRenderToc, TablesAreListedPerSplitGroup) {
+  host::output::ResetDocument();
+  host::output::BeginCommand("VALIDATEDATA VARIABLES=a\n  /CASECHECKS REPORTEMPTY=YES.");
+  {
+    BpProcedure procedure("ValidateData", 10);
+    for (const char* site : {"1", "2"}) {
+      host::output::SetCurrentSplit({{"site", site}});
+      for (const char* title : {"Case Checks", "Rule Summary"}) {
+        auto table = procedure.PivotTable(Loc(title), "T", true);
+        auto rows = table->Dimension(Loc("Rows"), 2);
+        rows->Position(0, 1, false, false);
+        auto columns = table->Dimension(Loc("Columns"), 2);
+        columns->Position(1, 1, false, false);
+        rows->Category(Plain("r"));
+        columns->Category(Plain("c"))->Cell(Plain("x"));
+      }
+    }
+    host::output::SetCurrentSplit({});
+  }
+  std::ostringstream out;
+  host::output::RenderHtml(out, {});
+  const std::string page = out.str();
+  host::output::ResetDocument();
+  const char* expected[] = {
+      // The first line of the command, marked as cut.
+      "<a href=\"#command-1\">ValidateData</a><span class=\"command-line\">VALIDATEDATA VARIABLES=a \u2026</span>",
+      "<li><span class=\"split-label\">site = 1</span><span><a href=\"#table-2\" class=\"table-entry\">Case "
+      "Checks</a> <span class=\"sep\" aria-hidden=\"true\">\u00b7</span> <a href=\"#table-3\" "
+      "class=\"table-entry\">Rule Summary</a></span></li>",
+      "<li><span class=\"split-label\">site = 2</span><span><a href=\"#table-4\" class=\"table-entry\">Case "
+      "Checks</a>"};
   for (const char* text : expected) EXPECT_NE(page.find(text), std::string::npos) << text << "\n" << page;
 }
 
