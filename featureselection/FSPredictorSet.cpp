@@ -240,13 +240,17 @@ void FSPredictorSet::RecordLoop(MCCommon::RecordIterator& iterator, int32_t maxR
   }
 }
 
-FSStatus FSPredictorSet::AccumulateForScreening(MCCommon::RecordIterator& iterator, int32_t maxRecords) {
+void FSPredictorSet::BeginDataPass(bool withTarget) {
   fDataPassCompleted = false;
-  AllocateAccumulators(/*withTarget=*/false);
-  MapFields(/*withTarget=*/false);
+  AllocateAccumulators(withTarget);
+  MapFields(withTarget);
   fNoValidData = true;
   fNoValidWeight = true;
   ResetRecordCounts();
+}
+
+FSStatus FSPredictorSet::AccumulateForScreening(MCCommon::RecordIterator& iterator, int32_t maxRecords) {
+  BeginDataPass(/*withTarget=*/false);
   Clock::time_point start = Clock::now();
   const int32_t n = fNumberOfPredictors;
   RecordLoop(iterator, maxRecords, [&](const double* fields, int32_t size, double weight) {
@@ -333,12 +337,7 @@ FSStatus FSPredictorSet::AccumulateData(MCCommon::RecordIterator& iterator, int3
 }
 
 FSStatus FSPredictorSet::AccumulateRecords(MCCommon::RecordIterator& iterator, int32_t maxRecords) {
-  fDataPassCompleted = false;
-  AllocateAccumulators(/*withTarget=*/true);
-  MapFields(/*withTarget=*/true);
-  fNoValidData = true;
-  fNoValidWeight = true;
-  ResetRecordCounts();
+  BeginDataPass(/*withTarget=*/true);
   Clock::time_point start = Clock::now();
   const int32_t n = fNumberOfPredictors;
   const int32_t targetField = fpSettings->GetTargetPosition();
@@ -393,11 +392,7 @@ FSStatus FSPredictorSet::AccumulateRecords(MCCommon::RecordIterator& iterator, i
 }
 
 FSStatus FSPredictorSet::AccumulateTransactions(MCCommon::RecordIterator& iterator) {
-  fDataPassCompleted = false;
-  AllocateAccumulators(/*withTarget=*/true);
-  MapFields(/*withTarget=*/true);
-  fNoValidData = true;
-  ResetRecordCounts();
+  BeginDataPass(/*withTarget=*/true);
   Clock::time_point start = Clock::now();
   const bool targetIsCategorical = fpSettings->GetTargetIsCategorical();
   const int32_t skip = fpSettings->GetRecordsToSkipForProgress();

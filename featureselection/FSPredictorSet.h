@@ -106,6 +106,8 @@ class FSPredictorSet {
   void AllocateAccumulators(bool withTarget);
   // The record field of every predictor, stepping over the special fields.
   void MapFields(bool withTarget);
+  // Common start of every data pass: accumulators ready, marks and record counts cleared.
+  void BeginDataPass(bool withTarget);
   void FinalizeOnce();
   bool IsCancelled();
   double SecondsSince(Clock::time_point start) const;
