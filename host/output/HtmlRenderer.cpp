@@ -28,16 +28,28 @@ nav.toc { background: #f7f9fb; border: 1px solid var(--line); border-radius: 6px
           margin-bottom: 28px; }
 nav.toc h2 { font-size: 1.05em; margin: 4px 0 6px; }
 nav.toc ol { margin: 0; padding-left: 1.3em; }
+nav.toc ol > li + li { margin-top: 6px; }
 nav.toc a { color: var(--accent); text-decoration: none; }
 nav.toc a:hover { text-decoration: underline; }
-nav.toc .table-entry { color: var(--muted); }
+nav.toc .command-line { color: var(--muted); font-family: ui-monospace, Menlo, Consolas, monospace;
+                        font-size: 0.85em; margin-left: 6px; }
+nav.toc ul.tables { list-style: none; margin: 2px 0 0; padding: 0; }
+nav.toc ul.tables li { display: flex; align-items: baseline; margin: 1px 0; }
+nav.toc ul.tables .split-label { flex: none; }
+nav.toc ul.tables li > span:last-child { flex: 1; min-width: 0; }
+nav.toc ul.tables a { white-space: nowrap; }
+nav.toc ul.tables .sep { color: #9aa6b2; margin: 0 2px; }
+nav.toc .table-entry { color: var(--accent); }
+.split-label { display: inline-block; min-width: 7em; margin-right: 8px; padding: 0 6px; border-radius: 3px;
+               background: var(--head); color: var(--muted); font-size: 0.85em; }
 section.command { margin-bottom: 40px; }
 section.command > h2 { font-size: 1.4em; border-bottom: 1px solid var(--line); padding-bottom: 4px; }
 pre.command-text { background: #f4f6f8; border: 1px solid var(--line); border-radius: 4px; padding: 8px 12px;
                    white-space: pre-wrap; overflow-wrap: anywhere; font-size: 0.9em; }
 h3, h4, h5, h6 { margin: 28px 0 8px; }
 .pivot { margin: 18px 0 26px; }
-.pivot .split { color: var(--muted); font-size: 0.9em; margin: 0 0 2px; }
+.pivot .split { margin: 0 0 4px; }
+.pivot .split .split-label { min-width: 0; }
 .pivot .title { font-weight: 600; font-size: 1.08em; margin: 0 0 2px; }
 .pivot .caption { color: var(--muted); margin: 0 0 6px; }
 .scroll { overflow-x: auto; }
@@ -66,7 +78,8 @@ ul.footnotes sup { margin-right: 4px; }
 @media print {
   body { font-size: 10.5pt; }
   .page { max-width: none; padding: 0; }
-  nav.toc { break-after: page; }
+  nav.toc { break-inside: avoid-page; }
+  h2, h3, h4, h5, h6 { break-after: avoid-page; }
   .scroll { overflow: visible; }
   .pivot, .msg { break-inside: avoid-page; }
   table.grid thead { display: table-header-group; }
@@ -120,19 +133,41 @@ std::string Span(const GridCell& cell) {
   return out;
 }
 
-struct TocEntry {
+// The contents: per command its tables, one line per split group, so that a report of many split
+// groups stays short and says which group each table belongs to.
+struct TocTable {
   std::string fAnchor;
   std::string fTitle;
-  int fDepth = 0;  // 0 section, 1 heading under the procedure, ...
-  bool fTable = false;
 };
+
+struct TocSplit {
+  std::string fLabel;  // "site = 1"; empty without split files
+  std::vector<TocTable> fTables;
+};
+
+struct TocSection {
+  std::string fAnchor;
+  std::string fTitle;
+  std::string fFirstLine;  // of the command text
+  std::vector<TocSplit> fSplits;
+};
+
+// The first line of a command text, cut to a length that fits one line of the contents.
+std::string FirstLine(const std::string& text) {
+  constexpr std::size_t kMaxShown = 90;
+  std::string line = text.substr(0, text.find('\n'));
+  if (line.size() <= kMaxShown && line.size() == text.size()) return line;
+  std::size_t cut = std::min(line.size(), kMaxShown);
+  while (cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80) --cut;  // whole characters
+  return line.substr(0, cut) + " \u2026";
+}
 
 class HtmlSink : public DocumentSink {
  public:
   void BeginSection(const SectionView& section) override {
     std::string anchor = NextAnchor("command");
     std::string title = section.fProcedure.empty() ? std::string("Output") : section.fProcedure;
-    fToc.push_back({anchor, title, 0, false});
+    fToc.push_back({anchor, title, FirstLine(section.fCommand), {}});
     fBody << "<section class=\"command\" id=\"" << anchor << "\">\n<h2>" << Escape(title) << "</h2>\n";
     if (!section.fCommand.empty())
       fBody << "<pre class=\"command-text\">" << Escape(section.fCommand) << "</pre>\n";
@@ -152,7 +187,6 @@ class HtmlSink : public DocumentSink {
 
   void BeginHeading(const std::string& title, int depth) override {
     std::string anchor = NextAnchor("heading");
-    fToc.push_back({anchor, title, depth, false});
     int level = std::min(6, depth + 2);
     fBody << "<h" << level << " id=\"" << anchor << "\">" << Escape(title) << "</h" << level << ">\n";
   }
@@ -166,18 +200,20 @@ class HtmlSink : public DocumentSink {
           << "\"><span class=\"level\">" << label << "</span>" << Lines(message.fText) << "</div>\n";
   }
 
-  void OnTable(const TableView& table, int depth) override {
+  void OnTable(const TableView& table, int /*depth*/) override {
     bool has_cell = false;
     for (const TableView::Row& row : table.fRows) {
       for (const auto& cell : row.fCells) has_cell = has_cell || cell.has_value();
     }
     if (!has_cell) return;  // as in the text output: the procedure's note says why
     std::string anchor = NextAnchor("table");
-    fToc.push_back({anchor, table.fTitle, depth + 1, true});
+    AddToToc(anchor, table);
     fBody << "<div class=\"pivot\" id=\"" << anchor << "\" data-subtype=\"" << Escape(table.fSubtype)
           << "\">\n";
-    if (!table.fSplit.empty())
-      fBody << "<p class=\"split\">Split: " << Escape(SplitText(table.fSplit)) << "</p>\n";
+    if (!table.fSplit.empty()) {
+      fBody << "<p class=\"split\"><span class=\"split-label\">Split: " << Escape(SplitText(table.fSplit))
+            << "</span></p>\n";
+    }
     fBody << "<p class=\"title\">" << Escape(table.fTitle) << Markers(table.fTitleMarkers) << "</p>\n";
     if (table.fCaption) fBody << "<p class=\"caption\">" << Lines(*table.fCaption) << "</p>\n";
     fBody << "<div class=\"scroll\">\n<table class=\"grid\"";
@@ -218,6 +254,14 @@ class HtmlSink : public DocumentSink {
 
  private:
   std::string NextAnchor(const char* kind) { return fmt::format("{}-{}", kind, ++fAnchors); }
+
+  void AddToToc(const std::string& anchor, const TableView& table) {
+    if (fToc.empty()) fToc.push_back({"", "Output", "", {}});  // a table before any section
+    std::vector<TocSplit>& splits = fToc.back().fSplits;
+    const std::string label = table.fSplit.empty() ? std::string() : SplitText(table.fSplit);
+    if (splits.empty() || splits.back().fLabel != label) splits.push_back({label, {}});
+    splits.back().fTables.push_back({anchor, table.fTitle});
+  }
 
   void WriteGrid(const TableView& table) {
     const int rows = table.GridRows();
@@ -261,34 +305,39 @@ class HtmlSink : public DocumentSink {
 
   void WriteToc(std::ostream& out) const {
     if (fToc.empty()) return;
-    out << "<nav class=\"toc\">\n<h2>Contents</h2>\n";
-    int open = 0;  // nesting of <ol> lists below the top one
-    out << "<ol>\n";
-    for (std::size_t i = 0; i < fToc.size(); ++i) {
-      const TocEntry& entry = fToc[i];
-      while (open > entry.fDepth) {
-        out << "</ol></li>\n";
-        --open;
-      }
-      out << "<li><a href=\"#" << entry.fAnchor << "\"" << (entry.fTable ? " class=\"table-entry\"" : "")
-          << ">" << Escape(entry.fTitle) << "</a>";
-      bool has_children = i + 1 < fToc.size() && fToc[i + 1].fDepth > entry.fDepth;
-      if (has_children) {
-        out << "\n<ol>\n";
-        ++open;
+    out << "<nav class=\"toc\">\n<h2>Contents</h2>\n<ol>\n";
+    for (const TocSection& section : fToc) {
+      out << "<li>";
+      if (section.fAnchor.empty()) {
+        out << Escape(section.fTitle);
       } else {
-        out << "</li>\n";
+        out << "<a href=\"#" << section.fAnchor << "\">" << Escape(section.fTitle) << "</a>";
       }
-    }
-    while (open > 0) {
-      out << "</ol></li>\n";
-      --open;
+      if (!section.fFirstLine.empty()) {
+        out << "<span class=\"command-line\">" << Escape(section.fFirstLine) << "</span>";
+      }
+      if (!section.fSplits.empty()) {
+        out << "\n<ul class=\"tables\">\n";
+        for (const TocSplit& split : section.fSplits) {
+          out << "<li>";
+          if (!split.fLabel.empty()) out << "<span class=\"split-label\">" << Escape(split.fLabel) << "</span>";
+          out << "<span>";
+          for (std::size_t i = 0; i < split.fTables.size(); ++i) {
+            if (i > 0) out << " <span class=\"sep\" aria-hidden=\"true\">\u00b7</span> ";  // lines may break here
+            out << "<a href=\"#" << split.fTables[i].fAnchor << "\" class=\"table-entry\">"
+                << Escape(split.fTables[i].fTitle) << "</a>";
+          }
+          out << "</span></li>\n";
+        }
+        out << "</ul>\n";
+      }
+      out << "</li>\n";
     }
     out << "</ol>\n</nav>\n";
   }
 
   std::ostringstream fBody;
-  std::vector<TocEntry> fToc;
+  std::vector<TocSection> fToc;
   int fAnchors = 0;
 };
 

@@ -154,6 +154,9 @@ struct ErrorCase {
   app::LoadOptions fOptions = {};
 };
 
+// Test logs name the case instead of dumping its bytes.
+void PrintTo(const ErrorCase& error_case, std::ostream* out) { *out << error_case.fName; }
+
 const std::string kTwoNumbers = R"({"name": "a", "type": "number"}, {"name": "b", "type": "integer"})";
 
 const ErrorCase kErrorCases[] = {
