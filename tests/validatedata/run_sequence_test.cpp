@@ -197,12 +197,12 @@ class RunSequenceTest : public ::testing::Test {
   void Run(const std::string& text) {
     std::vector<host::syntax::CommandText> commands;
     host::syntax::SyntaxError error;
-    ASSERT_TRUE(host::syntax::SplitCommands(text, "test.sps", commands, error)) << error.fMessage;
+    ASSERT_TRUE(host::syntax::SplitCommands(text, "test.vds", commands, error)) << error.fMessage;
     for (const host::syntax::CommandText& command : commands) RunCommand(command);
   }
   static void RunCommand(const host::syntax::CommandText& command) {
     host::output::BeginCommand(command.fText);
-    host::syntax::SetCurrentCommand(command, "test.sps");
+    host::syntax::SetCurrentCommand(command, "test.vds");
     VALIDATE(0);
   }
 
@@ -408,7 +408,7 @@ TEST_F(RunSequenceTest, StopBetweenCommandsKeepsTheFirstCommandsTablesOnly) {
   std::vector<host::syntax::CommandText> commands;
   host::syntax::SyntaxError error;
   ASSERT_TRUE(host::syntax::SplitCommands("VALIDATEDATA VARIABLES=x ID=id.\nVALIDATEDATA VARIABLES=c ID=id.",
-                                          "test.sps", commands, error));
+                                          "test.vds", commands, error));
   ASSERT_EQ(commands.size(), 2u);
 
   RunCommand(commands[0]);
@@ -508,7 +508,7 @@ class AllocationTest : public RunSequenceTest {
     if (split) SplitByGroup();
     std::vector<host::syntax::CommandText> commands;
     host::syntax::SyntaxError error;
-    EXPECT_TRUE(host::syntax::SplitCommands(command, "test.sps", commands, error));
+    EXPECT_TRUE(host::syntax::SplitCommands(command, "test.vds", commands, error));
     if (commands.size() != 1) return -1;
 
     const int64_t before = gAllocations.load();
