@@ -11,27 +11,11 @@
 #include "featureselection/FSSettings.h"
 #include "host/data/MCMissing.h"
 #include "host/data/MCRecord.h"
+#include "tests/featureselection/fs_test_support.h"
 
 namespace {
 
-class Rows : public MCCommon::RecordIterator {
- public:
-  explicit Rows(std::vector<std::vector<double>> rows) : fRows(std::move(rows)) {}
-  bool HasMore() override { return fNext < fRows.size(); }
-  const MCCommon::Record* Next() override {
-    if (fNext >= fRows.size()) {
-      return nullptr;
-    }
-    const auto& row = fRows[fNext++];
-    fRecord = MCCommon::Record(row.data(), static_cast<int>(row.size()));
-    return &fRecord;
-  }
-
- private:
-  std::vector<std::vector<double>> fRows;
-  std::size_t fNext = 0;
-  MCCommon::Record fRecord;
-};
+using Rows = fs_test::VectorRecordIterator;
 
 std::vector<std::vector<double>> Data(int fields, int count) {
   std::vector<std::vector<double>> rows;
