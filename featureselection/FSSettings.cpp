@@ -344,6 +344,8 @@ void FSSettings::Transfer(Self& self, Archive& archive) {
   }
   archive.Int(self.fRecordsToSkipForProgress);
   archive.Int(self.fPredictorsToSkipForProgress);
+  // The setters never store a negative count; a file that holds one is not a saved state.
+  archive.Check(self.fRecordsToSkipForProgress >= 0 && self.fPredictorsToSkipForProgress >= 0);
   archive.Bool(self.fInputIsTransactions);
   archive.Int(self.fTargetPosition);
   archive.Int(self.fCaseIdPosition);

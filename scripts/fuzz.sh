@@ -7,6 +7,9 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$here/build-fuzz}
 seconds=${FUZZ_SECONDS:-60}
+# A fixed seed and number of runs make the run repeatable (CI); FUZZ_SEED=0 picks a random seed.
+runs=${FUZZ_RUNS:-300000}
+seed=${FUZZ_SEED:-1}
 
 if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: clang++ not found; skipped" >&2
@@ -23,8 +26,9 @@ fi
 seeds="$build/seeds"
 corpus="$build/corpus"
 rm -rf "$seeds"
+rm -rf "$corpus"
 mkdir -p "$seeds" "$corpus"
 "$build/make_fuzz_seeds" "$seeds"
 # A saved state of a few kilobytes never justifies an allocation of 64 MB.
-exec "$build/fuzz_restore" -max_total_time="$seconds" -timeout=10 -malloc_limit_mb=64 -rss_limit_mb=2048 \
+exec "$build/fuzz_restore" -seed="$seed" -runs="$runs" -max_total_time="$seconds" -timeout=10 -malloc_limit_mb=64 -rss_limit_mb=2048 \
      -max_len=65536 -print_final_stats=1 -artifact_prefix="$build/" "$corpus" "$seeds"

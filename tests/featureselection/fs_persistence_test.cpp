@@ -425,6 +425,26 @@ TEST(FSPersistenceTest, IndicesOutsideThePredictorsAreRefused) {
   EXPECT_EQ(Restore(WithInt(good, prset + 5, 3), true), FSStatus(80004));
 }
 
+// Found by the fuzzer: a negative progress step, which no setter stores, made the next ranking
+// count down past the smallest integer.
+TEST(FSPersistenceTest, NegativeProgressStepsAreRefused) {
+  FSSettings settings;
+  auto algorithm = RankedAlgorithm(settings);
+  const std::string good = Binary(*algorithm);
+  const std::size_t settingsRecord = good.find("FSSet");
+  ASSERT_NE(settingsRecord, std::string::npos);
+  const int32_t predictors = settings.GetNumberOfPredictors();
+  // Tag, count, one flag per predictor, three ints, six criteria, then the two progress steps.
+  const std::size_t records = settingsRecord + 5 + 4 + 4 * static_cast<std::size_t>(predictors) + 12 + 24;
+  for (std::size_t position : {records, records + 4}) {
+    for (uint32_t step : {0xFFFFFFFFu, 0x80000000u}) {
+      std::string message;
+      EXPECT_EQ(Restore(WithInt(good, position, step), true, nullptr, &message), FSStatus(80004)) << position;
+      EXPECT_EQ(message, "Error reading FSSettings!\nError restoring from binary.\n");
+    }
+  }
+}
+
 TEST(FSPersistenceTest, HandMadeDocumentsFailWithAStatus) {
   FSSettings settings;
   auto algorithm = ScreenedAlgorithm(settings);
