@@ -373,16 +373,11 @@ Status ReadRows(CsvReader& reader, const std::vector<ColumnSpec>& columns, std::
   return reader.status();
 }
 
-Result<std::unique_ptr<host::Dataset>> ReadSequentially(const TableSpec& spec) {
-  CsvReader reader(spec.fPath, spec.fCsv);
-  VD_RETURN_IF_ERROR(reader.Open());
-  const int64_t expected_rows = std::min(reader.EstimateRecords(), kMaxCases);
-  std::vector<ColumnSpec> columns = spec.fColumns;
-  VD_RETURN_IF_ERROR(ReadHeader(reader, spec, columns));
-
+// A new dataset with one variable per column, and the builder that fills each.
+std::unique_ptr<host::Dataset> NewDataset(const TableSpec& spec, const std::vector<ColumnSpec>& columns,
+                                          int64_t expected_rows, std::vector<ColumnBuilder>& builders) {
   auto dataset = std::make_unique<host::Dataset>();
   dataset->fName = std::filesystem::path(spec.fPath).filename().string();
-  std::vector<ColumnBuilder> builders;
   builders.reserve(columns.size());
   for (const ColumnSpec& column : columns) {
     host::VariableInfo info = column.fInfo;
@@ -390,6 +385,18 @@ Result<std::unique_ptr<host::Dataset>> ReadSequentially(const TableSpec& spec) {
     const int index = dataset->AddVariable(std::move(info));
     builders.emplace_back(column, dataset->At(index), expected_rows);
   }
+  return dataset;
+}
+
+Result<std::unique_ptr<host::Dataset>> ReadSequentially(const TableSpec& spec) {
+  CsvReader reader(spec.fPath, spec.fCsv);
+  VD_RETURN_IF_ERROR(reader.Open());
+  const int64_t expected_rows = std::min(reader.EstimateRecords(), kMaxCases);
+  std::vector<ColumnSpec> columns = spec.fColumns;
+  VD_RETURN_IF_ERROR(ReadHeader(reader, spec, columns));
+
+  std::vector<ColumnBuilder> builders;
+  std::unique_ptr<host::Dataset> dataset = NewDataset(spec, columns, expected_rows, builders);
 
   int64_t rows = 0;
   VD_RETURN_IF_ERROR(ReadRows(reader, columns, builders, rows));
@@ -444,20 +451,14 @@ std::unique_ptr<host::Dataset> ReadInTwoParts(const TableSpec& spec, int64_t spl
   std::vector<ColumnSpec> columns = spec.fColumns;
   if (!ReadHeader(first, spec, columns).ok()) return nullptr;
 
-  auto dataset = std::make_unique<host::Dataset>();
-  dataset->fName = std::filesystem::path(spec.fPath).filename().string();
   std::vector<ColumnBuilder> builders;
+  std::unique_ptr<host::Dataset> dataset = NewDataset(spec, columns, expected_rows, builders);
   std::deque<host::Column> second_columns;
   std::vector<ColumnBuilder> second_builders;
-  builders.reserve(columns.size());
   second_builders.reserve(columns.size());
-  for (const ColumnSpec& column : columns) {
-    host::VariableInfo info = column.fInfo;
-    info.fWidth = 0;
-    const int index = dataset->AddVariable(info);
-    builders.emplace_back(column, dataset->At(index), expected_rows);
-    second_columns.emplace_back().fInfo = std::move(info);
-    second_builders.emplace_back(column, second_columns.back(), expected_rows / 2);
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    second_columns.emplace_back().fInfo = dataset->At(static_cast<int>(c)).fInfo;
+    second_builders.emplace_back(columns[c], second_columns.back(), expected_rows / 2);
   }
 
   CsvOptions second_options = spec.fCsv;
