@@ -59,10 +59,21 @@ bool ObsVecMap::SameKey(const double* cells, const double* key) const {
 }
 
 double* ObsVecMap::Contains(const double* key) {
+  const auto cell_size = static_cast<std::size_t>(CellSize());
+  // A later pass over the same cases looks keys up in the order they were inserted: trying the
+  // entry after the furthest one found so far reads the entries front to back instead of
+  // missing the cache twice per key at random places.
+  if (fNextGuess < fSize) {
+    double* cells = fEntries.data() + static_cast<std::size_t>(fNextGuess) * cell_size;
+    if (SameKey(cells, key)) {
+      ++fNextGuess;
+      fGuessMisses = 0;
+      return cells + fKeyCells;
+    }
+  }
   const std::size_t mask = fSlots.size() - 1;
   const uint64_t hash = Hash(key);
   const uint64_t tag = hash >> 32;
-  const auto cell_size = static_cast<std::size_t>(CellSize());
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
     const uint64_t entry = fSlots[slot];
     if (entry == 0) {
@@ -72,8 +83,17 @@ double* ObsVecMap::Contains(const double* key) {
       return nullptr;
     }
     if ((entry >> 32) != tag) continue;
-    double* cells = fEntries.data() + static_cast<std::size_t>((entry & 0xffffffffULL) - 1) * cell_size;
-    if (SameKey(cells, key)) return cells + fKeyCells;
+    const auto found = static_cast<int64_t>(entry & 0xffffffffULL) - 1;
+    double* cells = fEntries.data() + static_cast<std::size_t>(found) * cell_size;
+    if (SameKey(cells, key)) {
+      // A key met out of order once (a duplicate) leaves the run where it is; two such keys in a
+      // row, or a run at its end (a new pass), make this key the start of the run.
+      if (found >= fNextGuess || fNextGuess >= fSize || ++fGuessMisses >= 2) {
+        fNextGuess = found + 1;
+        fGuessMisses = 0;
+      }
+      return cells + fKeyCells;
+    }
   }
 }
 
@@ -94,6 +114,7 @@ double* ObsVecMap::Insert(const double* key) {
   }
   fMissSlot = SIZE_MAX;
   ++fSize;
+  fNextGuess = fSize;
   return cells + fKeyCells;
 }
 

@@ -43,4 +43,6 @@ class ObsVecMap {
   uint64_t fMissHash = 0;          // the last key Contains did not find, and its empty slot
   std::size_t fMissSlot = SIZE_MAX;
   int64_t fSize = 0;
+  int64_t fNextGuess = 0;          // the entry Contains tries before hashing (see there)
+  int fGuessMisses = 0;
 };

@@ -67,4 +67,47 @@ TEST(ObsVecMap, ManyInsertsKeepEveryPayload) {
   EXPECT_EQ(map.Contains(absent), nullptr);
 }
 
+// Lookups try the entry after the last one found before hashing; whatever the order of the
+// keys, each lookup must still find its own entry and nothing for an absent key.
+TEST(ObsVecMap, LookupOrdersAllFindTheirEntries) {
+  constexpr int kKeys = 1000;
+  ObsVecMap map({0}, 1);
+  for (int i = 0; i < kKeys; ++i) {
+    const double key = i * 10.0;
+    map.Insert(&key)[0] = i;
+  }
+  auto sequence = [](auto&& next) {
+    std::vector<int> keys;  // key numbers; -1 stands for an absent key
+    for (int i = 0; i < kKeys; ++i) next(keys, i);
+    return keys;
+  };
+  const struct {
+    const char* fName;
+    std::vector<int> fKeys;
+  } cases[] = {
+      {"insertion order", sequence([](auto& k, int i) { k.push_back(i); })},
+      {"reverse", sequence([](auto& k, int i) { k.push_back(kKeys - 1 - i); })},
+      {"two passes", sequence([](auto& k, int i) { k.push_back(i); k.push_back(i); })},
+      {"earlier keys met again",
+       sequence([](auto& k, int i) { k.push_back(i); if (i % 7 == 6) { k.push_back(i / 2); k.push_back(i / 3); } })},
+      {"absent keys between", sequence([](auto& k, int i) { k.push_back(i); if (i % 5 == 0) k.push_back(-1); })},
+      {"every third", sequence([](auto& k, int i) { k.push_back((i * 3) % kKeys); })},
+  };
+  for (const auto& c : cases) {
+    // Twice: the second round starts where the first left the run of keys.
+    for (int round = 0; round < 2; ++round) {
+      for (int number : c.fKeys) {
+        const double key = number < 0 ? 5.0 : number * 10.0;
+        const double* payload = map.Contains(&key);
+        if (number < 0) {
+          ASSERT_EQ(payload, nullptr) << c.fName;
+        } else {
+          ASSERT_NE(payload, nullptr) << c.fName << " key " << number;
+          ASSERT_EQ(payload[0], number) << c.fName;
+        }
+      }
+    }
+  }
+}
+
 }  // namespace
