@@ -26,7 +26,8 @@ VDTFactory::VDTFactory(const VDTValidSpecs* specs, ProcedureDataSource& dataSour
   if (duplicIdPass) {
     ObsVecMap::KeySpec keySpec = ObsVecMap::MakeKeySpec(dataSource, *specs->GetCaseIdVarList());
     keySpec.push_back(0);  // the split-group number
-    fpDuplicIdMap = std::make_unique<ObsVecMap>(keySpec, 3);
+    // At most one key per case: sized for that, the map never has to grow during the pass.
+    fpDuplicIdMap = std::make_unique<ObsVecMap>(keySpec, 3, dataSource.CaseCount());
   } else if (!MakeSavedVariables()) {
     fStatus = FSStatus(kSaveVarsFailed);
   }

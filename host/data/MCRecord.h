@@ -5,15 +5,37 @@ namespace MCCommon {
 
 class Record {
  public:
+  // Fills the fields of a record handed out unfilled; called at most once per hand-out.
+  class Filler {
+   public:
+    virtual void FillRecord() = 0;
+
+   protected:
+    ~Filler() = default;
+  };
+
   Record() = default;
-  Record(const double* fields, int size) : fpFields(fields), fSize(size) {}
-  const double* GetAll() const { return fpFields; }
-  double operator[](int k) const { return fpFields[k]; }
+  Record(const double* fields, int size, Filler* filler = nullptr)
+      : fpFields(fields), fSize(size), fpFiller(filler) {}
+  const double* GetAll() const {
+    if (fUnfilled) Fill();
+    return fpFields;
+  }
+  double operator[](int k) const { return GetAll()[k]; }
   int Size() const { return fSize; }
+  // The fields are filled when first read: a pass that only counts cases never pays for them.
+  void MarkUnfilled() { fUnfilled = fpFiller != nullptr; }
 
  private:
+  void Fill() const {
+    fUnfilled = false;
+    fpFiller->FillRecord();
+  }
+
   const double* fpFields = nullptr;
   int fSize = 0;
+  Filler* fpFiller = nullptr;
+  mutable bool fUnfilled = false;
 };
 
 class RecordIterator {

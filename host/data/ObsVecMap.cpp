@@ -1,5 +1,6 @@
 #include "host/data/ObsVecMap.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include <cstring>
@@ -7,6 +8,7 @@
 namespace {
 
 constexpr std::size_t kInitialSlots = 64;
+constexpr int64_t kMaxExpectedKeys = int64_t{1} << 31;  // the slots index entries in 32 bits
 
 uint64_t Mix(uint64_t h) {
   // Final mix of MurmurHash3 (fmix64): spreads the bits so that the low bits index well.
@@ -27,11 +29,17 @@ ObsVecMap::KeySpec ObsVecMap::MakeKeySpec(ProcedureDataSource& dataSource, const
   return spec;
 }
 
-ObsVecMap::ObsVecMap(const KeySpec& keySpec, int payloadCells)
+ObsVecMap::ObsVecMap(const KeySpec& keySpec, int payloadCells, int64_t expectedKeys)
     : fKeySpec(keySpec), fKeyCells(0), fPayloadCells(payloadCells) {
   assert(payloadCells >= 0 && "payload cells must not be negative");
   for (int width : fKeySpec) fKeyCells += KeyCells(width);
-  fSlots.assign(kInitialSlots, 0);
+  // Sized for the expected keys from the start: growing a table of a million keys step by step
+  // costs as much again as filling it, the rehashing writing all over memory.
+  const auto expected = static_cast<std::size_t>(std::clamp<int64_t>(expectedKeys, 0, kMaxExpectedKeys));
+  std::size_t slots = kInitialSlots;
+  while (slots < expected * 2) slots *= 2;
+  fSlots.assign(slots, 0);
+  fEntries.reserve(expected * static_cast<std::size_t>(CellSize()));
 }
 
 ObsVecMap::~ObsVecMap() = default;

@@ -14,7 +14,8 @@ class ObsVecMap {
   static KeySpec MakeKeySpec(ProcedureDataSource& dataSource, const std::vector<int>& variables);
   static int KeyCells(int width) { return width <= 8 ? 1 : (width + 7) / 8; }
 
-  ObsVecMap(const KeySpec& keySpec, int payloadCells);
+  // expectedKeys: how many keys the map will likely hold (0: unknown); it only saves growing.
+  ObsVecMap(const KeySpec& keySpec, int payloadCells, int64_t expectedKeys = 0);
   ~ObsVecMap();
 
   const KeySpec& GetKeySpec() const { return fKeySpec; }

@@ -109,7 +109,7 @@ UAProcDataSourceIter::UAProcDataSourceIter(UAInputAdapter* adapter, bool /*unuse
     }
   }
   fFields.assign(fEncoders.size(), MCMV::gMissingValue);
-  fRecord = MCCommon::Record(fFields.data(), static_cast<int>(fFields.size()));
+  fRecord = MCCommon::Record(fFields.data(), static_cast<int>(fFields.size()), fEncoders.empty() ? nullptr : this);
   fpAdapter->PrepareNewPass();
 }
 
@@ -181,17 +181,17 @@ bool UAProcDataSourceIter::NewSplit() {
 
 bool UAProcDataSourceIter::HasMore() { return fStarted && fNextRow < fSplitEnd; }
 
-void UAProcDataSourceIter::BuildRecord() {
-  const int32_t row = fpAdapter->fpCaseIter->Row();
+void UAProcDataSourceIter::FillRecord() {
   for (std::size_t field = 0; field < fEncoders.size(); ++field) {
-    fFields[field] = fEncoders[field] ? fEncoders[field]->Encode(row) : MCMV::gMissingValue;
+    fFields[field] = fEncoders[field] ? fEncoders[field]->Encode(fRecordRow) : MCMV::gMissingValue;
   }
 }
 
 const MCCommon::Record* UAProcDataSourceIter::Next() {
   if (!HasMore()) return nullptr;
-  fpAdapter->fpCaseIter->SetRow(fNextRow++);
-  if (!fEncoders.empty()) BuildRecord();
+  fRecordRow = fNextRow++;
+  fpAdapter->fpCaseIter->SetRow(fRecordRow);
+  fRecord.MarkUnfilled();
   fpAdapter->ProcessCase(0);
   ++fpAdapter->fCasesTaken;
   if (fpAdapter->fCasesTaken % host::kProgressStep == 0) ReportProgress(host::ProgressEvent::Kind::kPass);

@@ -9,7 +9,7 @@
 #include "host/data/Progress.h"
 #include "host/data/UAInputAdapter.h"
 
-class UAProcDataSourceIter : public MCCommon::RecordIterator {
+class UAProcDataSourceIter : public MCCommon::RecordIterator, private MCCommon::Record::Filler {
  public:
   // Fail reasons.
   static constexpr int kNoFailure = 0;
@@ -29,7 +29,7 @@ class UAProcDataSourceIter : public MCCommon::RecordIterator {
   bool IsLastPass() const { return fLastPass; }
 
  private:
-  void BuildRecord();
+  void FillRecord() override;
   void ReportProgress(host::ProgressEvent::Kind kind) const;
 
   UAInputAdapter* fpAdapter;
@@ -39,6 +39,7 @@ class UAProcDataSourceIter : public MCCommon::RecordIterator {
   int32_t fNextRow = 0;      // next case to read
   int32_t fSplitEnd = 0;     // one past the last case of the current split group
   bool fStarted = false;
+  int32_t fRecordRow = 0;    // the case of the record handed out last
   std::vector<double> fFields;
   MCCommon::Record fRecord;
   struct Encoder;

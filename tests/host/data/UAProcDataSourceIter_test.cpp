@@ -138,6 +138,28 @@ TEST_F(IterTest, RecordsEncodeContinuousAndCategoricalFields) {
   }
 }
 
+// Fields are filled only when read; a record read after others were skipped still holds its own
+// case, and a skipped case takes no dictionary code.
+TEST_F(IterTest, RecordsSkippedUnreadDoNotShiftLaterOnes) {
+  ProcedureDataSource source;
+  UAVarValidSpecs specs(true, true, true);
+  std::vector<int> components;
+  specs.AddVariables({1, 1}, {false, true}, components);
+  RecordingAdapter adapter(&specs, source);
+  UAProcDataSourceIter iter(&adapter, true);
+  ASSERT_TRUE(iter.NewSplit());
+  std::vector<std::vector<double>> read;
+  for (int row = 0; iter.HasMore(); ++row) {
+    const MCCommon::Record* record = iter.Next();
+    if (row == 3 || row == 4) read.emplace_back(record->GetAll(), record->GetAll() + record->Size());
+  }
+  constexpr double kFirstCode = 1073741825.0;
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0], (std::vector<double>{-1, kFirstCode}));      // -1 is the first value read
+  EXPECT_EQ(read[1], (std::vector<double>{3e9, kFirstCode + 1}));
+  EXPECT_EQ(adapter.fSeen.size(), 5u);  // every case was still processed
+}
+
 TEST_F(IterTest, IntegralCategoriesKeepTheirValues) {
   fData.At(1).fNumbers = {0, 7, -1073741824.0, 1073741824.0, 1073741825.0};
   ProcedureDataSource source;
