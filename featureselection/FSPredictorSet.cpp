@@ -10,6 +10,7 @@
 #include "featureselection/FSCatAccum.h"
 #include "featureselection/FSCatPCatTAccum.h"
 #include "featureselection/FSCatPContTAccum.h"
+#include "featureselection/FSRecordPipeline.h"
 #include "featureselection/FSContAccum.h"
 #include "featureselection/FSContPCatTAccum.h"
 #include "featureselection/FSContPContTAccum.h"
@@ -203,13 +204,16 @@ void FSPredictorSet::RecordLoop(MCCommon::RecordIterator& iterator, int32_t maxR
   const Clock::time_point start = Clock::now();
   int32_t countdown = skip;
   int32_t accepted = 0;
+  FSRecordPipeline pipeline([&perRecord](const double* fields, int32_t size, const double* weights, int32_t count) {
+    for (int32_t record = 0; record < count; ++record, fields += size) perRecord(fields, size, weights[record]);
+  });
   while (accepted < limit && iterator.HasMore()) {
     if (IsCancelled()) {
-      return;
+      break;
     }
     const MCCommon::Record* record = iterator.Next();
     if (record == nullptr) {
-      return;
+      break;
     }
     double weight = 1.0;
     if (weightField >= 0) {
@@ -228,7 +232,7 @@ void FSPredictorSet::RecordLoop(MCCommon::RecordIterator& iterator, int32_t maxR
       fNoValidWeight = false;
     }
     ++accepted;
-    perRecord(record->GetAll(), record->Size(), weight);
+    pipeline.Add(record->GetAll(), record->Size(), weight);
     if (reporting) {
       if (countdown == 0) {
         ReportProgress(accepted, -1, start);
@@ -238,6 +242,7 @@ void FSPredictorSet::RecordLoop(MCCommon::RecordIterator& iterator, int32_t maxR
       }
     }
   }
+  pipeline.Finish();
 }
 
 void FSPredictorSet::BeginDataPass(bool withTarget) {

@@ -19,6 +19,8 @@ constexpr double kOwnValueLimit = 1073741824.0;  // 2^30
 constexpr int64_t kFirstDictionaryCode = (int64_t{1} << 30) + 1;
 constexpr int64_t kDictionaryCodesPerSign = (int64_t{1} << 30) - 1;
 
+constexpr std::size_t kPrefetchCells = 64;  // eight cache lines
+
 bool StandsForItself(double value) {
   return value != -1.0 && std::fabs(value) <= kOwnValueLimit && std::trunc(value) == value;
 }
@@ -79,7 +81,11 @@ struct UAProcDataSourceIter::Encoder {
   double Encode(int32_t row) {
     const auto r = static_cast<std::size_t>(row);
     if (fWidth == 0) {
-      const double value = fpColumn->fNumbers[r];
+      const std::vector<double>& numbers = fpColumn->fNumbers;
+      // A record reads one cell from each of many columns: more streams than the hardware
+      // follows on its own, so ask for the cells a few lines ahead.
+      if (r + kPrefetchCells < numbers.size()) __builtin_prefetch(numbers.data() + r + kPrefetchCells);
+      const double value = numbers[r];
       if (!fCategorical) return IsValidNumber(value) ? value : MCMV::gMissingValue;
       if (!IsValidNumber(value)) return -1.0;
       if (StandsForItself(value)) return value;

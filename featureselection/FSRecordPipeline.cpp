@@ -1,0 +1,100 @@
+#include "featureselection/FSRecordPipeline.h"
+
+#include <system_error>
+#include <utility>
+
+FSRecordPipeline::FSRecordPipeline(Consumer consumer, int32_t blockRecords)
+    : fConsumer(std::move(consumer)), fBlockRecords(blockRecords < 1 ? 1 : blockRecords) {}
+
+FSRecordPipeline::~FSRecordPipeline() {
+  if (!fWorker.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(fMutex);
+    fStop = true;
+  }
+  fChanged.notify_all();
+  fWorker.join();
+}
+
+void FSRecordPipeline::Add(const double* fields, int32_t size, double weight) {
+  if (fBlocks[fFilling].fCount > 0 && fBlocks[fFilling].fSize != size) HandOver();
+  Block& block = fBlocks[fFilling];
+  if (block.fCount == 0) {
+    block.fSize = size;
+    block.fFields.reserve(static_cast<std::size_t>(fBlockRecords) * static_cast<std::size_t>(size));
+    block.fWeights.reserve(static_cast<std::size_t>(fBlockRecords));
+  }
+  block.fFields.insert(block.fFields.end(), fields, fields + size);
+  block.fWeights.push_back(weight);
+  if (++block.fCount == fBlockRecords) HandOver();
+}
+
+void FSRecordPipeline::Finish() {
+  if (fWorker.joinable()) {
+    HandOver();
+    WaitUntilIdle();
+  } else {
+    Consume(fBlocks[fFilling]);
+  }
+  if (fError) std::rethrow_exception(std::exchange(fError, nullptr));
+}
+
+void FSRecordPipeline::HandOver() {
+  Block& block = fBlocks[fFilling];
+  if (block.fCount == 0) return;
+  if (!fWorker.joinable() && !fNoThread) {
+    try {
+      fWorker = std::thread([this] { WorkerLoop(); });
+    } catch (const std::system_error&) {
+      fNoThread = true;
+    }
+  }
+  if (fNoThread) {
+    Consume(block);
+    return;
+  }
+  // The worker is done with the other block once it is idle, so Add may fill that one next.
+  WaitUntilIdle();
+  {
+    std::lock_guard<std::mutex> lock(fMutex);
+    fpHandedOver = &block;
+  }
+  fChanged.notify_all();
+  fFilling = 1 - fFilling;
+}
+
+void FSRecordPipeline::WaitUntilIdle() {
+  std::unique_lock<std::mutex> lock(fMutex);
+  fChanged.wait(lock, [this] { return fpHandedOver == nullptr; });
+}
+
+void FSRecordPipeline::Consume(Block& block) {
+  if (block.fCount > 0) fConsumer(block.fFields.data(), block.fSize, block.fWeights.data(), block.fCount);
+  block.Clear();
+}
+
+void FSRecordPipeline::WorkerLoop() {
+  std::unique_lock<std::mutex> lock(fMutex);
+  for (;;) {
+    fChanged.wait(lock, [this] { return fStop || fpHandedOver != nullptr; });
+    if (fStop) return;
+    Block& block = *fpHandedOver;
+    const bool failed = fError != nullptr;
+    lock.unlock();
+    if (failed) {
+      block.Clear();
+    } else {
+      try {
+        Consume(block);
+      } catch (...) {
+        block.Clear();
+        lock.lock();
+        fError = std::current_exception();
+        lock.unlock();
+      }
+    }
+    lock.lock();
+    fpHandedOver = nullptr;
+    fChanged.notify_all();
+  }
+}
