@@ -17,8 +17,8 @@ FSRecordPipeline::~FSRecordPipeline() {
 }
 
 void FSRecordPipeline::Add(const double* fields, int32_t size, double weight) {
-  if (fBlocks[fFilling].fCount > 0 && fBlocks[fFilling].fSize != size) HandOver();
-  Block& block = fBlocks[fFilling];
+  if (Filling().fCount > 0 && Filling().fSize != size) HandOver();
+  Block& block = Filling();
   if (block.fCount == 0) {
     block.fSize = size;
     block.fFields.reserve(static_cast<std::size_t>(fBlockRecords) * static_cast<std::size_t>(size));
@@ -32,15 +32,15 @@ void FSRecordPipeline::Add(const double* fields, int32_t size, double weight) {
 void FSRecordPipeline::Finish() {
   if (fWorker.joinable()) {
     HandOver();
-    WaitUntilIdle();
+    WaitUntilConsumed(fHanded);
   } else {
-    Consume(fBlocks[fFilling]);
+    Consume(Filling());
   }
   if (fError) std::rethrow_exception(std::exchange(fError, nullptr));
 }
 
 void FSRecordPipeline::HandOver() {
-  Block& block = fBlocks[fFilling];
+  Block& block = Filling();
   if (block.fCount == 0) return;
   if (!fWorker.joinable() && !fNoThread) {
     try {
@@ -53,19 +53,18 @@ void FSRecordPipeline::HandOver() {
     Consume(block);
     return;
   }
-  // The worker is done with the other block once it is idle, so Add may fill that one next.
-  WaitUntilIdle();
   {
     std::lock_guard<std::mutex> lock(fMutex);
-    fpHandedOver = &block;
+    ++fHanded;
   }
   fChanged.notify_all();
-  fFilling = 1 - fFilling;
+  // The next block to fill must be free: consumed, or never used.
+  WaitUntilConsumed(fHanded - kBlocks + 1);
 }
 
-void FSRecordPipeline::WaitUntilIdle() {
+void FSRecordPipeline::WaitUntilConsumed(int64_t blocks) {
   std::unique_lock<std::mutex> lock(fMutex);
-  fChanged.wait(lock, [this] { return fpHandedOver == nullptr; });
+  fChanged.wait(lock, [this, blocks] { return fConsumed >= blocks; });
 }
 
 void FSRecordPipeline::Consume(Block& block) {
@@ -76,9 +75,9 @@ void FSRecordPipeline::Consume(Block& block) {
 void FSRecordPipeline::WorkerLoop() {
   std::unique_lock<std::mutex> lock(fMutex);
   for (;;) {
-    fChanged.wait(lock, [this] { return fStop || fpHandedOver != nullptr; });
+    fChanged.wait(lock, [this] { return fStop || fConsumed < fHanded; });
     if (fStop) return;
-    Block& block = *fpHandedOver;
+    Block& block = fBlocks[fConsumed % kBlocks];
     const bool failed = fError != nullptr;
     lock.unlock();
     if (failed) {
@@ -94,7 +93,7 @@ void FSRecordPipeline::WorkerLoop() {
       }
     }
     lock.lock();
-    fpHandedOver = nullptr;
+    ++fConsumed;
     fChanged.notify_all();
   }
 }

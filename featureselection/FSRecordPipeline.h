@@ -19,7 +19,10 @@ class FSRecordPipeline {
   using Consumer =
       std::function<void(const double* fields, int32_t size, const double* weights, int32_t count)>;
 
-  static constexpr int32_t kDefaultBlockRecords = 4096;
+  static constexpr int32_t kDefaultBlockRecords = 2048;
+  // Blocks in the ring: enough that a burst of work on one side (a table growing, say) does not
+  // hold up the other.
+  static constexpr int kBlocks = 8;
 
   // The second thread starts only when a first block is full: a short pass stays on the calling
   // thread.
@@ -50,19 +53,22 @@ class FSRecordPipeline {
   };
 
   void HandOver();
-  void WaitUntilIdle();
+  void WaitUntilConsumed(int64_t blocks);
   void Consume(Block& block);
   void WorkerLoop();
+  Block& Filling() { return fBlocks[fHanded % kBlocks]; }
 
   Consumer fConsumer;
   int32_t fBlockRecords;
-  Block fBlocks[2];
-  int fFilling = 0;             // the block Add writes to; the other one may be with the worker
+  Block fBlocks[kBlocks];       // block n % kBlocks is the n-th handed over
   bool fNoThread = false;       // no second thread could be started: consume on this one
   std::thread fWorker;
   std::mutex fMutex;
   std::condition_variable fChanged;
-  Block* fpHandedOver = nullptr;  // the block the worker is consuming; null when it is idle
+  // Blocks handed over and blocks consumed so far; Add fills block fHanded % kBlocks, which is
+  // free once fHanded - fConsumed < kBlocks. Both change under fMutex.
+  int64_t fHanded = 0;
+  int64_t fConsumed = 0;
   bool fStop = false;
-  std::exception_ptr fError;      // the consumer's exception; later blocks are dropped
+  std::exception_ptr fError;    // the consumer's exception; later blocks are dropped
 };
