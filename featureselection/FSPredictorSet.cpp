@@ -194,8 +194,8 @@ void FSPredictorSet::ReportProgress(int32_t records, int32_t predictors, Clock::
   listener->ReportProgress(report);
 }
 
-template <class PerRecord>
-void FSPredictorSet::RecordLoop(MCCommon::RecordIterator& iterator, int32_t maxRecords, PerRecord&& perRecord) {
+template <class PerBlock>
+void FSPredictorSet::RecordLoop(MCCommon::RecordIterator& iterator, int32_t maxRecords, PerBlock&& perBlock) {
   const int32_t limit = maxRecords < 0 ? std::numeric_limits<int32_t>::max() : maxRecords;
   const int32_t weightField = fpSettings->GetFrequencyWeightPosition();
   const int32_t method = fpSettings->GetWeightConversionMethod();
@@ -204,9 +204,7 @@ void FSPredictorSet::RecordLoop(MCCommon::RecordIterator& iterator, int32_t maxR
   const Clock::time_point start = Clock::now();
   int32_t countdown = skip;
   int32_t accepted = 0;
-  FSRecordPipeline pipeline([&perRecord](const double* fields, int32_t size, const double* weights, int32_t count) {
-    for (int32_t record = 0; record < count; ++record, fields += size) perRecord(fields, size, weights[record]);
-  });
+  FSRecordPipeline pipeline(perBlock);
   while (accepted < limit && iterator.HasMore()) {
     if (IsCancelled()) {
       break;
@@ -258,24 +256,31 @@ FSStatus FSPredictorSet::AccumulateForScreening(MCCommon::RecordIterator& iterat
   BeginDataPass(/*withTarget=*/false);
   Clock::time_point start = Clock::now();
   const int32_t n = fNumberOfPredictors;
-  RecordLoop(iterator, maxRecords, [&](const double* fields, int32_t size, double weight) {
+  // Predictor by predictor through a block: each accumulator sees its values in record order, and
+  // its state stays in the cache while it does.
+  RecordLoop(iterator, maxRecords, [&](const double* fields, int32_t size, const double* weights, int32_t count) {
     for (int32_t k = 0; k < n; ++k) {
       IFSPredTargetAccum* accum = fvpAccum[static_cast<std::size_t>(k)].get();
       if (accum == nullptr) {
         continue;
       }
-      double value = PredictorValue(k, fields, size);
-      if (fs_internal::IsMissing(value)) {
-        accum->AddMissing(weight);
-      } else {
-        accum->AddValid(value, weight, /*countCategories=*/true);
-        fNoValidData = false;
+      const double* record = fields;
+      for (int32_t r = 0; r < count; ++r, record += size) {
+        double value = PredictorValue(k, record, size);
+        if (fs_internal::IsMissing(value)) {
+          accum->AddMissing(weights[r]);
+        } else {
+          accum->AddValid(value, weights[r], /*countCategories=*/true);
+          fNoValidData = false;
+        }
       }
     }
     // Screening has no target, so it tells valid from excluded records by nothing: every record
     // that passed the weight test is counted as excluded.
-    ++fUnweightedExcluded;
-    fWeightedExcluded += weight;
+    for (int32_t r = 0; r < count; ++r) {
+      ++fUnweightedExcluded;
+      fWeightedExcluded += weights[r];
+    }
   });
   fStatus = kAccumulated;
   FSStatus status;
@@ -347,7 +352,7 @@ FSStatus FSPredictorSet::AccumulateRecords(MCCommon::RecordIterator& iterator, i
   const int32_t n = fNumberOfPredictors;
   const int32_t targetField = fpSettings->GetTargetPosition();
   const bool targetIsCategorical = fpSettings->GetTargetIsCategorical();
-  RecordLoop(iterator, maxRecords, [&](const double* fields, int32_t size, double weight) {
+  auto perRecord = [&](const double* fields, int32_t size, double weight) {
     double target = targetField >= 0 && targetField < size ? fields[targetField] : MCMV::gMissingValue;
     int32_t targetCategory = 0;
     if (!fs_internal::IsMissing(target) && targetIsCategorical) {
@@ -384,6 +389,9 @@ FSStatus FSPredictorSet::AccumulateRecords(MCCommon::RecordIterator& iterator, i
     if (fpTargetAccum != nullptr) {
       fpTargetAccum->Add(targetCategory, weight);
     }
+  };
+  RecordLoop(iterator, maxRecords, [&](const double* fields, int32_t size, const double* weights, int32_t count) {
+    for (int32_t r = 0; r < count; ++r, fields += size) perRecord(fields, size, weights[r]);
   });
   fStatus = kAccumulated;
   FSStatus status;

@@ -112,10 +112,11 @@ class FSPredictorSet {
   bool IsCancelled();
   double SecondsSince(Clock::time_point start) const;
   void ResetRecordCounts();
-  // The record loop shared by the record passes: limit, cancel, weights and progress; calls
-  // perRecord(fields, size, weight) for each accepted record.
-  template <class PerRecord>
-  void RecordLoop(MCCommon::RecordIterator& iterator, int32_t maxRecords, PerRecord&& perRecord);
+  // The record loop shared by the record passes: limit, cancel, weights and progress. The
+  // accepted records go in blocks to perBlock(fields, size, weights, count), in order, on a
+  // second thread (see FSRecordPipeline).
+  template <class PerBlock>
+  void RecordLoop(MCCommon::RecordIterator& iterator, int32_t maxRecords, PerBlock&& perBlock);
   FSStatus AccumulateRecords(MCCommon::RecordIterator& iterator, int32_t maxRecords);
   FSStatus AccumulateTransactions(MCCommon::RecordIterator& iterator);
   void ReportProgress(int32_t records, int32_t predictors, Clock::time_point start);
