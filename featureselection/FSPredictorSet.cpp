@@ -256,22 +256,26 @@ FSStatus FSPredictorSet::AccumulateForScreening(MCCommon::RecordIterator& iterat
   BeginDataPass(/*withTarget=*/false);
   Clock::time_point start = Clock::now();
   const int32_t n = fNumberOfPredictors;
-  // Predictor by predictor through a block: each accumulator sees its values in record order, and
-  // its state stays in the cache while it does.
+  // A few predictors at a time through a block: their accumulators stay in the cache, and the
+  // running sums of different predictors, each a chain of dependent steps, interleave.
+  constexpr int32_t kGroup = 4;
   RecordLoop(iterator, maxRecords, [&](const double* fields, int32_t size, const double* weights, int32_t count) {
-    for (int32_t k = 0; k < n; ++k) {
-      IFSPredTargetAccum* accum = fvpAccum[static_cast<std::size_t>(k)].get();
-      if (accum == nullptr) {
-        continue;
-      }
+    for (int32_t first = 0; first < n; first += kGroup) {
+      const int32_t last = std::min(n, first + kGroup);
       const double* record = fields;
       for (int32_t r = 0; r < count; ++r, record += size) {
-        double value = PredictorValue(k, record, size);
-        if (fs_internal::IsMissing(value)) {
-          accum->AddMissing(weights[r]);
-        } else {
-          accum->AddValid(value, weights[r], /*countCategories=*/true);
-          fNoValidData = false;
+        for (int32_t k = first; k < last; ++k) {
+          IFSPredTargetAccum* accum = fvpAccum[static_cast<std::size_t>(k)].get();
+          if (accum == nullptr) {
+            continue;
+          }
+          double value = PredictorValue(k, record, size);
+          if (fs_internal::IsMissing(value)) {
+            accum->AddMissing(weights[r]);
+          } else {
+            accum->AddValid(value, weights[r], /*countCategories=*/true);
+            fNoValidData = false;
+          }
         }
       }
     }
