@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <charconv>
 #include <deque>
+#include <exception>
 #include <fstream>
+#include <system_error>
 #include <thread>
 #include <cmath>
 #include <filesystem>
@@ -477,10 +479,36 @@ std::unique_ptr<host::Dataset> ReadInTwoParts(const TableSpec& spec, int64_t spl
   for (std::size_t c = 0; c < builders.size(); ++c) {
     if (!builders[c].CanAppend(second_builders[c])) return nullptr;
   }
-  for (std::size_t c = 0; c < builders.size(); ++c) {
-    builders[c].Append(second_builders[c]);
-    builders[c].Finish();
+  // Joining the halves copies every cell of the second one: the columns are shared out between
+  // the two threads again.
+  auto join_columns = [&builders, &second_builders](std::size_t begin, std::size_t end) {
+    for (std::size_t c = begin; c < end; ++c) {
+      builders[c].Append(second_builders[c]);
+      builders[c].Finish();
+    }
+  };
+  const std::size_t half = builders.size() / 2;
+  std::exception_ptr helper_error;
+  std::thread helper;
+  try {
+    helper = std::thread([&] {
+      try {
+        join_columns(0, half);
+      } catch (...) {
+        helper_error = std::current_exception();  // out of memory, say: reported on this thread
+      }
+    });
+  } catch (const std::system_error&) {
+    join_columns(0, half);
   }
+  try {
+    join_columns(half, builders.size());
+  } catch (...) {
+    if (helper.joinable()) helper.join();
+    throw;
+  }
+  if (helper.joinable()) helper.join();
+  if (helper_error) std::rethrow_exception(helper_error);
   dataset->SetCaseCount(static_cast<int32_t>(rows + second_rows));
   return dataset;
 }
