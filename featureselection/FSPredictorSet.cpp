@@ -205,6 +205,8 @@ void FSPredictorSet::RecordLoop(MCCommon::RecordIterator& iterator, int32_t maxR
   int32_t countdown = skip;
   int32_t accepted = 0;
   FSRecordPipeline pipeline(perBlock);
+  // Kept here and written once at the end: the second thread writes members next to it.
+  bool validWeight = false;
   while (accepted < limit && iterator.HasMore()) {
     if (IsCancelled()) {
       break;
@@ -227,7 +229,7 @@ void FSPredictorSet::RecordLoop(MCCommon::RecordIterator& iterator, int32_t maxR
       if (!(weight > 0.0)) {
         continue;
       }
-      fNoValidWeight = false;
+      validWeight = true;
     }
     ++accepted;
     pipeline.Add(record->GetAll(), record->Size(), weight);
@@ -239,6 +241,9 @@ void FSPredictorSet::RecordLoop(MCCommon::RecordIterator& iterator, int32_t maxR
         --countdown;
       }
     }
+  }
+  if (validWeight) {
+    fNoValidWeight = false;
   }
   pipeline.Finish();
 }
@@ -260,24 +265,35 @@ FSStatus FSPredictorSet::AccumulateForScreening(MCCommon::RecordIterator& iterat
   // running sums of different predictors, each a chain of dependent steps, interleave.
   constexpr int32_t kGroup = 4;
   RecordLoop(iterator, maxRecords, [&](const double* fields, int32_t size, const double* weights, int32_t count) {
+    bool anyValid = false;
     for (int32_t first = 0; first < n; first += kGroup) {
-      const int32_t last = std::min(n, first + kGroup);
+      // The group's predictors, read once per block rather than once per value.
+      int32_t group[kGroup];
+      IFSPredTargetAccum* accums[kGroup];
+      int32_t members = 0;
+      for (int32_t k = first; k < std::min(n, first + kGroup); ++k) {
+        if (fvpAccum[static_cast<std::size_t>(k)] == nullptr) {
+          continue;
+        }
+        group[members] = k;
+        accums[members++] = fvpAccum[static_cast<std::size_t>(k)].get();
+      }
       const double* record = fields;
       for (int32_t r = 0; r < count; ++r, record += size) {
-        for (int32_t k = first; k < last; ++k) {
-          IFSPredTargetAccum* accum = fvpAccum[static_cast<std::size_t>(k)].get();
-          if (accum == nullptr) {
-            continue;
-          }
-          double value = PredictorValue(k, record, size);
+        for (int32_t m = 0; m < members; ++m) {
+          double value = PredictorValue(group[m], record, size);
           if (fs_internal::IsMissing(value)) {
-            accum->AddMissing(weights[r]);
+            accums[m]->AddMissing(weights[r]);
           } else {
-            accum->AddValid(value, weights[r], /*countCategories=*/true);
-            fNoValidData = false;
+            accums[m]->AddValid(value, weights[r], /*countCategories=*/true);
+            anyValid = true;
           }
         }
       }
+    }
+    // Written once per block: the reading thread works beside these members.
+    if (anyValid) {
+      fNoValidData = false;
     }
     // Screening has no target, so it tells valid from excluded records by nothing: every record
     // that passed the weight test is counted as excluded.
