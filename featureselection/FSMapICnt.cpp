@@ -24,18 +24,23 @@ std::size_t HashOf(int32_t category) {
 std::size_t FSMapICnt::FindSlot(int32_t category) const {
   const std::size_t mask = fSlots.size() - 1;
   std::size_t slot = HashOf(category) & mask;
-  while (fSlots[slot] != kEmpty && CategoryOf(fSlots[slot]) != category) {
+  // A variable with a new category in most cases would miss the cache on every slot it reads:
+  // the bitmap, a 64th of the table, answers for the empty ones.
+  while (IsUsed(slot) && CategoryOf(fSlots[slot]) != category) {
     slot = (slot + 1) & mask;
   }
   return slot;
 }
 
 void FSMapICnt::RebuildIndex() const {
-  std::size_t slots = 16;
+  std::size_t slots = 64;  // at least one word of the bitmap
   while (slots < fEntries.size() * 2 + 2) slots *= 2;
   fSlots.assign(slots, kEmpty);
+  fUsed.assign(slots / 64, 0);
   for (std::size_t position = 0; position < fEntries.size(); ++position) {
-    fSlots[FindSlot(fEntries[position].fCategory)] = SlotOf(fEntries[position].fCategory, position);
+    const std::size_t slot = FindSlot(fEntries[position].fCategory);
+    fSlots[slot] = SlotOf(fEntries[position].fCategory, position);
+    MarkUsed(slot);
   }
 }
 
@@ -45,17 +50,19 @@ void FSMapICnt::EnsureSorted() const {
             [](const Entry& a, const Entry& b) { return a.fCategory < b.fCategory; });
   fSorted = true;
   fSlots.clear();
+  fUsed.clear();
 }
 
 void FSMapICnt::Add(int32_t category, double weight) {
   if (fSlots.empty() || (fEntries.size() + 1) * 2 > fSlots.size()) RebuildIndex();
   const std::size_t slot = FindSlot(category);
-  if (fSlots[slot] != kEmpty) {
+  if (IsUsed(slot)) {
     fEntries[PositionOf(fSlots[slot])].fCount += weight;
     return;
   }
   if (!fEntries.empty() && fEntries.back().fCategory > category) fSorted = false;
   fSlots[slot] = SlotOf(category, fEntries.size());
+  MarkUsed(slot);
   fEntries.push_back(Entry{category, weight});
 }
 
@@ -63,7 +70,7 @@ double FSMapICnt::CountOf(int32_t category) const {
   if (fEntries.empty()) return 0.0;
   if (fSlots.empty()) RebuildIndex();
   const std::size_t slot = FindSlot(category);
-  return fSlots[slot] == kEmpty ? 0.0 : fEntries[PositionOf(fSlots[slot])].fCount;
+  return IsUsed(slot) ? fEntries[PositionOf(fSlots[slot])].fCount : 0.0;
 }
 
 double FSMapICnt::Sum() const {
@@ -92,6 +99,7 @@ void FSMapICnt::Transfer(Self& self, Archive& archive) {
   });
   archive.Check(fs_internal::AscendingKeys(self.fEntries, [](const Entry& e) { return e.fCategory; }));
   self.fSlots.clear();
+  self.fUsed.clear();
   archive.End();
 }
 

@@ -32,6 +32,7 @@ class FSMapICnt {
   void Clear() {
     fEntries.clear();
     fSlots.clear();
+    fUsed.clear();
     fSorted = true;
   }
 
@@ -43,10 +44,13 @@ class FSMapICnt {
   void RebuildIndex() const;
   // Index of the slot holding the category, or of the empty slot where it belongs.
   std::size_t FindSlot(int32_t category) const;
+  bool IsUsed(std::size_t slot) const { return (fUsed[slot / 64] >> (slot % 64)) & 1; }
+  void MarkUsed(std::size_t slot) const { fUsed[slot / 64] |= uint64_t{1} << (slot % 64); }
 
   mutable std::vector<Entry> fEntries;   // ascending when fSorted
-  // Open addressing: the category in the high 32 bits, 1 + its position in fEntries in the low 32
-  // (0: empty), so that a probe reads only the slot. Empty vector: not built.
+  // Open addressing: a used slot holds the category in the high 32 bits and 1 + its position in
+  // fEntries in the low 32, so that a probe reads only the slot. Empty vector: not built.
   mutable std::vector<uint64_t> fSlots;
+  mutable std::vector<uint64_t> fUsed;  // one bit per slot: whether it holds a category
   mutable bool fSorted = true;
 };

@@ -39,6 +39,7 @@ ObsVecMap::ObsVecMap(const KeySpec& keySpec, int payloadCells, int64_t expectedK
   std::size_t slots = kInitialSlots;
   while (slots < expected * 2) slots *= 2;
   fSlots.assign(slots, 0);
+  fUsed.assign(slots / 64, 0);
   fEntries.reserve(expected * static_cast<std::size_t>(CellSize()));
 }
 
@@ -83,13 +84,15 @@ double* ObsVecMap::Contains(const double* key) {
   const uint64_t hash = Hash(key);
   const uint64_t tag = hash >> 32;
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    const uint64_t entry = fSlots[slot];
-    if (entry == 0) {
+    // Most keys of a first pass are new: the bitmap, small enough to stay in the cache, tells so
+    // without reading the slot, a cache miss at a random place in a large table.
+    if (!IsUsed(fUsed, slot)) {
       // The usual next step after a miss is inserting this very key: remember where it goes.
       fMissHash = hash;
       fMissSlot = slot;
       return nullptr;
     }
+    const uint64_t entry = fSlots[slot];
     if ((entry >> 32) != tag) continue;
     const auto found = static_cast<int64_t>(entry & 0xffffffffULL) - 1;
     double* cells = fEntries.data() + static_cast<std::size_t>(found) * cell_size;
@@ -115,10 +118,12 @@ double* ObsVecMap::Insert(const double* key) {
   std::memcpy(cells, key, static_cast<std::size_t>(fKeyCells) * sizeof(double));
 
   const uint64_t hash = Hash(key);
-  if (fMissSlot < fSlots.size() && fMissHash == hash && fSlots[fMissSlot] == 0) {
+  if (fMissSlot < fSlots.size() && fMissHash == hash && !IsUsed(fUsed, fMissSlot)) {
+    // Only written, never read: the store does not hold up the pass.
     fSlots[fMissSlot] = (hash & 0xffffffff00000000ULL) | static_cast<uint64_t>(fSize + 1);
+    MarkUsed(fUsed, fMissSlot);
   } else {
-    Place(fSlots, hash, fSize);
+    Place(fSlots, fUsed, hash, fSize);
   }
   fMissSlot = SIZE_MAX;
   ++fSize;
@@ -126,19 +131,22 @@ double* ObsVecMap::Insert(const double* key) {
   return cells + fKeyCells;
 }
 
-void ObsVecMap::Place(std::vector<uint64_t>& slots, uint64_t hash, int64_t entry) {
+void ObsVecMap::Place(std::vector<uint64_t>& slots, std::vector<uint64_t>& used, uint64_t hash, int64_t entry) {
   const std::size_t mask = slots.size() - 1;
   std::size_t slot = hash & mask;
-  while (slots[slot] != 0) slot = (slot + 1) & mask;
+  while (IsUsed(used, slot)) slot = (slot + 1) & mask;
   slots[slot] = (hash & 0xffffffff00000000ULL) | static_cast<uint64_t>(entry + 1);
+  MarkUsed(used, slot);
 }
 
 void ObsVecMap::Grow() {
   std::vector<uint64_t> slots(fSlots.size() * 2, 0);
+  std::vector<uint64_t> used(slots.size() / 64, 0);
   const auto cell_size = static_cast<std::size_t>(CellSize());
   for (int64_t entry = 0; entry < fSize; ++entry) {
-    Place(slots, Hash(fEntries.data() + static_cast<std::size_t>(entry) * cell_size), entry);
+    Place(slots, used, Hash(fEntries.data() + static_cast<std::size_t>(entry) * cell_size), entry);
   }
   fSlots.swap(slots);
+  fUsed.swap(used);
   fMissSlot = SIZE_MAX;
 }
