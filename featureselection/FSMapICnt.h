@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "featureselection/FSCacheLine.h"
+
 class FSMapICnt {
  public:
   struct Entry {
@@ -21,7 +23,7 @@ class FSMapICnt {
     EnsureSorted();
     return fEntries[static_cast<std::size_t>(position)];
   }
-  const std::vector<Entry>& Entries() const {
+  const fs_internal::LineVector<Entry>& Entries() const {
     EnsureSorted();
     return fEntries;
   }
@@ -47,10 +49,10 @@ class FSMapICnt {
   bool IsUsed(std::size_t slot) const { return (fUsed[slot / 64] >> (slot % 64)) & 1; }
   void MarkUsed(std::size_t slot) const { fUsed[slot / 64] |= uint64_t{1} << (slot % 64); }
 
-  mutable std::vector<Entry> fEntries;   // ascending when fSorted
+  mutable fs_internal::LineVector<Entry> fEntries;   // ascending when fSorted
   // Open addressing: a used slot holds the category in the high 32 bits and 1 + its position in
   // fEntries in the low 32, so that a probe reads only the slot. Empty vector: not built.
-  mutable std::vector<uint64_t> fSlots;
-  mutable std::vector<uint64_t> fUsed;  // one bit per slot: whether it holds a category
+  mutable fs_internal::LineVector<uint64_t> fSlots;
+  mutable fs_internal::LineVector<uint64_t> fUsed;  // one bit per slot: whether it holds a category
   mutable bool fSorted = true;
 };

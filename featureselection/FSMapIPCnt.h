@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "featureselection/FSCacheLine.h"
+
 class FSMapIPCnt {
  public:
   struct Entry {
@@ -21,5 +23,5 @@ class FSMapIPCnt {
   static void Transfer(Self& self, Archive& archive);
 
  private:
-  std::vector<Entry> fEntries;
+  fs_internal::LineVector<Entry> fEntries;
 };

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "featureselection/FSCacheLine.h"
+
 class FSMapIStat {
  public:
   struct Entry {
@@ -21,12 +23,12 @@ class FSMapIStat {
   void Finalize();
   int32_t Size() const { return static_cast<int32_t>(fEntries.size()); }
   const Entry& At(int32_t position) const { return fEntries[static_cast<std::size_t>(position)]; }
-  const std::vector<Entry>& Entries() const { return fEntries; }
+  const fs_internal::LineVector<Entry>& Entries() const { return fEntries; }
   void Clear() { fEntries.clear(); }
 
   template <class Self, class Archive>
   static void Transfer(Self& self, Archive& archive);
 
  private:
-  std::vector<Entry> fEntries;
+  fs_internal::LineVector<Entry> fEntries;
 };

@@ -8,8 +8,8 @@
 
 namespace fs_internal {
 
-template <class Entry, class Key, class KeyOf>
-std::size_t LowerBound(const std::vector<Entry>& entries, const Key& wanted, KeyOf&& keyOf) {
+template <class Entry, class Allocator, class Key, class KeyOf>
+std::size_t LowerBound(const std::vector<Entry, Allocator>& entries, const Key& wanted, KeyOf&& keyOf) {
   std::size_t size = entries.size();
   if (size == 0) {
     return 0;

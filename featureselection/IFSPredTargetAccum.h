@@ -13,7 +13,8 @@ class FSBinaryWriter;
 class FSDocumentReader;
 class FSDocumentWriter;
 
-class IFSPredTargetAccum {
+// Aligned to a cache line: the accumulating thread writes it for every record (FSCacheLine.h).
+class alignas(64) IFSPredTargetAccum {
  public:
   // Kind codes of the saved state.
   static constexpr int32_t kNone = 0;

@@ -7,7 +7,7 @@
 
 #include "host/data/ProcedureDataSource.h"
 
-class ObsVecMap {
+class alignas(64) ObsVecMap {
  public:
   using KeySpec = std::vector<int>;  // one width per key variable (0 numeric)
 
