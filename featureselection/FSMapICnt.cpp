@@ -14,33 +14,37 @@ uint64_t SlotOf(int32_t category, std::size_t position) {
   return (static_cast<uint64_t>(static_cast<uint32_t>(category)) << 32) | static_cast<uint64_t>(position + 1);
 }
 
-std::size_t HashOf(int32_t category) {
-  // Fibonacci hashing: consecutive codes spread over the table.
-  return static_cast<std::size_t>((static_cast<uint64_t>(static_cast<uint32_t>(category)) * 0x9E3779B97F4A7C15ULL) >> 32);
-}
+// Fibonacci hashing: consecutive codes spread over the table. The slot comes from the middle bits
+// of the product, the tag from its top seven, with the high bit set so that a tag is never 0.
+uint64_t HashOf(int32_t category) { return static_cast<uint64_t>(static_cast<uint32_t>(category)) * 0x9E3779B97F4A7C15ULL; }
+std::size_t SlotOfHash(uint64_t hash) { return static_cast<std::size_t>(hash >> 32); }
+uint8_t TagOfHash(uint64_t hash) { return static_cast<uint8_t>(0x80 | (hash >> 57)); }
 
 }  // namespace
 
 std::size_t FSMapICnt::FindSlot(int32_t category) const {
   const std::size_t mask = fSlots.size() - 1;
-  std::size_t slot = HashOf(category) & mask;
+  const uint64_t hash = HashOf(category);
+  const uint8_t tag = TagOfHash(hash);
+  std::size_t slot = SlotOfHash(hash) & mask;
   // A variable with a new category in most cases would miss the cache on every slot it reads:
-  // the bitmap, a 64th of the table, answers for the empty ones.
-  while (IsUsed(slot) && CategoryOf(fSlots[slot]) != category) {
+  // the tags, an eighth of the table, pass over the empty slots and nearly all others.
+  while (fTags[slot] != 0 && (fTags[slot] != tag || CategoryOf(fSlots[slot]) != category)) {
     slot = (slot + 1) & mask;
   }
   return slot;
 }
 
 void FSMapICnt::RebuildIndex() const {
-  std::size_t slots = 64;  // at least one word of the bitmap
+  std::size_t slots = 16;
   while (slots < fEntries.size() * 2 + 2) slots *= 2;
   fSlots.assign(slots, kEmpty);
-  fUsed.assign(slots / 64, 0);
+  fTags.assign(slots, 0);
   for (std::size_t position = 0; position < fEntries.size(); ++position) {
-    const std::size_t slot = FindSlot(fEntries[position].fCategory);
-    fSlots[slot] = SlotOf(fEntries[position].fCategory, position);
-    MarkUsed(slot);
+    const int32_t category = fEntries[position].fCategory;
+    const std::size_t slot = FindSlot(category);
+    fSlots[slot] = SlotOf(category, position);
+    fTags[slot] = TagOfHash(HashOf(category));
   }
 }
 
@@ -50,19 +54,19 @@ void FSMapICnt::EnsureSorted() const {
             [](const Entry& a, const Entry& b) { return a.fCategory < b.fCategory; });
   fSorted = true;
   fSlots.clear();
-  fUsed.clear();
+  fTags.clear();
 }
 
 void FSMapICnt::Add(int32_t category, double weight) {
   if (fSlots.empty() || (fEntries.size() + 1) * 2 > fSlots.size()) RebuildIndex();
   const std::size_t slot = FindSlot(category);
-  if (IsUsed(slot)) {
+  if (fTags[slot] != 0) {
     fEntries[PositionOf(fSlots[slot])].fCount += weight;
     return;
   }
   if (!fEntries.empty() && fEntries.back().fCategory > category) fSorted = false;
-  fSlots[slot] = SlotOf(category, fEntries.size());
-  MarkUsed(slot);
+  fSlots[slot] = SlotOf(category, fEntries.size());  // only written: the store does not stall
+  fTags[slot] = TagOfHash(HashOf(category));
   fEntries.push_back(Entry{category, weight});
 }
 
@@ -70,7 +74,7 @@ double FSMapICnt::CountOf(int32_t category) const {
   if (fEntries.empty()) return 0.0;
   if (fSlots.empty()) RebuildIndex();
   const std::size_t slot = FindSlot(category);
-  return IsUsed(slot) ? fEntries[PositionOf(fSlots[slot])].fCount : 0.0;
+  return fTags[slot] != 0 ? fEntries[PositionOf(fSlots[slot])].fCount : 0.0;
 }
 
 double FSMapICnt::Sum() const {
@@ -99,7 +103,7 @@ void FSMapICnt::Transfer(Self& self, Archive& archive) {
   });
   archive.Check(fs_internal::AscendingKeys(self.fEntries, [](const Entry& e) { return e.fCategory; }));
   self.fSlots.clear();
-  self.fUsed.clear();
+  self.fTags.clear();
   archive.End();
 }
 

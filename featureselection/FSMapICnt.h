@@ -34,7 +34,7 @@ class FSMapICnt {
   void Clear() {
     fEntries.clear();
     fSlots.clear();
-    fUsed.clear();
+    fTags.clear();
     fSorted = true;
   }
 
@@ -46,13 +46,12 @@ class FSMapICnt {
   void RebuildIndex() const;
   // Index of the slot holding the category, or of the empty slot where it belongs.
   std::size_t FindSlot(int32_t category) const;
-  bool IsUsed(std::size_t slot) const { return (fUsed[slot / 64] >> (slot % 64)) & 1; }
-  void MarkUsed(std::size_t slot) const { fUsed[slot / 64] |= uint64_t{1} << (slot % 64); }
 
   mutable fs_internal::LineVector<Entry> fEntries;   // ascending when fSorted
   // Open addressing: a used slot holds the category in the high 32 bits and 1 + its position in
   // fEntries in the low 32, so that a probe reads only the slot. Empty vector: not built.
   mutable fs_internal::LineVector<uint64_t> fSlots;
-  mutable fs_internal::LineVector<uint64_t> fUsed;  // one bit per slot: whether it holds a category
+  // One byte per slot: 0 when empty, else seven bits of the category's hash and the high bit.
+  mutable fs_internal::LineVector<uint8_t> fTags;
   mutable bool fSorted = true;
 };
