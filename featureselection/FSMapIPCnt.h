@@ -1,9 +1,8 @@
 #pragma once
-// Category -> unweighted and weighted count, kept in ascending order of category.
+// Category -> unweighted and weighted count, handed out in ascending order of category.
 #include <cstdint>
-#include <vector>
 
-#include "featureselection/FSCacheLine.h"
+#include "featureselection/FSHashedEntries.h"
 
 class FSMapIPCnt {
  public:
@@ -15,13 +14,16 @@ class FSMapIPCnt {
 
   // Adds one case with its weight to the category, inserting it at its place when new.
   void Add(int32_t category, double weight);
-  int32_t Size() const { return static_cast<int32_t>(fEntries.size()); }
-  const Entry& At(int32_t position) const { return fEntries[static_cast<std::size_t>(position)]; }
-  void Clear() { fEntries.clear(); }
+  int32_t Size() const { return static_cast<int32_t>(fEntries.Size()); }
+  const Entry& At(int32_t position) const { return fEntries.Sorted()[static_cast<std::size_t>(position)]; }
+  void Clear() { fEntries.Clear(); }
 
   template <class Self, class Archive>
   static void Transfer(Self& self, Archive& archive);
 
  private:
-  fs_internal::LineVector<Entry> fEntries;
+  struct KeyOf {
+    uint64_t operator()(const Entry& entry) const { return fs_internal::OrderedKey(entry.fCategory); }
+  };
+  fs_internal::HashedEntries<Entry, KeyOf> fEntries;
 };

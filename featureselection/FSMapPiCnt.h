@@ -1,9 +1,8 @@
 #pragma once
-// Pair of categories -> weighted count, kept in ascending order of (first, second).
+// Pair of categories -> weighted count, handed out in ascending order of (first, second).
 #include <cstdint>
-#include <vector>
 
-#include "featureselection/FSCacheLine.h"
+#include "featureselection/FSHashedEntries.h"
 
 class FSMapPiCnt {
  public:
@@ -14,14 +13,17 @@ class FSMapPiCnt {
   };
 
   void Add(int32_t first, int32_t second, double weight);
-  int32_t Size() const { return static_cast<int32_t>(fEntries.size()); }
-  const Entry& At(int32_t position) const { return fEntries[static_cast<std::size_t>(position)]; }
-  const fs_internal::LineVector<Entry>& Entries() const { return fEntries; }
-  void Clear() { fEntries.clear(); }
+  int32_t Size() const { return static_cast<int32_t>(fEntries.Size()); }
+  const Entry& At(int32_t position) const { return fEntries.Sorted()[static_cast<std::size_t>(position)]; }
+  const fs_internal::LineVector<Entry>& Entries() const { return fEntries.Sorted(); }
+  void Clear() { fEntries.Clear(); }
 
   template <class Self, class Archive>
   static void Transfer(Self& self, Archive& archive);
 
  private:
-  fs_internal::LineVector<Entry> fEntries;
+  struct KeyOf {
+    uint64_t operator()(const Entry& entry) const { return fs_internal::OrderedKey(entry.fFirst, entry.fSecond); }
+  };
+  fs_internal::HashedEntries<Entry, KeyOf> fEntries;
 };

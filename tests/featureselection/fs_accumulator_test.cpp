@@ -1,8 +1,12 @@
 // Predictor-only accumulators: the deletion tests at and beyond each threshold, weights, and the
 // accuracy of the one-pass moments.
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <random>
+#include <sstream>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,7 +14,11 @@
 #include "featureselection/FSCatAccum.h"
 #include "featureselection/FSContAccum.h"
 #include "featureselection/FSMapICnt.h"
+#include "featureselection/FSBinaryReader.h"
+#include "featureselection/FSBinaryWriter.h"
 #include "featureselection/FSMapIPCnt.h"
+#include "featureselection/FSMapIStat.h"
+#include "featureselection/FSMapPiCnt.h"
 #include "featureselection/FSSettings.h"
 #include "fs_test_support.h"
 
@@ -281,6 +289,91 @@ TEST(FSMapsTest, CategoriesStaySortedAndCountsAdd) {
   EXPECT_EQ(pairs.At(1).fCategory, 2);
   EXPECT_EQ(pairs.At(1).fUnweighted, 2);
   EXPECT_DOUBLE_EQ(pairs.At(1).fWeighted, 1.5);
+}
+
+// The maps count through a hash index and sort only when read in order. Whatever the order of
+// adding, with reads in between and after a save and restore, each hands out its keys ascending
+// with the counts a plain sorted map gives.
+TEST(FSMapsTest, EveryMapHandsOutAscendingKeysWhateverTheAddingOrder) {
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  std::vector<int32_t> many;
+  for (int32_t k = 0; k < 3000; ++k) many.push_back(k * 7919 % 5003 - 2500);  // repeats, both signs
+  std::vector<int32_t> shuffled = many;
+  std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(3));
+  std::vector<int32_t> ascending = many;
+  std::sort(ascending.begin(), ascending.end());
+  std::vector<int32_t> descending(ascending.rbegin(), ascending.rend());
+  const struct {
+    const char* fName;
+    std::vector<int32_t> fCategories;
+  } cases[] = {
+      {"extremes", {kMax, 0, kMin, -1, kMax, kMin, 1}},
+      {"ascending", ascending},
+      {"descending", descending},
+      {"shuffled", shuffled},
+  };
+  for (const auto& c : cases) {
+    std::map<int32_t, std::pair<int32_t, double>> counts;
+    std::map<std::pair<int32_t, int32_t>, double> pairCounts;
+    FSMapICnt icnt;
+    FSMapIPCnt ipcnt;
+    FSMapIStat istat;
+    FSMapPiCnt picnt;
+    for (std::size_t k = 0; k < c.fCategories.size(); ++k) {
+      const int32_t category = c.fCategories[k];
+      const double weight = 0.5 + static_cast<double>(k % 3);
+      const int32_t second = category % 2 == 0 ? -category : 3;
+      counts[category].first += 1;
+      counts[category].second += weight;
+      pairCounts[{category, second}] += weight;
+      icnt.Add(category, weight);
+      ipcnt.Add(category, weight);
+      istat.Add(category, 1.0, weight);
+      picnt.Add(category, second, weight);
+      if (k == c.fCategories.size() / 2) {
+        (void)icnt.At(0);  // an ordered read halfway: adding goes on after it
+        (void)ipcnt.At(0);
+        (void)istat.At(0);
+        (void)picnt.At(0);
+      }
+    }
+    // Through a save and a restore, which must leave a map that still counts.
+    std::stringstream stream;
+    FSBinaryWriter writer(stream);
+    FSMapICnt::Transfer(std::as_const(icnt), writer);
+    FSBinaryReader reader(stream);
+    FSMapICnt restored;
+    FSMapICnt::Transfer(restored, reader);
+    restored.Add(c.fCategories.front(), 0.0);
+
+    ASSERT_EQ(icnt.Size(), static_cast<int32_t>(counts.size())) << c.fName;
+    ASSERT_EQ(restored.Size(), icnt.Size()) << c.fName;
+    ASSERT_EQ(ipcnt.Size(), icnt.Size()) << c.fName;
+    ASSERT_EQ(istat.Size(), icnt.Size()) << c.fName;
+    int32_t k = 0;
+    for (const auto& [category, count] : counts) {
+      EXPECT_EQ(icnt.At(k).fCategory, category) << c.fName;
+      EXPECT_EQ(icnt.At(k).fCount, count.second) << c.fName;
+      EXPECT_EQ(icnt.CountOf(category), count.second) << c.fName;
+      EXPECT_EQ(restored.At(k).fCategory, category) << c.fName;
+      EXPECT_EQ(restored.At(k).fCount, count.second) << c.fName;
+      EXPECT_EQ(ipcnt.At(k).fCategory, category) << c.fName;
+      EXPECT_EQ(ipcnt.At(k).fUnweighted, count.first) << c.fName;
+      EXPECT_EQ(ipcnt.At(k).fWeighted, count.second) << c.fName;
+      EXPECT_EQ(istat.At(k).fCategory, category) << c.fName;
+      EXPECT_EQ(istat.At(k).fCount, count.second) << c.fName;
+      ++k;
+    }
+    ASSERT_EQ(picnt.Size(), static_cast<int32_t>(pairCounts.size())) << c.fName;
+    k = 0;
+    for (const auto& [pair, count] : pairCounts) {
+      EXPECT_EQ(picnt.At(k).fFirst, pair.first) << c.fName;
+      EXPECT_EQ(picnt.At(k).fSecond, pair.second) << c.fName;
+      EXPECT_EQ(picnt.At(k).fCount, count) << c.fName;
+      ++k;
+    }
+  }
 }
 
 }  // namespace
