@@ -3,10 +3,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
-#include <map>
 #include <memory>
 #include <string_view>
 
@@ -51,31 +51,13 @@ class Field {
     const host::VariableInfo& info = fColumn.fInfo;
     int32_t cases = data.CaseCount();
     if (info.fWidth > 0) {
-      std::map<std::string_view, int> codes;
-      for (int32_t row = 0; row < cases; ++row) {
-        std::string_view text = StringAt(row);
-        if (!IsMissingText(text)) {
-          codes.emplace(text, 0);
-        }
-      }
-      Number(codes);
-      fCodes.reserve(static_cast<std::size_t>(cases));
-      for (int32_t row = 0; row < cases; ++row) {
-        std::string_view text = StringAt(row);
-        fCodes.push_back(IsMissingText(text) ? kMissing : codes[text]);
-      }
+      Code<std::string_view>(
+          cases, [this](int32_t row) { return StringAt(row); },
+          [this](std::string_view text) { return IsMissingText(text); });
     } else if (categorical) {
-      std::map<double, int> codes;
-      for (double value : fColumn.fNumbers) {
-        if (!IsMissingNumber(value)) {
-          codes.emplace(value, 0);
-        }
-      }
-      Number(codes);
-      fCodes.reserve(fColumn.fNumbers.size());
-      for (double value : fColumn.fNumbers) {
-        fCodes.push_back(IsMissingNumber(value) ? kMissing : codes[value]);
-      }
+      Code<double>(
+          cases, [this](int32_t row) { return fColumn.fNumbers[static_cast<std::size_t>(row)]; },
+          [this](double value) { return IsMissingNumber(value); });
     }
   }
 
@@ -88,11 +70,23 @@ class Field {
   }
 
  private:
-  template <class Map>
-  static void Number(Map& codes) {
-    int next = 0;
-    for (auto& entry : codes) {
-      entry.second = next++;
+  // Codes 0, 1, ... in ascending order of value: the distinct values sorted once and each case's
+  // code found by binary search (a tree of a million categories took seconds to build).
+  template <class Value, class ValueAt, class IsMissing>
+  void Code(int32_t cases, ValueAt&& valueAt, IsMissing&& isMissing) {
+    std::vector<Value> distinct;
+    for (int32_t row = 0; row < cases; ++row) {
+      const Value value = valueAt(row);
+      if (!isMissing(value)) distinct.push_back(value);
+    }
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    fCodes.reserve(static_cast<std::size_t>(cases));
+    for (int32_t row = 0; row < cases; ++row) {
+      const Value value = valueAt(row);
+      fCodes.push_back(isMissing(value) ? kMissing
+                                        : static_cast<double>(std::lower_bound(distinct.begin(), distinct.end(), value) -
+                                                              distinct.begin()));
     }
   }
   std::string_view StringAt(int32_t row) const {
@@ -104,7 +98,7 @@ class Field {
                                fColumn.fInfo.fStrMissing.end();
   }
   bool IsMissingNumber(double value) const {
-    return value == kMissing || std::find(fColumn.fInfo.fNumMissing.begin(), fColumn.fInfo.fNumMissing.end(),
+    return value == kMissing || std::isnan(value) || std::find(fColumn.fInfo.fNumMissing.begin(), fColumn.fInfo.fNumMissing.end(),
                                           value) != fColumn.fInfo.fNumMissing.end();
   }
 
