@@ -54,6 +54,18 @@ void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 void operator delete[](void* block, std::size_t) noexcept { std::free(block); }
 void operator delete(void* block, const std::nothrow_t&) noexcept { std::free(block); }
 void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(block); }
+// Over-aligned blocks (the tables of the screening accumulators) count too.
+void* operator new(std::size_t size, std::align_val_t alignment) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  const auto align = static_cast<std::size_t>(alignment);
+  if (void* block = std::aligned_alloc(align, (size + align - 1) / align * align + (size == 0 ? align : 0))) return block;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, std::align_val_t alignment) { return operator new(size, alignment); }
+void operator delete(void* block, std::align_val_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::align_val_t) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { std::free(block); }
 
 namespace {
 
@@ -548,9 +560,9 @@ TEST_F(AllocationTest, ValidationPassAllocatesNothingPerCase) {
     const int64_t small = CountFor(kN, c.fCommand, c.fSplit);
     const int64_t large = CountFor(4 * kN, c.fCommand, c.fSplit);
     ASSERT_GT(small, 0);
-    // The duplicate-identifier map holds one entry per distinct identifier: its storage grows
-    // by doubling, a few allocations more for four times the cases. Anything per case would
-    // add thousands.
+    // The duplicate-identifier map is sized for the cases up front. A screening pass long enough
+    // to hand its records to a second thread starts that thread and fills its blocks once: a
+    // few allocations more for four times the cases. Anything per case would add thousands.
     EXPECT_LE(large - small, 16) << "allocations for " << kN << " cases: " << small << ", for " << 4 * kN
                                  << " cases: " << large;
     EXPECT_GE(large, small);
