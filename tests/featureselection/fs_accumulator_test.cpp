@@ -323,7 +323,7 @@ TEST(FSMapsTest, EveryMapHandsOutAscendingKeysWhateverTheAddingOrder) {
     for (std::size_t k = 0; k < c.fCategories.size(); ++k) {
       const int32_t category = c.fCategories[k];
       const double weight = 0.5 + static_cast<double>(k % 3);
-      const int32_t second = category % 2 == 0 ? -category : 3;
+      const int32_t second = category % 2 == 0 ? category / 2 : 3;
       counts[category].first += 1;
       counts[category].second += weight;
       pairCounts[{category, second}] += weight;
