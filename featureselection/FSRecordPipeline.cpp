@@ -80,19 +80,15 @@ void FSRecordPipeline::WorkerLoop() {
     Block& block = fBlocks[fConsumed % kBlocks];
     const bool failed = fError != nullptr;
     lock.unlock();
-    if (failed) {
-      block.Clear();
-    } else {
-      try {
-        Consume(block);
-      } catch (...) {
-        block.Clear();
-        lock.lock();
-        fError = std::current_exception();
-        lock.unlock();
-      }
+    std::exception_ptr error;
+    try {
+      if (!failed) Consume(block);
+    } catch (...) {
+      error = std::current_exception();
     }
+    block.Clear();  // a failed or dropped block leaves nothing behind
     lock.lock();
+    if (error) fError = error;
     ++fConsumed;
     fChanged.notify_all();
   }
