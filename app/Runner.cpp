@@ -10,18 +10,24 @@
 #include <memory>
 #include <sstream>
 
-#include "app/DataPackage.h"
 #include "app/ModuleLoader.h"
 #include "app/ProgressDisplay.h"
 #include "app/StopSignal.h"
 #include "host/data/CommonArea.h"
 #include "host/data/Dataset.h"
+#include "host/io/DataPackage.h"
 #include "host/output/BpError.h"
 #include "host/output/OutputApi.h"
 #include "host/syntax/CommandText.h"
 
 namespace app {
 namespace {
+
+using host::Result;
+using host::Status;
+using host::io::LoadDataset;
+using host::io::LoadOptions;
+using host::io::WriteDataPackage;
 
 std::string Today() {
   const std::time_t now = std::time(nullptr);

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "app/CsvReader.h"
-#include "app/DataPackage.h"
+#include "host/io/CsvReader.h"
+#include "host/io/DataPackage.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ void Load(benchmark::State& state, bool package) {
   const BenchData& data = Data(static_cast<int>(state.range(0)));
   const std::string path = package ? data.Package() : data.Csv();
   for (auto _ : state) {
-    auto loaded = app::LoadDataset(path);
+    auto loaded = host::io::LoadDataset(path);
     if (!loaded.ok()) {
       state.SkipWithError(loaded.status().message().c_str());
       return;
@@ -106,7 +106,7 @@ void BM_LoadDataPackage(benchmark::State& state) { Load(state, true); }
 void BM_TokenizeCsvReader(benchmark::State& state) {
   const BenchData& data = Data(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    app::CsvReader reader(data.Csv());
+    host::io::CsvReader reader(data.Csv());
     if (!reader.Open().ok()) {
       state.SkipWithError("cannot open");
       return;

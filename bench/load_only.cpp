@@ -7,19 +7,19 @@
 #include <cstdio>
 #include <string>
 
-#include "app/DataPackage.h"
+#include "host/io/DataPackage.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr, "usage: load_only PATH [--split-by NAME]\n");
     return 2;
   }
-  app::LoadOptions options;
+  host::io::LoadOptions options;
   for (int i = 2; i + 1 < argc; i += 2) {
     if (std::string(argv[i]) == "--split-by") options.fSplitBy.push_back(argv[i + 1]);
   }
   const auto start = std::chrono::steady_clock::now();
-  auto loaded = app::LoadDataset(argv[1], options);
+  auto loaded = host::io::LoadDataset(argv[1], options);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   if (!loaded.ok()) {
     std::fprintf(stderr, "load_only: %s\n", loaded.status().message().c_str());

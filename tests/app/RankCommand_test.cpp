@@ -11,7 +11,7 @@
 #include "host/data/Dataset.h"
 #include "host/data/MCMissing.h"
 #include "host/output/OutputApi.h"
-#include "tests/app/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

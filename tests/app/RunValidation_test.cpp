@@ -12,7 +12,7 @@
 #include "app/Runner.h"
 #include "host/data/CommonArea.h"
 #include "host/data/Progress.h"
-#include "tests/app/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/CsvValues.h"
+#include "host/io/CsvValues.h"
 
 #include <fmt/format.h>
 
@@ -8,7 +8,7 @@
 
 #include "host/data/CivilTime.h"
 
-namespace app {
+namespace host::io {
 
 namespace {
 
@@ -185,4 +185,4 @@ std::string TimeText(double seconds) {
   return text;
 }
 
-}  // namespace app
+}  // namespace host::io

@@ -13,13 +13,13 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "app/CsvValues.h"
-#include "app/CsvWriter.h"
-#include "app/DataPackage.h"
+#include "host/io/CsvValues.h"
+#include "host/io/CsvWriter.h"
+#include "host/io/DataPackage.h"
 #include "host/data/CivilTime.h"
 #include "host/data/MCMissing.h"
 
-namespace app {
+namespace host::io {
 
 namespace {
 
@@ -306,4 +306,4 @@ Status WriteDataPackage(const host::Dataset& dataset, const std::string& dir) {
   return descriptor.Commit();
 }
 
-}  // namespace app
+}  // namespace host::io

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/CsvReader.h"
-#include "app/Status.h"
+#include "host/io/CsvReader.h"
+#include "host/Status.h"
 #include "host/data/Dataset.h"
 
-namespace app {
+namespace host::io {
 
 // How the cells of one column become values.
 enum class CellKind {
@@ -49,4 +49,4 @@ Result<std::unique_ptr<host::Dataset>> ReadCsvTable(const TableSpec& spec);
 // Where a cell of the file starts: `record` counts data records from 0, the header excluded.
 Result<CsvPosition> LocateCell(const TableSpec& spec, int64_t record, int column);
 
-}  // namespace app
+}  // namespace host::io

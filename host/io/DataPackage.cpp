@@ -1,4 +1,4 @@
-#include "app/DataPackage.h"
+#include "host/io/DataPackage.h"
 
 #include <fmt/format.h>
 
@@ -11,11 +11,11 @@
 #include <nlohmann/json.hpp>
 #include <unordered_set>
 
-#include "app/CsvTable.h"
-#include "app/DataPackageSchema.h"
+#include "host/io/CsvTable.h"
+#include "host/io/DataPackageSchema.h"
 #include "host/data/ValueFormat.h"
 
-namespace app {
+namespace host::io {
 
 namespace {
 
@@ -349,4 +349,4 @@ Result<std::unique_ptr<host::Dataset>> ReadDataPackage(const std::string& descri
 
 }  // namespace
 
-}  // namespace app
+}  // namespace host::io

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/CsvTable.h"
-#include "app/Status.h"
+#include "host/io/CsvTable.h"
+#include "host/Status.h"
 #include "host/data/Dataset.h"
 
-namespace app {
+namespace host::io {
 
 // `schema` is the resource's schema object; its missingValues apply to fields without their own.
 Result<std::vector<ColumnSpec>> ColumnsFromSchema(const nlohmann::ordered_json& schema, const std::string& source);
@@ -18,4 +18,4 @@ Result<std::vector<ColumnSpec>> ColumnsFromSchema(const nlohmann::ordered_json& 
 // `where` prefixes messages ("datapackage.json: field 'x'").
 Result<host::AttributeList> AttributesFromJson(const nlohmann::ordered_json& attributes, const std::string& where);
 
-}  // namespace app
+}  // namespace host::io

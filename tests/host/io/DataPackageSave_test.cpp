@@ -6,9 +6,9 @@
 #include <limits>
 #include <string>
 
-#include "app/DataPackage.h"
+#include "host/io/DataPackage.h"
 #include "host/data/MCMissing.h"
-#include "tests/app/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ TEST(WriteDataPackage, SavedPackageReadsBackUnchanged) {
         {"name": "dt", "type": "datetime"},
         {"name": "s", "type": "string", "missingValues": ["", "-9"],
          "attributes": {"$VD.RuleOutcomeVar": ["Yes"]}}]}}]})");
-  auto loaded = app::LoadDataset(dir.Path("in"));
+  auto loaded = host::io::LoadDataset(dir.Path("in"));
   ASSERT_TRUE(loaded.ok()) << loaded.status().message();
   host::Dataset& data = **loaded;
 
@@ -70,7 +70,7 @@ TEST(WriteDataPackage, SavedPackageReadsBackUnchanged) {
   data.At(index).fNumbers = {0, 1, 0, 1};
 
   const mode_t old_mask = ::umask(022);
-  const app::Status saved = app::WriteDataPackage(data, dir.Path("out/nested"));
+  const host::Status saved = host::io::WriteDataPackage(data, dir.Path("out/nested"));
   ::umask(old_mask);
   ASSERT_TRUE(saved.ok()) << saved.message();
   // Only the two files, no temporary left behind.
@@ -86,7 +86,7 @@ TEST(WriteDataPackage, SavedPackageReadsBackUnchanged) {
   EXPECT_NE(permissions & std::filesystem::perms::owner_read, std::filesystem::perms::none);
   EXPECT_NE(permissions & std::filesystem::perms::others_read, std::filesystem::perms::none);
 
-  auto reloaded = app::LoadDataset(dir.Path("out/nested/datapackage.json"));
+  auto reloaded = host::io::LoadDataset(dir.Path("out/nested/datapackage.json"));
   ASSERT_TRUE(reloaded.ok()) << reloaded.status().message();
   const host::Dataset& again = **reloaded;
   ASSERT_EQ(again.ColumnCount(), data.ColumnCount());
@@ -110,10 +110,10 @@ TEST(WriteDataPackage, ExtremeNumbersRoundTrip) {
                              -1e-7,
                              1.0 / 3.0,
                              MCMV::gMissingValue};
-  ASSERT_TRUE(app::WriteDataPackage(data, dir.Path()).ok());
+  ASSERT_TRUE(host::io::WriteDataPackage(data, dir.Path()).ok());
   EXPECT_EQ(dir.Read("data.csv"),
             "v\n1.7976931348623157e+308\n5e-324\n0.30000000000000004\n-1e-07\n0.3333333333333333\n\"\"\n");
-  auto reloaded = app::LoadDataset(dir.Path());
+  auto reloaded = host::io::LoadDataset(dir.Path());
   ASSERT_TRUE(reloaded.ok()) << reloaded.status().message();
   EXPECT_EQ((*reloaded)->At(0).fNumbers, data.At(index).fNumbers);
 }
@@ -122,8 +122,8 @@ TEST(WriteDataPackage, UnwritableDirectoryLeavesNothing) {
   TempDir dir;
   dir.Write("file", "x");
   host::Dataset data;
-  const app::Status status = app::WriteDataPackage(data, dir.Path("file/sub"));
-  EXPECT_EQ(status.code(), app::StatusCode::kIoError);
+  const host::Status status = host::io::WriteDataPackage(data, dir.Path("file/sub"));
+  EXPECT_EQ(status.code(), host::StatusCode::kIoError);
   EXPECT_EQ(status.message().rfind(dir.Path("file/sub") + ": cannot create the directory: ", 0), 0u)
       << status.message();
 }

@@ -1,4 +1,4 @@
-#include "app/CsvTable.h"
+#include "host/io/CsvTable.h"
 
 #include <fmt/format.h>
 
@@ -13,12 +13,12 @@
 #include <filesystem>
 #include <limits>
 
-#include "app/CsvValues.h"
+#include "host/io/CsvValues.h"
 #include "host/data/MCMissing.h"
 #include "host/data/Progress.h"
 #include "host/data/VornVarName.h"
 
-namespace app {
+namespace host::io {
 
 namespace {
 
@@ -536,4 +536,4 @@ Result<CsvPosition> LocateCell(const TableSpec& spec, int64_t record, int column
   return column < reader.FieldCount() ? reader.FieldPosition(column) : reader.EndPosition();
 }
 
-}  // namespace app
+}  // namespace host::io

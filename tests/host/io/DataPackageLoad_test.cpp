@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "app/DataPackage.h"
+#include "host/io/DataPackage.h"
 #include "host/data/MCMissing.h"
 #include "host/data/ValueFormat.h"
-#include "tests/app/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ TEST(LoadCsv, InfersTypesAndWidths) {
                                      "1,00123,Ann,1.5,\n"
                                      "2,4567,\"Smith, Bo\",,\n"
                                      "3,AB-1,Cy,-2e3,\n");
-  auto loaded = app::LoadCsv(path);
+  auto loaded = host::io::LoadCsv(path);
   ASSERT_TRUE(loaded.ok()) << loaded.status().message();
   const host::Dataset& data = **loaded;
   ASSERT_EQ(data.CaseCount(), 3);
@@ -60,7 +60,7 @@ TEST(LoadCsv, InfersTypesAndWidths) {
 TEST(LoadCsv, StringColumnFromTheFirstRowNeedsNoSecondRead) {
   TempDir dir;
   const std::string path = dir.Write("s.csv", "a,b\n,x\n,\n7,yy\n");
-  auto loaded = app::LoadCsv(path);
+  auto loaded = host::io::LoadCsv(path);
   ASSERT_TRUE(loaded.ok()) << loaded.status().message();
   EXPECT_EQ((*loaded)->At(1).fInfo.fWidth, 2);
   EXPECT_EQ(Cell(**loaded, "b", 1), "");
@@ -88,7 +88,7 @@ TEST(LoadDataPackage, FieldDescriptorsBecomeVariables) {
       {"name": "ok", "type": "boolean"},
       {"name": "note", "type": "string", "constraints": {"maxLength": 20}})",
                     R"("attributes": {"$VD.SRule": ["", "Label=x"]}, )", R"(, "missingValues": ["", "-9", "NA"])"));
-  auto loaded = app::LoadDataPackage(dir.Path("datapackage.json"));
+  auto loaded = host::io::LoadDataPackage(dir.Path("datapackage.json"));
   ASSERT_TRUE(loaded.ok()) << loaded.status().message();
   const host::Dataset& data = **loaded;
   ASSERT_EQ(data.CaseCount(), 3);
@@ -132,15 +132,15 @@ TEST(LoadDataPackage, SplitAndWeightFromPackageAndOptions) {
   dir.Write("datapackage.json",
             Package(R"({"name": "g", "type": "integer"}, {"name": "h"}, {"name": "w", "type": "number"})",
                     R"("splitBy": ["G"], "weightBy": "w", )"));
-  auto from_package = app::LoadDataset(dir.Path());  // a directory holding datapackage.json
+  auto from_package = host::io::LoadDataset(dir.Path());  // a directory holding datapackage.json
   ASSERT_TRUE(from_package.ok()) << from_package.status().message();
   EXPECT_EQ((*from_package)->fSplitVars, std::vector<int>{0});
   EXPECT_EQ((*from_package)->fWeightVar, 2);
 
-  app::LoadOptions options;
+  host::io::LoadOptions options;
   options.fSplitBy = {"h"};
   options.fWeightBy = "g";
-  auto overridden = app::LoadDataset(dir.Path("datapackage.json"), options);
+  auto overridden = host::io::LoadDataset(dir.Path("datapackage.json"), options);
   ASSERT_TRUE(overridden.ok()) << overridden.status().message();
   EXPECT_EQ((*overridden)->fSplitVars, std::vector<int>{1});
   EXPECT_EQ((*overridden)->fWeightVar, 0);
@@ -151,7 +151,7 @@ struct ErrorCase {
   std::string fDescriptor;  // empty: load data.csv as a bare CSV file
   std::string fCsv;
   std::string fMessage;  // "{dir}" stands for the package directory
-  app::LoadOptions fOptions = {};
+  host::io::LoadOptions fOptions = {};
 };
 
 // Test logs name the case instead of dumping its bytes.
@@ -194,11 +194,11 @@ const ErrorCase kErrorCases[] = {
     {"not grouped, two variables", "", "g,h\n1,x\n1,y\n1,x\n",
      "{dir}/data.csv:4:1: the data are not grouped by the split variables 'g', 'h': values '1', 'x' appear "
      "again after other values",
-     app::LoadOptions{{"g", "h"}, ""}},
+     host::io::LoadOptions{{"g", "h"}, ""}},
     {"unknown split variable", Package(kTwoNumbers, R"("splitBy": ["zz"], )"), "a,b\n",
      "{dir}/datapackage.json: resource 't': splitBy: no variable named 'zz'"},
     {"string weight", "", "w\nx\n", "--weight: 'w' is a string variable; a weight must be numeric",
-     app::LoadOptions{{}, "w"}},
+     host::io::LoadOptions{{}, "w"}},
     {"missing data file", Package(kTwoNumbers, R"("dialect": {"delimiter": ";"}, )"), "",
      "{dir}/data.csv: cannot open: No such file or directory"},
     {"path outside the package", R"({"resources": [{"name": "t", "path": "../x.csv", "schema": {"fields": []}}]})", "",
@@ -231,7 +231,7 @@ TEST_P(LoadErrorTest, NamesTheFileAndThePlace) {
     path = dir.Write("datapackage.json", c.fDescriptor);
     if (!c.fCsv.empty()) dir.Write("data.csv", c.fCsv);
   }
-  auto loaded = app::LoadDataset(path, c.fOptions);
+  auto loaded = host::io::LoadDataset(path, c.fOptions);
   ASSERT_FALSE(loaded.ok());
   std::string expected = c.fMessage;
   for (std::size_t at; (at = expected.find("{dir}")) != std::string::npos;) expected.replace(at, 5, dir.Path());

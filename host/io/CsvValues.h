@@ -8,7 +8,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace app {
+namespace host::io {
 
 // Inline: these run once per cell of a numeric column.
 
@@ -92,4 +92,4 @@ std::string DateText(double seconds);
 std::string DateTimeText(double seconds);
 std::string TimeText(double seconds);
 
-}  // namespace app
+}  // namespace host::io

@@ -1,4 +1,4 @@
-#include "app/CsvReader.h"
+#include "host/io/CsvReader.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace app {
+namespace host::io {
 
 namespace {
 
@@ -285,4 +285,4 @@ std::string CsvReader::Where(CsvPosition position) const {
   return fmt::format("{}:{}:{}", fPath, position.fLine, position.fColumn);
 }
 
-}  // namespace app
+}  // namespace host::io

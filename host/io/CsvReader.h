@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Status.h"
+#include "host/Status.h"
 
-namespace app {
+namespace host::io {
 
 // 1-based line and column; columns count characters (UTF-8), not bytes.
 struct CsvPosition {
@@ -109,4 +109,4 @@ class CsvReader {
   std::string fScratch;      // unescaped text of fields with doubled quotes
 };
 
-}  // namespace app
+}  // namespace host::io

@@ -3,8 +3,8 @@
 #include <fstream>
 #include <string>
 
-#include "app/CsvTable.h"
-#include "tests/app/TempDir.h"
+#include "host/io/CsvTable.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -28,14 +28,14 @@ TEST_P(CsvTwoPartTest, EqualsTheOnePieceRead) {
   const std::string path = dir.Path() + "/data.csv";
   std::ofstream(path, std::ios::binary) << GetParam().fText;
 
-  app::TableSpec whole;
+  host::io::TableSpec whole;
   whole.fPath = path;
   whole.fCsv.fTwoPartMinBytes = int64_t{1} << 40;
-  app::TableSpec halves = whole;
+  host::io::TableSpec halves = whole;
   halves.fCsv.fTwoPartMinBytes = 1;
 
-  auto expected = app::ReadCsvTable(whole);
-  auto actual = app::ReadCsvTable(halves);
+  auto expected = host::io::ReadCsvTable(whole);
+  auto actual = host::io::ReadCsvTable(halves);
   ASSERT_EQ(expected.ok(), actual.ok());
   if (!expected.ok()) {
     EXPECT_EQ(actual.status().message(), expected.status().message());

@@ -1,4 +1,4 @@
-#include "app/CsvValues.h"
+#include "host/io/CsvValues.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ TEST(CsvValues, ShortDecimalsAgreeWithFromChars) {
   }
   for (const std::string& text : texts) {
     double fast = 0;
-    ASSERT_TRUE(app::ParseShortDecimal(text, fast)) << text;
+    ASSERT_TRUE(host::io::ParseShortDecimal(text, fast)) << text;
     double reference = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), reference);
     ASSERT_EQ(result.ptr, text.data() + text.size()) << text;
@@ -60,7 +60,7 @@ TEST(CsvValues, NumbersOutsideTheShortPathStillRead) {
   };
   for (const Case& c : cases) {
     double value = 0;
-    EXPECT_EQ(app::ParseNumber(c.fText, value), c.fOk) << c.fText;
+    EXPECT_EQ(host::io::ParseNumber(c.fText, value), c.fOk) << c.fText;
     if (c.fOk) {
       EXPECT_EQ(value, c.fValue) << c.fText;
     }
@@ -77,9 +77,9 @@ TEST(CsvValues, DatesAndTimesBothWays) {
       {"1970-01-01", 0, nullptr}, {"2000-02-29", 951782400, nullptr}, {"1900-03-01", -2203891200.0, nullptr}};
   for (const Case& c : dates) {
     double seconds = 0;
-    ASSERT_TRUE(app::ParseDate(c.fText, seconds)) << c.fText;
+    ASSERT_TRUE(host::io::ParseDate(c.fText, seconds)) << c.fText;
     EXPECT_EQ(seconds, c.fSeconds) << c.fText;
-    EXPECT_EQ(app::DateText(seconds), c.fText);
+    EXPECT_EQ(host::io::DateText(seconds), c.fText);
   }
   const Case datetimes[] = {
       {"2023-11-14T22:13:20Z", 1700000000, nullptr},
@@ -90,9 +90,9 @@ TEST(CsvValues, DatesAndTimesBothWays) {
   };
   for (const Case& c : datetimes) {
     double seconds = 0;
-    ASSERT_TRUE(app::ParseDateTime(c.fText, seconds)) << c.fText;
+    ASSERT_TRUE(host::io::ParseDateTime(c.fText, seconds)) << c.fText;
     EXPECT_EQ(seconds, c.fSeconds) << c.fText;
-    EXPECT_EQ(app::DateTimeText(seconds), c.fWritten ? c.fWritten : c.fText);
+    EXPECT_EQ(host::io::DateTimeText(seconds), c.fWritten ? c.fWritten : c.fText);
   }
   const Case times[] = {{"00:00:00", 0, nullptr},
                         {"23:59:59.25", 86399.25, nullptr},
@@ -100,19 +100,19 @@ TEST(CsvValues, DatesAndTimesBothWays) {
                         {"-00:01:01", -61, nullptr}};
   for (const Case& c : times) {
     double seconds = 0;
-    ASSERT_TRUE(app::ParseTime(c.fText, seconds)) << c.fText;
+    ASSERT_TRUE(host::io::ParseTime(c.fText, seconds)) << c.fText;
     EXPECT_EQ(seconds, c.fSeconds) << c.fText;
-    EXPECT_EQ(app::TimeText(seconds), c.fText);
+    EXPECT_EQ(host::io::TimeText(seconds), c.fText);
   }
   const char* bad[] = {"2023-02-29", "2023-13-01", "2023-1-01", "20230101", "2023-01-01x"};
   for (const char* text : bad) {
     double seconds = 0;
-    EXPECT_FALSE(app::ParseDate(text, seconds)) << text;
+    EXPECT_FALSE(host::io::ParseDate(text, seconds)) << text;
   }
   const char* bad_datetimes[] = {"2023-01-01", "2023-01-01T24:00:00", "2023-01-01T10:00", "2023-01-01T10:00:00+2"};
   for (const char* text : bad_datetimes) {
     double seconds = 0;
-    EXPECT_FALSE(app::ParseDateTime(text, seconds)) << text;
+    EXPECT_FALSE(host::io::ParseDateTime(text, seconds)) << text;
   }
 }
 

@@ -1,14 +1,14 @@
-#include "app/DataPackageSchema.h"
+#include "host/io/DataPackageSchema.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/CsvValues.h"
+#include "host/io/CsvValues.h"
 #include "host/data/VornVarName.h"
 
-namespace app {
+namespace host::io {
 
 namespace {
 
@@ -347,4 +347,4 @@ Result<host::AttributeList> AttributesFromJson(const json& attributes, const std
   return list;
 }
 
-}  // namespace app
+}  // namespace host::io

@@ -7,7 +7,7 @@
 #include <utility>
 #include <variant>
 
-namespace app {
+namespace host {
 
 enum class StatusCode {
   kOk,
@@ -62,11 +62,11 @@ class [[nodiscard]] Result {
   std::variant<Status, T> fState;
 };
 
-}  // namespace app
+}  // namespace host
 
 // Returns the status of an expression from the enclosing function when it is an error.
 #define VD_RETURN_IF_ERROR(expr)             \
   do {                                       \
-    ::app::Status vd_status_ = (expr);       \
+    ::host::Status vd_status_ = (expr);       \
     if (!vd_status_.ok()) return vd_status_; \
   } while (false)

@@ -1,4 +1,4 @@
-#include "app/CsvReader.h"
+#include "host/io/CsvReader.h"
 
 #include <csv.h>
 #include <gtest/gtest.h>
@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/TempDir.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
 using Records = std::vector<std::vector<std::string>>;
 
 Records ReadAll(const std::string& path, std::size_t buffer_size, std::string* error = nullptr) {
-  app::CsvOptions options;
+  host::io::CsvOptions options;
   options.fBufferSize = buffer_size;
-  app::CsvReader reader(path, options);
+  host::io::CsvReader reader(path, options);
   Records records;
   if (!reader.Open().ok()) return records;
   while (reader.Next()) {
@@ -114,7 +114,7 @@ TEST(CsvReader, FieldPositionsCountLinesInsideQuotesAndCharacters) {
   TempDir dir;
   // Line 2 holds a quoted field that runs onto line 3; the fields after it are on line 3.
   const std::string path = dir.Write("t.csv", "a,b,c\r\n\"x\ny\",é,z\n\n1,2,3\n");
-  app::CsvReader reader(path);
+  host::io::CsvReader reader(path);
   ASSERT_TRUE(reader.Open().ok());
   ASSERT_TRUE(reader.Next());
   ASSERT_TRUE(reader.Next());
@@ -151,9 +151,9 @@ TEST(CsvReader, MalformedQuotingIsReportedWhereItStarts) {
 }
 
 TEST(CsvReader, MissingFileIsAnIoError) {
-  app::CsvReader reader("/nonexistent/x.csv");
-  const app::Status status = reader.Open();
-  EXPECT_EQ(status.code(), app::StatusCode::kIoError);
+  host::io::CsvReader reader("/nonexistent/x.csv");
+  const host::Status status = reader.Open();
+  EXPECT_EQ(status.code(), host::StatusCode::kIoError);
   EXPECT_EQ(status.message(), "/nonexistent/x.csv: cannot open: No such file or directory");
 }
 
@@ -163,13 +163,13 @@ TEST(CsvReader, EstimateRecordsFromTheFirstBuffer) {
   for (int i = 0; i < 1000; ++i) text += "12,34\n";
   const std::string path = dir.Write("t.csv", text);
   {
-    app::CsvReader whole(path);  // the file fits the buffer: the line ends, exactly
+    host::io::CsvReader whole(path);  // the file fits the buffer: the line ends, exactly
     ASSERT_TRUE(whole.Open().ok());
     EXPECT_EQ(whole.EstimateRecords(), 1002);
   }
-  app::CsvOptions options;
+  host::io::CsvOptions options;
   options.fBufferSize = 64;  // the first 64 bytes stand for the rest of the file
-  app::CsvReader part(path, options);
+  host::io::CsvReader part(path, options);
   ASSERT_TRUE(part.Open().ok());
   const int64_t estimate = part.EstimateRecords();
   EXPECT_GE(estimate, 1001);

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/Status.h"
+#include "host/Status.h"
 
-namespace app {
+namespace host::io {
 
 class CsvWriter {
  public:
@@ -30,4 +30,4 @@ class CsvWriter {
   std::string fBuffer;
 };
 
-}  // namespace app
+}  // namespace host::io

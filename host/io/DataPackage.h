@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/Status.h"
+#include "host/Status.h"
 #include "host/data/Dataset.h"
 
-namespace app {
+namespace host::io {
 
 struct LoadOptions {
   // Split-file variables; when not empty they replace the package's splitBy (--split-by).
@@ -31,4 +31,4 @@ Result<std::unique_ptr<host::Dataset>> LoadCsv(const std::string& csvPath, const
 // datapackage.json, each written under a temporary name and renamed into place.
 Status WriteDataPackage(const host::Dataset& dataset, const std::string& dir);
 
-}  // namespace app
+}  // namespace host::io

@@ -1,11 +1,11 @@
-#include "app/CsvWriter.h"
+#include "host/io/CsvWriter.h"
 
 #include <fmt/format.h>
 
 #include <cerrno>
 #include <cstring>
 
-namespace app {
+namespace host::io {
 
 namespace {
 constexpr std::size_t kFlushSize = std::size_t{1} << 20;
@@ -38,4 +38,4 @@ Status CsvWriter::Flush() {
   return Status::Ok();
 }
 
-}  // namespace app
+}  // namespace host::io
