@@ -4,6 +4,7 @@
 
 #include "featureselection/FSFactory.h"
 #include "featureselection/IFSAlgorithm.h"
+#include "host/data/Dataset.h"
 #include "host/syntax/VarSpecObj.h"
 #include "validatedata/VDTAssert.h"
 #include "validatedata/VDTOutput.h"
@@ -208,9 +209,9 @@ int VDTFactory::MakeOneVariable(const VornVarName& root, const std::string& keyw
   if (!fpDataSource->MakeVariable(0, index)) return -1;
   VORN_Variable variable = fpDataSource->GetVariable(index);
   variable.SetName(name);
-  variable.SetFormat(5, 8, 0);
-  variable.SetWriteFormat(5, 8, 0);
-  variable.SetMeasurementLevel(isCount ? 3 : 1);
+  variable.SetFormat(host::kFormatNumeric, /*width=*/8, /*decimals=*/0);
+  variable.SetWriteFormat(host::kFormatNumeric, /*width=*/8, /*decimals=*/0);
+  variable.SetMeasurementLevel(isCount ? host::kScale : host::kNominal);
   variable.SetLabel(fParserMessage.GetTranslatedText(label));
   if (zeroLabel != nullptr) {
     VORN_ValueLabelMap labels(0);

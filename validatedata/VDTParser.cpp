@@ -330,7 +330,7 @@ bool VDTParser::ParseVariableLists() {
   VDTRuleSpecs assembly(&fDataSource, true, -1);
   if (!assembly.AssembleRuleSet(fAnalysVars.GetValidVarList(), fCustRuleInds, linkedRules, fAllStandRules,
                                 fCustRules)) {
-    BpError(BpString(assembly.GetErrorText(), false), 2, 3);
+    BpError(BpString(assembly.GetErrorText(), false), BpError::kShowInOutput, BpError::kError);
     return false;
   }
   if (!fAllStandRules.empty()) fValidSpecs.SetAllStandRules(&fAllStandRules);

@@ -43,6 +43,9 @@ struct VDTDuplicIdEntry {
 
 // Data-source indices of the variables the validation pass writes; -1 where not made.
 struct VDTSavedVars {
+  // Room the data source keeps per case for the values they add.
+  static constexpr int kCount = 4;
+
   int fEmptyCase = -1;
   int fIncompleteId = -1;
   int fDuplicId = -1;

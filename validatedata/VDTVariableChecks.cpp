@@ -73,8 +73,8 @@ void VDTOutput::WriteVariableChecks() {
   SortIntoBuckets(cat_inds, fpFactory->GetDeleteCatReasons(), cat_rows, cat_buckets);
   SortIntoBuckets(cont_inds, fpFactory->GetDeleteContReasons(), cont_rows, cont_buckets);
 
-  std::unique_ptr<BpDimension> contents = fpVarChecksTable->Dimension(BpString("Contents", true), 2);
-  contents->Position(0, 1, true, false);
+  std::unique_ptr<BpDimension> contents = fpVarChecksTable->Dimension(BpString("Contents", true), BpGroup::kSortDefault);
+  contents->Position(BpDimension::kRows, BpDimension::kInner, /*hideLabel=*/true, false);
 
   auto write_rows = [&](BpGroup& group, const CheckRow (&rows)[3], const std::vector<int> (&buckets)[3]) {
     for (int b = 0; b < 3; ++b) {
@@ -97,8 +97,8 @@ void VDTOutput::WriteVariableChecks() {
     }
   };
 
-  BpGroup* categorical = contents->Group(BpString("Categorical", true), true, 2);
+  BpGroup* categorical = contents->Group(BpString("Categorical", true), true, BpGroup::kSortDefault);
   write_rows(*categorical, cat_rows, cat_buckets);
-  BpGroup* scale = contents->Group(BpString("Scale", true), true, 2);
+  BpGroup* scale = contents->Group(BpString("Scale", true), true, BpGroup::kSortDefault);
   write_rows(*scale, cont_rows, cont_buckets);
 }

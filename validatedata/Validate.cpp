@@ -24,7 +24,7 @@ void RunPasses(VDTValidSpecs& specs, ProcedureDataSource& dataSource, BpProcedur
   if (dataSource.ColumnCount() == 0) {
     UAInpAdaptMsg(dataSource).NoValidCasesForSelect();
   } else {
-    dataSource.SetMaxObsAdded(4);
+    dataSource.SetMaxObsAdded(VDTSavedVars::kCount);
   }
 
   auto factory = std::make_unique<VDTFactory>(&specs, dataSource, &procedure);

@@ -13,8 +13,10 @@
 namespace host {
 
 // Format type codes: 1 string, 5 plain numeric, 20-30 and 38, 39 date and time classes.
+enum FormatType : int { kFormatString = 1, kFormatNumeric = 5 };
+
 struct FormatSpec {
-  int fType = 5;
+  int fType = kFormatNumeric;
   int fWidth = 8;
   int fDecimals = 2;
 };
