@@ -84,7 +84,6 @@ void VDTOutput::CreateTables() {
 
   if (specs.GetCaseReport() && (specs.GetNStandRules() > 0 || specs.GetNCustRules() > 0)) {
     fpCaseReportTable = fpProcedure->PivotTable(BpString("Case Report", true), "CaseReport", true);
-    fpCaseReportTable->MinDataColumnWidth(100);
     fpCaseReportRows = fpCaseReportTable->Dimension(BpString("Case", true), BpGroup::kSortDefault);
     fpCaseReportRows->Position(BpDimension::kRows, BpDimension::kInner, /*hideLabel=*/false, false);
     fpCaseReportCols = fpCaseReportTable->Dimension(BpString("Information", true), BpGroup::kSortDefault);

@@ -59,7 +59,7 @@ void RunPasses(VDTValidSpecs& specs, ProcedureDataSource& dataSource, BpProcedur
   }
 }
 
-void Run(CmnGlobal& common, int savedWeight, int savedField) {
+void Run(CmnGlobal& common, int savedWeight) {
   auto procedure = std::make_unique<BpProcedure>("ValidateData", 10);
   auto tokens = std::make_unique<VORN_TokenSequence>(true);
   auto dataSource = std::make_unique<ProcedureDataSource>();
@@ -74,10 +74,9 @@ void Run(CmnGlobal& common, int savedWeight, int savedField) {
     if (goOn && !Stopped()) RunPasses(*specs, *dataSource, *procedure, varChecks);
   }
 
-  // The parser switched weighting off for the run; put both fields back before the parser and
-  // the rest of the frame go.
+  // The parser switched weighting off for the run; put it back before the parser and the rest
+  // of the frame go.
   common.fWeightVar = savedWeight;
-  common.fSavedField = savedField;
 }
 
 }  // namespace
@@ -85,9 +84,8 @@ void Run(CmnGlobal& common, int savedWeight, int savedField) {
 extern "C" __attribute__((visibility("default"))) void VALIDATE(int32_t /*unused*/) {
   CmnGlobal& common = *pvGetCmnGlobal();
   const int savedWeight = common.fWeightVar;
-  const int savedField = common.fSavedField;
   try {
-    Run(common, savedWeight, savedField);
+    Run(common, savedWeight);
   } catch (const std::bad_alloc&) {
     VDTIssueError("Not enough memory to run the command...");
   } catch (const std::exception& error) {
@@ -95,5 +93,4 @@ extern "C" __attribute__((visibility("default"))) void VALIDATE(int32_t /*unused
   }
   // On every way out, exceptions included.
   common.fWeightVar = savedWeight;
-  common.fSavedField = savedField;
 }

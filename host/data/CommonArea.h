@@ -7,8 +7,6 @@ struct CmnGlobal {
   std::atomic<int> fStopFlag{0};
   // 1 + data-source index of the weight variable, 0 when no case weight is in effect.
   int fWeightVar = 0;
-  // A further field that procedures save on entry and restore on exit.
-  int fSavedField = 0;
 };
 
 struct CmnLocale {

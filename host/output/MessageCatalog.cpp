@@ -94,6 +94,11 @@ constexpr CatalogEntry kCatalog[] = {
     {"Group ^1 ...", "Group ^1"},
     {"Total Count of Validation Rule Violations ...", "Total Count of Validation Rule Violations"},
 
+    // A command that could not run to its end. The texts are the ones shown before the
+    // catalogue held them.
+    {"Not enough memory to run the command...", "Not enough memory to run the command"},
+    {"The command stopped on an internal error: ^1...", "The command stopped on an internal error: ^1"},
+
     // Tables and notes.
     {"Cases with all variables with exceptions missing or blank...",
      "Cases in which every variable is missing or blank, apart from split, identifier and rule "

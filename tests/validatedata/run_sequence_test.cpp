@@ -140,7 +140,6 @@ class RunSequenceTest : public ::testing::Test {
     CmnGlobal& common = *pvGetCmnGlobal();
     common.fStopFlag.store(0);
     common.fWeightVar = 0;
-    common.fSavedField = 0;
   }
 
   // Variables. Set the case count first: a variable's storage is sized to it when added.
@@ -295,12 +294,10 @@ TEST_F(RunSequenceTest, FailedParseRestoresCommonAreaAndWritesNoTables) {
     host::output::ResetDocument();
     CmnGlobal& common = *pvGetCmnGlobal();
     common.fWeightVar = fWeight + 1;
-    common.fSavedField = 42;
 
     Run(c.fCommand);
 
     EXPECT_EQ(common.fWeightVar, fWeight + 1);
-    EXPECT_EQ(common.fSavedField, 42);
     const Section section = Only();
     EXPECT_TRUE(section.Tables().empty());
     EXPECT_EQ(section.Messages("error").size(), 1u) << section.fJson.dump(1);
@@ -313,7 +310,6 @@ TEST_F(RunSequenceTest, WeightIsSwitchedOffForEachCommandAndRestoredAfterIt) {
   MakeStandardData(8);
   CmnGlobal& common = *pvGetCmnGlobal();
   common.fWeightVar = fWeight + 1;
-  common.fSavedField = 7;
   // What the passes over the data see of the weight setting.
   std::vector<int> weightDuringPasses;
   host::SetProgressHook([&weightDuringPasses](const host::ProgressEvent& event) {
@@ -327,7 +323,6 @@ TEST_F(RunSequenceTest, WeightIsSwitchedOffForEachCommandAndRestoredAfterIt) {
   EXPECT_EQ(weightDuringPasses, (std::vector<int>{0, 0, 0}));
 
   EXPECT_EQ(common.fWeightVar, fWeight + 1);
-  EXPECT_EQ(common.fSavedField, 7);
   const std::vector<Section> sections = Sections();
   ASSERT_EQ(sections.size(), 2u);
   for (const Section& section : sections) {
