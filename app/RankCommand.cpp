@@ -135,7 +135,7 @@ class DatasetRecords : public MCCommon::RecordIterator {
 // The host's stop flag (Ctrl-C) as the component's cancel query.
 class StopFlagCancel : public CancelStatusCheck {
  public:
-  bool IsCancelRequested() override { return pvGetCmnGlobal()->fStopFlag.load() != 0; }
+  bool IsCancelRequested() override { return pvGetCmnGlobal()->StopRequested(); }
 };
 
 int Usage(const std::string& message) {

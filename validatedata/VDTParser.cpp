@@ -286,7 +286,7 @@ void VDTParser::CheckRequestedTables() {
 
 void VDTParser::DisableWeight() {
   CmnGlobal* common = pvGetCmnGlobal();
-  if (common->fStopFlag.load() == 0 && common->fWeightVar > 0) {
+  if (!common->StopRequested() && common->fWeightVar > 0) {
     fMsg.SetPlace(0, 0);
     fMsg.DisableWeight();
     common->fWeightVar = 0;
