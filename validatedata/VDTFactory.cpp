@@ -108,6 +108,8 @@ void VDTFactory::ClearScreeningResults() {
   fDeleteReasons.clear();
   fDeleteCatReasons.clear();
   fDeleteContReasons.clear();
+  fDeleteCatFigures.clear();
+  fDeleteContFigures.clear();
 }
 
 bool VDTFactory::ScreenSplit() {
@@ -145,10 +147,12 @@ bool VDTFactory::ScreenSplit() {
         fDeleteCatVornInds.push_back(vornInd);
         fDeleteCatNames.push_back(std::move(name));
         fDeleteCatReasons.push_back(fDeleteReasons[k]);
+        fDeleteCatFigures.push_back(fpAlgorithm->GetScreeningFigures(compInd));
       } else {
         fDeleteContVornInds.push_back(vornInd);
         fDeleteContNames.push_back(std::move(name));
         fDeleteContReasons.push_back(fDeleteReasons[k]);
+        fDeleteContFigures.push_back(fpAlgorithm->GetScreeningFigures(compInd));
       }
     }
   }

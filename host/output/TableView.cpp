@@ -409,6 +409,9 @@ std::string SplitText(const SplitValues& split) {
   for (const auto& [name, value] : split) {
     if (!text.empty()) text += ", ";
     text += name + " = " + value;
+    const auto& labels = ActiveDocument().fSplitValueLabels;
+    auto label = labels.find({name, value});
+    if (label != labels.end() && !label->second.empty() && label->second != value) text += " (" + label->second + ")";
   }
   return text;
 }

@@ -21,6 +21,7 @@ const std::vector<std::string> kProcedureKeys = {
     "Cases with analysis variables missing or blank...",
     "Complete ...",
     "Custom rule ^1 does not exist ...",
+    "IDCHECKS ^1 without ID ...",
     "Duplicate Identifiers Group ...",
     "DuplicateId Group ...",
     "Empty ...",
