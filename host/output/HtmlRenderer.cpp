@@ -67,7 +67,7 @@ table.grid th, table.grid td { border: 1px solid var(--line); padding: 3px 8px; 
 table.grid thead th { background: var(--head); font-weight: 600; }
 table.grid thead th.corner { vertical-align: bottom; }
 table.grid tbody th { background: #f8fafc; font-weight: normal; }
-table.grid td.num { text-align: right; font-variant-numeric: tabular-nums; }
+table.grid td.num, table.grid th.num { text-align: right; font-variant-numeric: tabular-nums; }
 table.grid td.data { min-width: var(--min-data-width, 0); }
 table.grid tbody tr.group-start > * { border-top: 2px solid #9aa6b2; }
 sup.fn { color: var(--accent); font-size: 0.75em; margin-left: 1px; }
@@ -382,7 +382,8 @@ class HtmlSink : public DocumentSink {
               << content << "</th>";
         break;
       case GridCell::Role::kRowLabel:
-        fBody << "<th scope=\"" << (cell.fRowSpan > 1 ? "rowgroup" : "row") << "\"" << Span(cell) << ">"
+        fBody << "<th scope=\"" << (cell.fRowSpan > 1 ? "rowgroup" : "row") << "\"" << (cell.fNumeric ? " class=\"num\"" : "")
+              << Span(cell) << ">"
               << content << "</th>";
         break;
     }

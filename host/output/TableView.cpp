@@ -257,6 +257,7 @@ void ViewBuilder::FillStub() {
       if (slot.fNode != kEmptyNode) {
         cell.fText = Label(slot.fNode);
         if (NodeAt(slot.fNode).fIsCategory) cell.fMarkers = Markers(slot.fNode);
+        cell.fNumeric = IsNumeric(NodeAt(slot.fNode).fLabel);
       }
       fStubCells.push_back(std::move(cell));
     }

@@ -60,7 +60,7 @@ class TextRenderTest : public ::testing::Test {
 TEST_F(TextRenderTest, MultiLineCellKeepsItsLinesInBoxCharacters) {
   WriteCaseReport();
   // Expected output written by hand: the two-line cell makes its row two lines high, the group
-  // label spans its column, the number column is right-aligned, the footnote marker follows the
+  // label spans its column, the number column and the case numbers are right-aligned, the footnote marker follows the
   // category label and the footnote text follows the grid.
   const std::string expected =
       "ValidateData\n"
@@ -72,9 +72,9 @@ TEST_F(TextRenderTest, MultiLineCellKeepsItsLinesInBoxCharacters) {
       "│      ├────────────────────────────┼────────────┤\n"
       "│ Case │ Single-Variable [a]        │ id         │\n"
       "├──────┼────────────────────────────┼────────────┤\n"
-      "│ 4    │ Age range (2)              │        400 │\n"
+      "│    4 │ Age range (2)              │        400 │\n"
       "│      │ Sex list (1)               │            │\n"
-      "│ 17   │ Sex list (1)               │       1700 │\n"
+      "│   17 │ Sex list (1)               │       1700 │\n"
       "└──────┴────────────────────────────┴────────────┘\n"
       "[a] The number in parentheses after each rule is the number of variables on which the case "
       "violates that rule.\n"
