@@ -18,6 +18,7 @@
 #include "host/io/DataPackage.h"
 #include "host/output/BpError.h"
 #include "host/output/OutputApi.h"
+#include "host/syntax/CommandHints.h"
 #include "host/syntax/CommandText.h"
 
 namespace app {
@@ -62,32 +63,12 @@ bool WriteOutput(const std::string& path, const std::string& what, const std::fu
   return static_cast<bool>(out);
 }
 
-// A finding is a table that lists at least one row with a filled cell.
-bool HasFindings(const nlohmann::json& node) {
-  if (node.is_array()) {
-    for (const auto& item : node) {
-      if (HasFindings(item)) return true;
-    }
-    return false;
-  }
-  if (!node.is_object()) return false;
-  if (node.value("type", "") == "table") {
-    for (const auto& row : node["rows"]) {
-      for (const auto& cell : row["cells"]) {
-        if (!cell.is_null()) return true;
-      }
-    }
-    return false;
-  }
-  if (node.contains("items")) return HasFindings(node["items"]);
-  return false;
-}
-
 struct RenderOptions {
   bool fText = true;
   bool fAscii = false;
   std::string fJsonPath;
   std::string fHtmlPath;
+  std::string fSaveDir;
   const host::Dataset* fpDataset = nullptr;
 };
 
@@ -96,6 +77,7 @@ bool RenderAll(const RenderOptions& options) {
   if (options.fText && options.fJsonPath != "-") {
     host::output::TextOptions textOptions;
     textOptions.fAscii = options.fAscii;
+    textOptions.fSaveDir = options.fSaveDir;
     host::output::RenderText(std::cout, textOptions);
   }
   bool written = true;
@@ -104,7 +86,9 @@ bool RenderAll(const RenderOptions& options) {
   }
   if (!options.fHtmlPath.empty()) {
     host::output::HtmlOptions html;
+    html.fSaveDir = options.fSaveDir;
     if (options.fpDataset != nullptr) {
+      html.fTitle = options.fpDataset->fTitle;
       html.fDatasetName = options.fpDataset->fName;
       html.fCaseCount = options.fpDataset->CaseCount();
     }
@@ -112,12 +96,6 @@ bool RenderAll(const RenderOptions& options) {
     written &= WriteOutput(options.fHtmlPath, "HTML", [&html](std::ostream& out) { host::output::RenderHtml(out, html); });
   }
   return written;
-}
-
-Result<std::unique_ptr<host::Dataset>> LoadData(const std::string& path, const LoadOptions& options) {
-  auto loaded = LoadDataset(path, options);
-  if (!loaded.ok()) std::cerr << "validatedata: " << loaded.status().message() << "\n";
-  return loaded;
 }
 
 bool IsValidateCommand(const host::syntax::CommandText& command) {
@@ -179,23 +157,30 @@ int RunValidation(const RunOptions& options) {
 
   host::output::ResetDocument();
   bool commandFailed = false;
+  const bool textShown = !options.fQuiet && options.fJsonPath != "-";
   for (std::size_t number = 0; number < commands.size(); ++number) {
     const host::syntax::CommandText& command = commands[number];
     if (StopRequested()) break;
     const int errorsBefore = host::output::CountMessages(3);
     host::output::BeginCommand(command.fText);
-    if (!IsValidateCommand(command)) {
-      const Token* first = command.fTokens.empty() ? nullptr : &command.fTokens.front();
-      const std::string problem = fmt::format("unknown command '{}'; this program runs VALIDATEDATA",
-                                              first ? first->fText : std::string());
-      const int line = first ? first->fLine : command.fLine;
-      const int column = first ? first->fColumn : 1;
+    // A command that cannot run fails in its own section, so that the reports say why it has no
+    // output; standard error repeats it only when no text report shows it.
+    auto fail_command = [&](int line, int column, const std::string& problem) {
       clear_progress();
-      std::cerr << fmt::format("validatedata: {}:{}:{}: {}\n", syntaxName, line, column, problem);
-      // In the command's own section too, so that the reports say why it has no output.
+      if (!textShown) std::cerr << fmt::format("validatedata: {}:{}:{}: {}\n", syntaxName, line, column, problem);
       BpError(BpString(fmt::format("line {}, column {}: {}", line, column, problem), /*localizable=*/false),
               /*show=*/1, /*level=*/3);
       commandFailed = true;
+    };
+    if (!IsValidateCommand(command)) {
+      const Token* first = command.fTokens.empty() ? nullptr : &command.fTokens.front();
+      fail_command(first ? first->fLine : command.fLine, first ? first->fColumn : 1,
+                   fmt::format("unknown command '{}'; this program runs VALIDATEDATA",
+                               first ? first->fText : std::string()));
+      continue;
+    }
+    if (auto run_on = host::syntax::FindRunOnCommand(command, "VALIDATEDATA")) {
+      fail_command(run_on->fLine, run_on->fColumn, run_on->fText);
       continue;
     }
     if (progress) {
@@ -215,6 +200,7 @@ int RunValidation(const RunOptions& options) {
   render.fAscii = options.fAscii;
   render.fJsonPath = options.fJsonPath;
   render.fHtmlPath = options.fHtmlPath;
+  render.fSaveDir = options.fSaveDir;
   render.fpDataset = dataset.get();
   const bool written = RenderAll(render);
   if (!written) return kExitUsage;
@@ -232,22 +218,30 @@ int RunValidation(const RunOptions& options) {
     }
   }
   if (commandFailed) return kExitCommandFailed;
-  if (options.fFailOnFindings) {
-    std::ostringstream json;
-    host::output::RenderJson(json);
-    if (HasFindings(nlohmann::json::parse(json.str()))) return kExitFindings;
-  }
+  if (options.fFailOnFindings && host::output::HasFindings()) return kExitFindings;
   return kExitOk;
 }
 
 int RunRankCommand(const RankRunOptions& options) {
-  auto loaded = LoadData(options.fDataPath, LoadOptions{});
-  if (!loaded.ok()) return kExitUsage;
+  std::unique_ptr<TerminalProgress> progress = TerminalProgress::Open(/*quiet=*/false);
+  if (progress) progress->Display().StartLoading(options.fDataPath);
+  auto loaded = LoadDataset(options.fDataPath, LoadOptions{});
+  if (progress) progress->Display().Clear();
+  if (!loaded.ok()) {
+    std::cerr << "validatedata: " << loaded.status().message() << "\n";
+    return kExitUsage;
+  }
   std::unique_ptr<host::Dataset> dataset = std::move(loaded).value();
   host::SetActiveDataset(dataset.get());
   host::output::ResetDocument();
-  const int status = RunRank(options.fRank);
+  RankOptions rank = options.fRank;
+  if (progress) {
+    progress->Display().StartCommand(1, 1, dataset->CaseCount(), /*splitFile=*/false);
+    rank.fClearProgress = [&progress] { progress->Display().Clear(); };
+  }
+  const int status = RunRank(rank);
   host::SetActiveDataset(nullptr);
+  progress.reset();  // before the text output, which may go to the same terminal
 
   RenderOptions render;
   render.fAscii = options.fAscii;

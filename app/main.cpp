@@ -8,6 +8,14 @@
 int main(int argc, char** argv) {
   CLI::App cli{"validatedata: examines a dataset for data problems and reports them"};
   cli.set_version_flag("--version", "validatedata 0.1");
+  cli.footer(
+      "The command syntax (VALIDATEDATA, its subcommands and keywords) is described in docs/syntax.md.\n"
+      "\n"
+      "Exit status:\n"
+      "  0  every command ran, whatever it found\n"
+      "  1  a command failed, or the run was stopped\n"
+      "  2  unusable options or unreadable files\n"
+      "  3  with --fail-on-findings: a check found a problem");
 
   app::RunOptions run;
   cli.add_option("--data", run.fDataPath, "data package (datapackage.json or its folder) or CSV file")->check(CLI::ExistingPath);
@@ -32,6 +40,14 @@ int main(int argc, char** argv) {
       ->delimiter(',');
   rankCommand->add_option("--best", rank.fRank.fBest, "number of best predictors to rank per criterion (0: all)");
   rankCommand->add_option("--xml", rank.fRank.fXmlPath, "write the result document of all criteria to FILE");
+  rankCommand
+      ->add_option("--criteria", rank.fRank.fCriteria,
+                   "ranking criteria: pearson, likelihood, cramer, lambda, f, t (default: all that fit)")
+      ->delimiter(',');
+  rankCommand
+      ->add_option("--screen", rank.fRank.fScreen,
+                   "screening thresholds NAME=VALUE: pctmissing, pctequal, pctunequal (percent), cv, stddev")
+      ->delimiter(',');
   rankCommand->add_option("--json", rank.fJsonPath, "write the output as JSON to FILE ('-' for standard output)");
   rankCommand->add_option("--html", rank.fHtmlPath, "write the output as a self-contained HTML page");
   rankCommand->add_flag("--ascii", rank.fAscii, "plain characters for table lines");

@@ -79,6 +79,25 @@ int32_t FSContAccum::RunTests(const FSSettings& settings, std::vector<int32_t>* 
   return found.Result();
 }
 
+FSScreeningFigures FSContAccum::GetScreeningFigures() const {
+  // The same quantities the tests compare, so that a figure beyond its threshold is a failed test.
+  FSScreeningFigures figures;
+  if (fWeightedProcessed > 0.0) {
+    figures.fMissingFraction = fWeightedMissing / fWeightedProcessed;
+  }
+  if (WeightedValid() <= 0.0) {
+    return figures;
+  }
+  double sd = std::sqrt(fVariance);
+  figures.fStandardDeviation = sd;
+  if (sd == 0.0) {
+    figures.fCoefficientOfVariation = 0.0;
+  } else if (fMean != 0.0) {
+    figures.fCoefficientOfVariation = std::fabs(sd / fMean);
+  }
+  return figures;
+}
+
 int32_t FSContAccum::FirstDeletionReason(const FSSettings& settings) const {
   return RunTests(settings, nullptr);
 }

@@ -186,7 +186,10 @@ std::unique_ptr<xml::XMLElement> FSOutputAll::FullEntry(int criterion, int32_t p
     fs_internal::AddNumberAttribute(*entry, "statisticValue", values.fStatistic);
     fs_internal::AddNumberAttribute(*entry, "df", values.fThird);
   }
-  int32_t rank = fPredictorSet.GetRank(fPredictorSet.ListCriterion(criterion), predictor);
+  // A t-statistic rank only from the t-statistic's own list: a mixed set computes none, and the
+  // F-statistic rank it would borrow belongs to another criterion.
+  const int list = criterion == FSSettings::kTStatistic ? criterion : fPredictorSet.ListCriterion(criterion);
+  int32_t rank = fPredictorSet.GetRank(list, predictor);
   if (rank != FSPredictorSet::kUnranked) {
     entry->AddAttribute("rankOrder", rank);
   }

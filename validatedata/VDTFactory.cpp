@@ -102,6 +102,8 @@ void VDTFactory::ClearScreeningResults() {
   fDeleteReasons.clear();
   fDeleteCatReasons.clear();
   fDeleteContReasons.clear();
+  fDeleteCatFigures.clear();
+  fDeleteContFigures.clear();
 }
 
 bool VDTFactory::ScreenSplit() {
@@ -134,9 +136,11 @@ bool VDTFactory::ScreenSplit() {
       if (fpVarValidSpecs->GetVORNCatVar(vornInd)) {
         fDeleteCatVornInds.push_back(vornInd);
         fDeleteCatReasons.push_back(fDeleteReasons[k]);
+        fDeleteCatFigures.push_back(fpAlgorithm->GetScreeningFigures(compInd));
       } else {
         fDeleteContVornInds.push_back(vornInd);
         fDeleteContReasons.push_back(fDeleteReasons[k]);
+        fDeleteContFigures.push_back(fpAlgorithm->GetScreeningFigures(compInd));
       }
     }
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "featureselection/FSScreeningFigures.h"
 #include "featureselection/FSStatus.h"
 #include "host/data/ObsVecMap.h"
 #include "host/data/ProcedureDataSource.h"
@@ -48,6 +49,9 @@ class VDTFactory {
   const std::vector<int>& GetDeleteContVornInds() const { return fDeleteContVornInds; }
   const std::vector<std::vector<int32_t>>& GetDeleteCatReasons() const { return fDeleteCatReasons; }
   const std::vector<std::vector<int32_t>>& GetDeleteContReasons() const { return fDeleteContReasons; }
+  // What the screening tests measured for each deleted variable, parallel to the lists above.
+  const std::vector<FSScreeningFigures>& GetDeleteCatFigures() const { return fDeleteCatFigures; }
+  const std::vector<FSScreeningFigures>& GetDeleteContFigures() const { return fDeleteContFigures; }
 
   // Names of the saved variables as made; empty when a variable was not made.
   VornVarName GetEmptyCaseVarName() const { return VarName(fSavedVars.fEmptyCase); }
@@ -80,6 +84,8 @@ class VDTFactory {
   std::vector<std::vector<int32_t>> fDeleteReasons;
   std::vector<std::vector<int32_t>> fDeleteCatReasons;
   std::vector<std::vector<int32_t>> fDeleteContReasons;
+  std::vector<FSScreeningFigures> fDeleteCatFigures;
+  std::vector<FSScreeningFigures> fDeleteContFigures;
   VDTSavedVars fSavedVars;
   ParserMessage fParserMessage{"VALIDATEDATA", "ValidateData"};
   BpProcedure* fpProcedure;

@@ -45,6 +45,7 @@ void VDTOutput::AddDuplicateIdGroup(const CaseIdValues& idValues, const std::vec
   BpGroup* identifiers = fpDuplicIdCols->Group(BpString("Identifier", true), true, BpGroup::kSortDefault);
   AddIdentifierCells(*identifiers, idValues);
   ++fNDuplicIdRows;
+  fNDuplicIdCases += static_cast<int64_t>(caseNumbers.size());
 }
 
 void VDTOutput::AddEmptyCaseRow(const CaseIdValues& idValues, int32_t caseNumber) {

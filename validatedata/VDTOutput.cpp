@@ -7,6 +7,7 @@
 #include "validatedata/VDTAssert.h"
 #include "validatedata/VDTFactory.h"
 #include "validatedata/VDTOutputInternal.h"
+#include "validatedata/VDTProcAdapter.h"
 
 using vdt_internal::kOutputSource;
 
@@ -34,6 +35,10 @@ void VDTOutput::CreateTables() {
     fpVarChecksTable = fpProcedure->PivotTable(BpString("Variable Checks", true), "VariableChecks", true);
     fpVarChecksTable->Caption(BpString("Each variable is reported with every check it fails.", true));
     fpVarChecksTable->MinDataColumnWidth(150);
+    fpVarFiguresTable =
+        fpProcedure->PivotTable(BpString("Variable Check Figures", true), "VariableCheckFigures", true);
+    fpVarFiguresTable->Caption(
+        BpString("The figure each failed check measured, next to the threshold it crossed.", true));
   }
 
   std::unique_ptr<BpHeading> id_heading = fpProcedure->Heading(BpString("Identifier Checks", true));
@@ -119,7 +124,34 @@ void VDTOutput::IssueOmittedNote() {
   fNoteAllowed = false;
 }
 
+void VDTOutput::AddSplitSummary() {
+  if (fpIncompleteIdTable) {
+    fpProcedure->AddSummaryFindings("incompleteIdentifiers", BpString("Incomplete Identifiers", true), "cases",
+                                    fNIncompleteIdRows);
+  }
+  if (fpDuplicIdTable) {
+    fpProcedure->AddSummaryFindings("duplicateIdentifiers", BpString("Duplicate Identifiers", true), "groups",
+                                    fNDuplicIdRows, fNDuplicIdCases);
+  }
+  if (fpCaseCheckTable) {
+    fpProcedure->AddSummaryFindings("emptyCases", BpString("Empty Cases", true), "cases", fNCaseCheckRows);
+  }
+  if (fpAdapter == nullptr) return;
+  const VDTProcAdapter& adapter = *fpAdapter;
+  vdt_internal::VisitRulesByDomain(adapter.GetStandRules(), [&](std::size_t pos, const VDTRuleSpecs& rule) {
+    fpProcedure->AddSummaryFindings("singleVariableRule", BpString(rule.GetLabel(), false), "violations",
+                                    adapter.GetRuleViolationTotal(static_cast<int>(pos) + 1));
+  });
+  if (const std::vector<VDTRuleSpecs>* cust_rules = fpValidSpecs->GetCustRuleList()) {
+    for (const VDTRuleSpecs& rule : *cust_rules) {
+      fpProcedure->AddSummaryFindings("crossVariableRule", BpString(rule.GetLabel(), false), "violations",
+                                      adapter.GetCustRuleViolationCount(rule.GetRuleNumber()));
+    }
+  }
+}
+
 void VDTOutput::WriteSplitNotes() {
+  AddSplitSummary();
   if (fpIncompleteIdTable && fNIncompleteIdRows == 0) IssueOmittedNote();
   if (fpDuplicIdTable && fNDuplicIdRows == 0) IssueOmittedNote();
   if (fpCaseCheckTable && fNCaseCheckRows == 0) IssueOmittedNote();
@@ -152,6 +184,7 @@ void VDTOutput::WriteSplitNotes() {
 
 void VDTOutput::ReleaseTables() {
   fpVarChecksTable.reset();
+  fpVarFiguresTable.reset();
   fpRuleDescTable.reset();
   fpVarSummaryTable.reset();
   fpRuleSummaryTable.reset();
@@ -165,6 +198,7 @@ void VDTOutput::ReleaseTables() {
   fpDuplicIdCols.reset();
   fpDuplicIdTable.reset();
   fNDuplicIdRows = 0;
+  fNDuplicIdCases = 0;
   fpCaseCheckRows.reset();
   fpCaseCheckCols.reset();
   fpCaseCheckTable.reset();

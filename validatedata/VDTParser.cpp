@@ -192,6 +192,12 @@ bool VDTParser::ParseIdChecks() {
     return false;
   }
   const bool haveIds = fCaseIdVars.GetNValidVars() > 0;
+  // Without identifier variables the checks have nothing to look at; say so rather than pass.
+  if (!haveIds) {
+    for (const char* keyword : {"INCOMPLETE", "DUPLICATE"}) {
+      if (sub.getParamObj(keyword) != nullptr) VDTIssueWarning("IDCHECKS ^1 without ID ...", keyword);
+    }
+  }
   fValidSpecs.SetIdChecks(sub.getParamObj("INCOMPLETE") != nullptr && haveIds,
                           sub.getParamObj("DUPLICATE") != nullptr && haveIds);
   return true;

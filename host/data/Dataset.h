@@ -55,7 +55,8 @@ class Dataset {
   Dataset(const Dataset&) = delete;
   Dataset& operator=(const Dataset&) = delete;
 
-  std::string fName;  // shown in reports (file name of the data)
+  std::string fName;   // shown in reports (file name of the data)
+  std::string fTitle;  // the data package's title, else its name; empty for a bare CSV file
   AttributeList fFileAttributes;
   std::vector<int> fSplitVars;  // split-file variables in split order
   int fWeightVar = -1;

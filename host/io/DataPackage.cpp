@@ -343,6 +343,8 @@ Result<std::unique_ptr<host::Dataset>> ReadDataPackage(const std::string& descri
   auto dataset = ReadCsvTable(table);
   if (!dataset.ok()) return dataset.status();
   (*dataset)->fFileAttributes = std::move(file_attributes);
+  (*dataset)->fTitle = TextOf(package, "title");
+  if ((*dataset)->fTitle.empty()) (*dataset)->fTitle = TextOf(package, "name");
   VD_RETURN_IF_ERROR(ApplySplitAndWeight(**dataset, table, split_by, split_source, weight_by, weight_source));
   return dataset;
 }

@@ -71,6 +71,9 @@ constexpr CatalogEntry kCatalog[] = {
      "The outcome variable ^1 is used by rules of both analysis variables ^2 and ^3; each rule "
      "needs its own outcome variable."},
     {"Custom rule ^1 does not exist ...", "The custom rule ^1 does not exist in the dataset."},
+    {"IDCHECKS ^1 without ID ...",
+     "/IDCHECKS ^1 does nothing without identifier variables; name them with ID= on the first "
+     "line of the command."},
     {"Outcome variable ^1 is used for analysis variable ^2 and custom rule ^3 ...",
      "The outcome variable ^1 is used both by a rule of analysis variable ^2 and by custom rule "
      "^3; each rule needs its own outcome variable."},
