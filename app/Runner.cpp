@@ -114,10 +114,29 @@ bool RenderAll(const RenderOptions& options) {
   return written;
 }
 
-Result<std::unique_ptr<host::Dataset>> LoadData(const std::string& path, const LoadOptions& options) {
-  auto loaded = LoadDataset(path, options);
-  if (!loaded.ok()) std::cerr << "validatedata: " << loaded.status().message() << "\n";
+// Loads the dataset; tells on standard error how a bare CSV file was read where that is not
+// what a user would assume (delimiter, encoding, renamed columns), and returns those notes.
+Result<std::unique_ptr<host::Dataset>> LoadData(const std::string& path, const CsvReadFlags& flags,
+                                                LoadOptions options, std::vector<std::string>& notes) {
+  const Status applied = ApplyCsvReadFlags(flags, options);
+  if (!applied.ok()) {
+    std::cerr << "validatedata: " << applied.message() << "\n";
+    return applied;
+  }
+  host::io::LoadReport report;
+  auto loaded = LoadDataset(path, options, &report);
+  if (!loaded.ok()) {
+    std::cerr << "validatedata: " << loaded.status().message() << "\n";
+    return loaded;
+  }
+  notes = report.Notes(path);
+  for (const std::string& note : notes) std::cerr << "validatedata: note: " << note << "\n";
   return loaded;
+}
+
+// The loading notes as the first notes of the report, before any command's section.
+void AddLoadNotes(const std::vector<std::string>& notes) {
+  for (const std::string& note : notes) BpError(BpString(note, /*localizable=*/false), /*show=*/1, /*level=*/1);
 }
 
 bool IsValidateCommand(const host::syntax::CommandText& command) {
@@ -157,12 +176,10 @@ int RunValidation(const RunOptions& options) {
   loadOptions.fSplitBy = options.fSplitBy;
   loadOptions.fWeightBy = options.fWeightBy;
   if (progress) progress->Display().StartLoading(options.fDataPath);
-  auto loaded = LoadDataset(options.fDataPath, loadOptions);
+  std::vector<std::string> loadNotes;
+  auto loaded = LoadData(options.fDataPath, options.fCsv, loadOptions, loadNotes);
   clear_progress();
-  if (!loaded.ok()) {
-    std::cerr << "validatedata: " << loaded.status().message() << "\n";
-    return kExitUsage;
-  }
+  if (!loaded.ok()) return kExitUsage;
   std::unique_ptr<host::Dataset> dataset = std::move(loaded).value();
 
   ModuleLoader module;
@@ -178,6 +195,7 @@ int RunValidation(const RunOptions& options) {
   InstallStopHandler();
 
   host::output::ResetDocument();
+  AddLoadNotes(loadNotes);
   bool commandFailed = false;
   for (std::size_t number = 0; number < commands.size(); ++number) {
     const host::syntax::CommandText& command = commands[number];
@@ -241,11 +259,13 @@ int RunValidation(const RunOptions& options) {
 }
 
 int RunRankCommand(const RankRunOptions& options) {
-  auto loaded = LoadData(options.fDataPath, LoadOptions{});
+  std::vector<std::string> loadNotes;
+  auto loaded = LoadData(options.fDataPath, options.fCsv, LoadOptions{}, loadNotes);
   if (!loaded.ok()) return kExitUsage;
   std::unique_ptr<host::Dataset> dataset = std::move(loaded).value();
   host::SetActiveDataset(dataset.get());
   host::output::ResetDocument();
+  AddLoadNotes(loadNotes);
   const int status = RunRank(options.fRank);
   host::SetActiveDataset(nullptr);
 

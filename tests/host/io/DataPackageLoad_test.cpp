@@ -52,7 +52,9 @@ TEST(LoadCsv, InfersTypesAndWidths) {
   EXPECT_EQ(data.At(3).fNumbers[1], kSysmis);
   EXPECT_EQ(data.At(3).fNumbers[2], -2000.0);
   EXPECT_EQ(data.At(3).fInfo.fPrint.fDecimals, 1);  // the most decimals written in the column
-  EXPECT_EQ(data.At(1).fInfo.fMeasure, host::kScale);
+  // Text columns are nominal: no numeric check applies to them.
+  const int measures[] = {host::kScale, host::kNominal, host::kNominal, host::kScale, host::kScale};
+  for (int c = 0; c < 5; ++c) EXPECT_EQ(data.At(c).fInfo.fMeasure, measures[c]) << c;
   EXPECT_TRUE(data.fSplitVars.empty());
   EXPECT_EQ(data.fWeightVar, -1);
 }
@@ -194,11 +196,11 @@ const ErrorCase kErrorCases[] = {
     {"not grouped, two variables", "", "g,h\n1,x\n1,y\n1,x\n",
      "{dir}/data.csv:4:1: the data are not grouped by the split variables 'g', 'h': values '1', 'x' appear "
      "again after other values",
-     host::io::LoadOptions{{"g", "h"}, ""}},
+     host::io::LoadOptions{{"g", "h"}, "", 0, false, std::nullopt, host::io::TextEncoding::kUtf8}},
     {"unknown split variable", Package(kTwoNumbers, R"("splitBy": ["zz"], )"), "a,b\n",
      "{dir}/datapackage.json: resource 't': splitBy: no variable named 'zz'"},
     {"string weight", "", "w\nx\n", "--weight: 'w' is a string variable; a weight must be numeric",
-     host::io::LoadOptions{{}, "w"}},
+     host::io::LoadOptions{{}, "w", 0, false, std::nullopt, host::io::TextEncoding::kUtf8}},
     {"missing data file", Package(kTwoNumbers, R"("dialect": {"delimiter": ";"}, )"), "",
      "{dir}/data.csv: cannot open: No such file or directory"},
     {"path outside the package", R"({"resources": [{"name": "t", "path": "../x.csv", "schema": {"fields": []}}]})", "",
