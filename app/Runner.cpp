@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -129,8 +130,9 @@ Result<std::unique_ptr<host::Dataset>> LoadData(const std::string& path, const C
     std::cerr << "validatedata: " << loaded.status().message() << "\n";
     return loaded;
   }
-  notes = report.Notes(path);
-  for (const std::string& note : notes) std::cerr << "validatedata: note: " << note << "\n";
+  for (const std::string& note : report.Notes(path)) std::cerr << "validatedata: note: " << note << "\n";
+  // The report names the file as its page header does, without the folder.
+  notes = report.Notes(std::filesystem::path(path).filename().string());
   return loaded;
 }
 

@@ -215,6 +215,31 @@ const ErrorCase kErrorCases[] = {
      "{dir}/datapackage.json: field 'a': 'width' must be a whole number from 1 to 40"},
     {"nested missing value", Package(R"({"name": "a", "missingValues": [[1]]})"), "a\n1\n",
      "{dir}/datapackage.json: field 'a': the values in 'missingValues' must be texts or numbers"},
+    // Text that is not UTF-8 is refused where it is, unless the file is declared Latin-1.
+    {"header not UTF-8", "", "a,b\xE9\n1,2\n",
+     "{dir}/data.csv:1:3: column 2 of the header: byte 0xE9 at byte offset 3 is not UTF-8 text (give --encoding "
+     "latin1 for a Latin-1 file)"},
+    {"value not UTF-8", "", "a,s\n1,ok\n2,\"\"\"caf\xE9\"\n",
+     "{dir}/data.csv:3:3: field 's' at byte offset 17: byte 0xE9 is not UTF-8 text (give --encoding latin1 for a "
+     "Latin-1 file)"},
+    {"value not UTF-8 after numbers, read again", "", "a\n1\nx\xFF\n",
+     "{dir}/data.csv:3:1: field 'a' at byte offset 5: byte 0xFF is not UTF-8 text (give --encoding latin1 for a "
+     "Latin-1 file)"},
+    {"UTF-16 with a lone surrogate", "", std::string("\xFF\xFE" "a\0\n\0\x00\xDC", 8),
+     "{dir}/data.csv: byte offset 6: not valid UTF-16LE (a lone surrogate)"},
+    {"declared integer beyond 2^53", Package(R"({"name": "id", "type": "integer"})"),
+     "id\n12345678901234567\n12345678901234568\n",
+     "{dir}/data.csv:2:1: field 'id': the integer '12345678901234567' is too large to be held exactly (beyond 2^53); "
+     "declare the field a string"},
+    {"string field declared scale", Package(R"({"name": "s", "type": "string", "measure": "scale"})"), "s\nx\n",
+     "{dir}/datapackage.json: field 's': a string field cannot be 'scale' (its values are texts: nominal or "
+     "ordinal)"},
+    {"decimalChar of an integer", Package(R"({"name": "a", "type": "integer", "decimalChar": ","})"), "a\n1\n",
+     "{dir}/datapackage.json: field 'a': 'decimalChar' may be '.' or ',' and only for a number field"},
+    {"bare-file option with a package", Package(R"({"name": "a"})"), "a\n1\n",
+     "{dir}/datapackage.json: --delimiter applies to a bare CSV file; a data package says how its file is read "
+     "(dialect, missingValues, decimalChar)",
+     host::io::LoadOptions{{}, "", ';', false, std::nullopt, host::io::TextEncoding::kUtf8}},
     {"odd resource properties",
      R"({"resources": [{"name": 5, "type": 1, "path": "data.csv", "schema": {"fields": [{"name": "a"}]},
          "weightBy": 3}]})",
