@@ -98,16 +98,22 @@ class ColumnBuilder {
       return true;
     }
     // Most cells are plain numbers or empty: read them without the general path's tests.
-    char with_point[kMaxCommaNumber];
-    const std::string_view number = fSpec.fDecimalComma ? WithDecimalPoint(text, with_point) : text;
     if (fFastNumbers) {
       double value = MCMV::gMissingValue;
-      if (number.empty() || FastNumber(number, value)) {
+      if (text.empty() || FastNumber(text, value)) {
         fColumn.fNumbers.push_back(value);
         ++fRows;
         return true;
       }
     }
+    return AddOther(text, error);
+  }
+
+  // A cell that is no plain number: another kind, a missing-value token, a decimal comma, a
+  // text. Kept out of line, so that the per-cell path above stays small.
+  [[gnu::noinline]] bool AddOther(std::string_view text, std::string& error) {
+    char with_point[kMaxCommaNumber];
+    const std::string_view number = fSpec.fDecimalComma ? WithDecimalPoint(text, with_point) : text;
     const std::string_view trimmed = TrimBlanks(number);
     double value = MCMV::gMissingValue;
     if (!trimmed.empty() && !IsMissingText(TrimBlanks(text)) && !ReadNumber(trimmed, value, error)) {
@@ -343,8 +349,10 @@ class ColumnBuilder {
   const ColumnSpec& fSpec;
   host::Column& fColumn;
   bool fString;
+  // Decimal commas take the general path: "1,5" is no plain number.
   bool fFastNumbers =
-      fSpec.fKind == CellKind::kNumber || fSpec.fKind == CellKind::kInteger || fSpec.fKind == CellKind::kInferred;
+      (fSpec.fKind == CellKind::kNumber || fSpec.fKind == CellKind::kInteger || fSpec.fKind == CellKind::kInferred) &&
+      !fSpec.fDecimalComma;
   int64_t fRows = 0;
   int64_t fBackfillRows = 0;
   StringCells fHead;   // rows [0, fBackfillRows) of a column that became a string column
