@@ -150,6 +150,7 @@ class ColumnBuilder {
     fRows += later.fRows;
     fLongestNumber = std::max(fLongestNumber, later.fLongestNumber);
     fMostDecimals = std::max(fMostDecimals, later.fMostDecimals);
+    fMissingFound |= later.fMissingFound;
   }
 
   // Rows whose texts were read as numbers before the column turned out to hold strings.

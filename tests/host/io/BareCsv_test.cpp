@@ -8,6 +8,7 @@
 #include "host/data/MCMissing.h"
 #include "host/data/ValueFormat.h"
 #include "host/io/CsvDialect.h"
+#include "host/io/CsvTable.h"
 #include "host/io/DataPackage.h"
 #include "host/io/NameRepair.h"
 #include "host/io/TextEncoding.h"
@@ -192,21 +193,27 @@ TEST(LoadBareCsv, NotesSayTheDelimiterAndTheEncoding) {
                                                              "first lines)"}));
 }
 
-// A large file is read in two halves; tokens and detection hold there too.
-TEST(LoadBareCsv, TwoHalvesReadTokensAndDelimiterAlike) {
+// A large file is read in two halves; the tokens met in either half are reported.
+TEST(LoadBareCsv, TwoHalvesReportTheTokensOfBoth) {
   TempDir dir;
   std::string text = "x;y\n";
-  for (int row = 0; row < 200000; ++row) text += row % 10 == 3 ? "NA;a\n" : std::to_string(row) + ";b\n";
-  const std::string path = dir.Write("big.csv", text);
+  for (int row = 0; row < 2000; ++row) text += row % 10 == 3 ? "NA;a\n" : std::to_string(row) + ";b\n";
+  text += "#N/A;c\n";  // met in the second half only
+  host::io::TableSpec spec;
+  spec.fPath = dir.Write("big.csv", text);
+  spec.fCsv.fDelimiter = ';';
+  spec.fCsv.fTwoPartMinBytes = 1;
+  spec.fInferredMissing = host::io::kMissingTokens;
   host::io::LoadReport report;
-  auto loaded = host::io::LoadDataset(path, {}, &report);
+  auto loaded = host::io::ReadCsvTable(spec, &report);
   ASSERT_TRUE(loaded.ok()) << loaded.status().message();
   const host::Dataset& data = **loaded;
-  ASSERT_EQ(data.CaseCount(), 200000);
+  ASSERT_EQ(data.CaseCount(), 2001);
   EXPECT_EQ(data.At(0).fInfo.fWidth, 0);
   EXPECT_EQ(data.At(0).fNumbers[3], kSysmis);
-  EXPECT_EQ(data.At(0).fNumbers[199999], 199999.0);
-  EXPECT_EQ(report.fMissingFound[0], std::vector<std::string>{"NA"});
+  EXPECT_EQ(data.At(0).fNumbers[1999], 1999.0);
+  EXPECT_EQ(data.At(0).fNumbers[2000], kSysmis);
+  EXPECT_EQ(report.fMissingFound[0], (std::vector<std::string>{"NA", "#N/A"}));
 }
 
 }  // namespace
