@@ -235,8 +235,8 @@ class ColumnBuilder {
     return fmt::format("{:.0f}", std::fabs(value)) != digits;
   }
 
-  // "1,5" as "1.5" in `buffer`; a text that holds a '.' (a thousands separator, perhaps) or is
-  // too long for a number is left as it is, and no number.
+  // "1,5" as "1.5" in `buffer`. A text that holds a '.' (a thousands separator, perhaps) or is
+  // too long for a number gives "x", which reads as no number; messages quote the cell itself.
   static constexpr std::size_t kMaxCommaNumber = 64;
   static std::string_view WithDecimalPoint(std::string_view text, char* buffer) {
     if (text.size() > kMaxCommaNumber || text.find('.') != std::string_view::npos) return "x";
