@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -98,6 +99,32 @@ bool RenderAll(const RenderOptions& options) {
   return written;
 }
 
+// Loads the dataset; tells on standard error how a bare CSV file was read where that is not
+// what a user would assume (delimiter, encoding, renamed columns), and returns those notes.
+Result<std::unique_ptr<host::Dataset>> LoadData(const std::string& path, const CsvReadFlags& flags,
+                                                LoadOptions options, std::vector<std::string>& notes) {
+  const Status applied = ApplyCsvReadFlags(flags, options);
+  if (!applied.ok()) {
+    std::cerr << "validatedata: " << applied.message() << "\n";
+    return applied;
+  }
+  host::io::LoadReport report;
+  auto loaded = LoadDataset(path, options, &report);
+  if (!loaded.ok()) {
+    std::cerr << "validatedata: " << loaded.status().message() << "\n";
+    return loaded;
+  }
+  for (const std::string& note : report.Notes(path)) std::cerr << "validatedata: note: " << note << "\n";
+  // The report names the file as its page header does, without the folder.
+  notes = report.Notes(std::filesystem::path(path).filename().string());
+  return loaded;
+}
+
+// The loading notes as the first notes of the report, before any command's section.
+void AddLoadNotes(const std::vector<std::string>& notes) {
+  for (const std::string& note : notes) BpError(BpString(note, /*localizable=*/false), /*show=*/1, /*level=*/1);
+}
+
 bool IsValidateCommand(const host::syntax::CommandText& command) {
   return !command.fTokens.empty() && command.fTokens.front().fUpper == "VALIDATEDATA";
 }
@@ -135,12 +162,10 @@ int RunValidation(const RunOptions& options) {
   loadOptions.fSplitBy = options.fSplitBy;
   loadOptions.fWeightBy = options.fWeightBy;
   if (progress) progress->Display().StartLoading(options.fDataPath);
-  auto loaded = LoadDataset(options.fDataPath, loadOptions);
+  std::vector<std::string> loadNotes;
+  auto loaded = LoadData(options.fDataPath, options.fCsv, loadOptions, loadNotes);
   clear_progress();
-  if (!loaded.ok()) {
-    std::cerr << "validatedata: " << loaded.status().message() << "\n";
-    return kExitUsage;
-  }
+  if (!loaded.ok()) return kExitUsage;
   std::unique_ptr<host::Dataset> dataset = std::move(loaded).value();
 
   ModuleLoader module;
@@ -156,6 +181,7 @@ int RunValidation(const RunOptions& options) {
   InstallStopHandler();
 
   host::output::ResetDocument();
+  AddLoadNotes(loadNotes);
   bool commandFailed = false;
   const bool textShown = !options.fQuiet && options.fJsonPath != "-";
   for (std::size_t number = 0; number < commands.size(); ++number) {
@@ -225,15 +251,14 @@ int RunValidation(const RunOptions& options) {
 int RunRankCommand(const RankRunOptions& options) {
   std::unique_ptr<TerminalProgress> progress = TerminalProgress::Open(/*quiet=*/false);
   if (progress) progress->Display().StartLoading(options.fDataPath);
-  auto loaded = LoadDataset(options.fDataPath, LoadOptions{});
+  std::vector<std::string> loadNotes;
+  auto loaded = LoadData(options.fDataPath, options.fCsv, LoadOptions{}, loadNotes);
   if (progress) progress->Display().Clear();
-  if (!loaded.ok()) {
-    std::cerr << "validatedata: " << loaded.status().message() << "\n";
-    return kExitUsage;
-  }
+  if (!loaded.ok()) return kExitUsage;
   std::unique_ptr<host::Dataset> dataset = std::move(loaded).value();
   host::SetActiveDataset(dataset.get());
   host::output::ResetDocument();
+  AddLoadNotes(loadNotes);
   RankOptions rank = options.fRank;
   if (progress) {
     progress->Display().StartCommand(1, 1, dataset->CaseCount(), /*splitFile=*/false);

@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "app/DescribeCommand.h"
 #include "app/Runner.h"
 
 int main(int argc, char** argv) {
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
   cli.add_flag("--ascii", run.fAscii, "plain characters for table lines");
   cli.add_flag("--fail-on-findings", run.fFailOnFindings, "exit with status 3 when any check reported a problem");
   cli.add_flag("--quiet", run.fQuiet, "no text output on standard output, no progress on standard error");
+  app::AddCsvReadOptions(cli, run.fCsv);
 
   app::RankRunOptions rank;
   CLI::App* rankCommand = cli.add_subcommand("rank", "rank predictors by their relation to a target variable");
@@ -51,6 +53,16 @@ int main(int argc, char** argv) {
   rankCommand->add_option("--json", rank.fJsonPath, "write the output as JSON to FILE ('-' for standard output)");
   rankCommand->add_option("--html", rank.fHtmlPath, "write the output as a self-contained HTML page");
   rankCommand->add_flag("--ascii", rank.fAscii, "plain characters for table lines");
+  app::AddCsvReadOptions(*rankCommand, rank.fCsv);
+
+  app::DescribeOptions describe;
+  CLI::App* describeCommand =
+      cli.add_subcommand("describe", "write the data package inferred for a bare CSV file, to review and edit");
+  describeCommand->add_option("--data", describe.fDataPath, "CSV file")->required()->check(CLI::ExistingFile);
+  describeCommand->add_option("--out", describe.fOutDir,
+                              "write DIR/datapackage.json and the data file (default: the descriptor on standard "
+                              "output)");
+  app::AddCsvReadOptions(*describeCommand, describe.fCsv);
 
   try {
     cli.parse(argc, argv);
@@ -60,6 +72,7 @@ int main(int argc, char** argv) {
   }
 
   if (*rankCommand) return app::RunRankCommand(rank);
+  if (*describeCommand) return app::RunDescribe(describe);
   if (run.fDataPath.empty() || (run.fSyntaxPath.empty() && run.fSyntaxText.empty())) {
     std::cerr << "validatedata: --data and one of --syntax or -e are required (see --help)\n";
     return app::kExitUsage;

@@ -136,11 +136,11 @@ bool VDTFactory::ScreenSplit() {
       if (fpVarValidSpecs->GetVORNCatVar(vornInd)) {
         fDeleteCatVornInds.push_back(vornInd);
         fDeleteCatReasons.push_back(fDeleteReasons[k]);
-        fDeleteCatFigures.push_back(fpAlgorithm->GetScreeningFigures(compInd));
+        fDeleteCatFigures.push_back(fpAlgorithm->GetScreeningFigures(fDeleteInds[k]));
       } else {
         fDeleteContVornInds.push_back(vornInd);
         fDeleteContReasons.push_back(fDeleteReasons[k]);
-        fDeleteContFigures.push_back(fpAlgorithm->GetScreeningFigures(compInd));
+        fDeleteContFigures.push_back(fpAlgorithm->GetScreeningFigures(fDeleteInds[k]));
       }
     }
   }

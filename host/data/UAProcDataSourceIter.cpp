@@ -53,8 +53,10 @@ struct UAProcDataSourceIter::Encoder {
     return true;
   }
 
+  // A blank string is missing, as the identifier and empty-case checks take it.
   bool IsValidString(const char* chars) const {
     const std::string_view value(chars, static_cast<std::size_t>(fWidth));
+    if (value.find_first_not_of(' ') == std::string_view::npos) return false;
     for (const std::string& code : fpColumn->fInfo.fStrMissing) {
       const std::size_t common = std::min(value.size(), code.size());
       if (value.compare(0, common, code, 0, common) != 0) continue;
