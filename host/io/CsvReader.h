@@ -28,6 +28,16 @@ struct CsvOptions {
   int64_t fEndOffset = -1;
   // Files of at least this size are read in two halves on two threads.
   int64_t fTwoPartMinBytes = int64_t{16} << 20;
+  // Limits that keep a hostile file from taking memory out of proportion: a record may hold at
+  // most fMaxFields fields (counted as they arrive) and take at most fMaxRecordBytes bytes.
+  int fMaxFields = kMaxFieldsDefault;
+  std::size_t fMaxRecordBytes = std::size_t{256} << 20;
+
+  // What messages call the file; empty: its path. A copy of input that could be read only once
+  // (a pipe, standard input) is read under the name it was given.
+  std::string fShownName;
+
+  static constexpr int kMaxFieldsDefault = 1000000;
 };
 
 class CsvReader {
@@ -38,6 +48,12 @@ class CsvReader {
   CsvReader& operator=(const CsvReader&) = delete;
 
   Status Open();
+  // From now on every record must have exactly `count` fields; a record with more stops the
+  // reader at the first field too many (records with fewer are the caller's to report).
+  void ExpectFields(int count) {
+    fOptions.fMaxFields = count;
+    fExpectedFields = count;
+  }
   // Moves to the next record; false at the end of the file or on an error (see status()).
   bool Next();
   const Status& status() const { return fStatus; }
@@ -59,6 +75,8 @@ class CsvReader {
   int64_t EstimateRecords() const;
 
   const std::string& Path() const { return fPath; }
+  // The file as messages name it.
+  const std::string& ShownName() const { return fOptions.fShownName.empty() ? fPath : fOptions.fShownName; }
   // "path:line:column", the prefix of a message about that place.
   std::string Where(CsvPosition position) const;
 
@@ -83,6 +101,7 @@ class CsvReader {
   }
 
   Step ParseRecord();
+  Step TooManyFields(std::size_t field_start);
   bool Refill();
   void MakeFields();
   CsvPosition PositionAt(std::size_t offset) const;  // within the record being parsed
@@ -106,6 +125,7 @@ class CsvReader {
   std::vector<Range> fRanges;  // the first fFieldCount are the current record's
   int fFieldCount = 0;
   bool fAnyEscaped = false;  // some field of the record holds doubled quotes
+  int fExpectedFields = -1;  // set by ExpectFields
   std::string fScratch;      // unescaped text of fields with doubled quotes
 };
 

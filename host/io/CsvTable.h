@@ -46,6 +46,11 @@ struct TableSpec {
 
 Result<std::unique_ptr<host::Dataset>> ReadCsvTable(const TableSpec& spec);
 
+// The file as messages name it (CsvOptions::fShownName, else its path).
+inline const std::string& ShownName(const TableSpec& spec) {
+  return spec.fCsv.fShownName.empty() ? spec.fPath : spec.fCsv.fShownName;
+}
+
 // Where a cell of the file starts: `record` counts data records from 0, the header excluded.
 Result<CsvPosition> LocateCell(const TableSpec& spec, int64_t record, int column);
 

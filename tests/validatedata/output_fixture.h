@@ -68,11 +68,10 @@ class OutputFixture : public ::testing::Test {
     info.fWrite = info.fPrint;
     info.fMeasure = host::kNominal;
     int index = fData.AddVariable(std::move(info));
-    for (std::size_t k = 0; k < values.size(); ++k) {
-      std::string cell = values[k];
-      cell.resize(static_cast<std::size_t>(width), ' ');
-      std::copy(cell.begin(), cell.end(), fData.At(index).fChars.begin() + static_cast<std::ptrdiff_t>(k) * width);
-    }
+    host::StringColumn& cells = fData.At(index).fStrings;
+    cells.Clear();
+    for (const std::string& value : values) cells.Append(value);
+    cells.AppendBlanks(fData.CaseCount() - cells.Size());
     return index;
   }
   int AddOutcome(const std::string& name, const std::vector<double>& values) {

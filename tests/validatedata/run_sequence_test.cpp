@@ -164,11 +164,10 @@ class RunSequenceTest : public ::testing::Test {
     info.fWrite = info.fPrint;
     info.fMeasure = host::kNominal;
     const int index = Data().AddVariable(std::move(info));
-    for (std::size_t k = 0; k < values.size(); ++k) {
-      std::string cell = values[k];
-      cell.resize(static_cast<std::size_t>(width), ' ');
-      std::copy(cell.begin(), cell.end(), Data().At(index).fChars.begin() + static_cast<std::ptrdiff_t>(k) * width);
-    }
+    host::StringColumn& cells = Data().At(index).fStrings;
+    cells.Clear();
+    for (const std::string& value : values) cells.Append(value);
+    cells.AppendBlanks(Data().CaseCount() - cells.Size());
     return index;
   }
 
