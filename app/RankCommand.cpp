@@ -51,12 +51,6 @@ bool IsCategorical(const host::VariableInfo& info) {
   return info.fMeasure == host::kNominal || info.fMeasure == host::kOrdinal;
 }
 
-std::string_view Unpadded(const char* cell, int width) {
-  std::string_view text(cell, static_cast<std::size_t>(width));
-  std::size_t end = text.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
-}
-
 // One record field: either a numeric column read as it is (continuous), or integer codes made
 // once before the pass (categorical numbers and strings, in ascending order of value).
 class Field {
@@ -104,8 +98,7 @@ class Field {
     }
   }
   std::string_view StringAt(int32_t row) const {
-    auto width = static_cast<std::size_t>(fColumn.fInfo.fWidth);
-    return Unpadded(fColumn.fChars.data() + static_cast<std::size_t>(row) * width, fColumn.fInfo.fWidth);
+    return fColumn.Text(row);
   }
   bool IsMissingText(std::string_view text) const {
     return text.empty() || std::find(fColumn.fInfo.fStrMissing.begin(), fColumn.fInfo.fStrMissing.end(), text) !=

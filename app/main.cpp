@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
       "  3  with --fail-on-findings: a check found a problem");
 
   app::RunOptions run;
-  cli.add_option("--data", run.fDataPath, "data package (datapackage.json or its folder) or CSV file")->check(CLI::ExistingPath);
+  cli.add_option("--data", run.fDataPath, "data package (datapackage.json or its folder) or CSV file ('-' for standard input)")->check(CLI::ExistingPath | CLI::IsMember({"-"}));
   auto* syntax = cli.add_option("--syntax", run.fSyntaxPath, "syntax file with one or more VALIDATEDATA commands")
                      ->check(CLI::ExistingFile);
   auto* text = cli.add_option("-e,--execute", run.fSyntaxText, "command text to run");
@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
 
   app::RankRunOptions rank;
   CLI::App* rankCommand = cli.add_subcommand("rank", "rank predictors by their relation to a target variable");
-  rankCommand->add_option("--data", rank.fDataPath, "data package or CSV file")->required()->check(CLI::ExistingPath);
+  rankCommand->add_option("--data", rank.fDataPath, "data package or CSV file ('-' for standard input)")->required()->check(CLI::ExistingPath | CLI::IsMember({"-"}));
   rankCommand->add_option("--target", rank.fRank.fTarget, "target variable")->required();
   rankCommand->add_option("--predictors", rank.fRank.fPredictors, "predictor variables (default: all others)")
       ->delimiter(',');

@@ -21,7 +21,7 @@ int Dataset::AddVariable(VariableInfo info) {
   if (info.fWidth == 0) {
     column->fNumbers.assign(cases, MCMV::gMissingValue);
   } else {
-    column->fChars.assign(cases * static_cast<std::size_t>(info.fWidth), ' ');
+    column->fStrings.AppendBlanks(static_cast<int64_t>(cases));
   }
   const int index = static_cast<int>(fColumns.size());
   // The first of two equal names keeps the index entry; loaders reject such duplicates earlier.

@@ -1,6 +1,6 @@
 #pragma once
 // The host's in-memory dataset: one column per variable, numeric columns as doubles
-// (system-missing = MCMV::gMissingValue), string columns as blank-padded fixed-width cells.
+// (system-missing = MCMV::gMissingValue), string columns as texts without padding (StringColumn).
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "host/data/StringColumn.h"
 
 namespace host {
 
@@ -46,7 +48,10 @@ struct VariableInfo {
 struct Column {
   VariableInfo fInfo;
   std::vector<double> fNumbers;  // numeric: one per case
-  std::vector<char> fChars;      // string: fInfo.fWidth bytes per case, blank-padded
+  StringColumn fStrings;         // string: one text per case, without trailing blanks
+
+  // The text of a string cell, unpadded: every reader of string cells goes through here.
+  std::string_view Text(int32_t row) const { return fStrings.At(row); }
 };
 
 class Dataset {
@@ -76,7 +81,6 @@ class Dataset {
   void Rename(int index, const std::string& name);
 
   const double* NumericData(int index) const { return At(index).fNumbers.data(); }
-  const char* StringData(int index) const { return At(index).fChars.data(); }
 
  private:
   std::deque<std::unique_ptr<Column>> fColumns;

@@ -14,6 +14,15 @@ bool EqualPadded(std::string_view value, std::string_view code) {
 
 }  // namespace
 
+const char* UACaseValueReader::GetChars() const {
+  const std::string_view text = GetString();
+  if (fPadded.size() != static_cast<std::size_t>(fWidth)) fPadded.assign(static_cast<std::size_t>(fWidth), ' ');
+  std::fill_n(fPadded.begin(), std::min(fPaddedText, fPadded.size()), ' ');
+  fPaddedText = std::min(text.size(), fPadded.size());
+  std::copy_n(text.begin(), fPaddedText, fPadded.begin());
+  return fPadded.data();
+}
+
 bool UACaseValueReader::IsValidString() const {
   const std::string_view value = GetString();
   for (const std::string& code : fpInfo->fStrMissing) {

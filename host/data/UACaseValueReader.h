@@ -2,6 +2,7 @@
 // Reads one column of the case the iterator stands on. Inline: it runs once per cell.
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "host/data/MCMissing.h"
@@ -14,15 +15,17 @@ class UACaseValueReader {
     const host::Column& col = iterator->GetDataset()->At(column);
     fWidth = col.fInfo.fWidth;
     fpNumbers = col.fNumbers.data();
-    fpChars = col.fChars.data();
+    fpColumn = &col;
     fpInfo = &col.fInfo;
   }
 
   int GetColumn() const { return fColumn; }
   int GetWidth() const { return fWidth; }  // 0: numeric
   double GetNumber() const { return fpNumbers[fpIter->Row()]; }
-  const char* GetChars() const { return fpChars + static_cast<std::size_t>(fpIter->Row()) * fWidth; }
-  std::string_view GetString() const { return {GetChars(), static_cast<std::size_t>(fWidth)}; }
+  // The cell blank-padded to the variable's width; valid until the next call.
+  const char* GetChars() const;
+  // The cell without trailing blanks.
+  std::string_view GetString() const { return fpColumn->Text(fpIter->Row()); }
 
   // False when the value is system-missing or one of the variable's user-missing codes.
   bool IsValid() const {
@@ -42,6 +45,9 @@ class UACaseValueReader {
   int fColumn;
   int fWidth = 0;
   const double* fpNumbers = nullptr;
-  const char* fpChars = nullptr;
+  const host::Column* fpColumn = nullptr;
   const host::VariableInfo* fpInfo = nullptr;
+  // GetChars' padded copy; only the bytes of the last text need blanking again.
+  mutable std::string fPadded;
+  mutable std::size_t fPaddedText = 0;
 };

@@ -35,6 +35,7 @@ struct UAProcDataSourceIter::Encoder {
   int fWidth = 0;
   std::unique_ptr<ObsVecMap> fpCodes;  // category -> code, for categories that need one
   std::vector<double> fKey;            // key being built, reused for every case
+  std::size_t fKeyText = 0;            // bytes of the last string copied into fKey
   int64_t fNextCode = 0;
 
   Encoder(const host::Column& column, bool categorical)
@@ -42,6 +43,7 @@ struct UAProcDataSourceIter::Encoder {
     if (fCategorical) {
       fpCodes = std::make_unique<ObsVecMap>(ObsVecMap::KeySpec{fWidth}, 1);
       fKey.assign(static_cast<std::size_t>(ObsVecMap::KeyCells(fWidth)), 0.0);
+      if (fWidth > 0) std::memset(fKey.data(), ' ', static_cast<std::size_t>(fWidth));
     }
   }
 
@@ -53,9 +55,8 @@ struct UAProcDataSourceIter::Encoder {
     return true;
   }
 
-  // A blank string is missing, as the identifier and empty-case checks take it.
-  bool IsValidString(const char* chars) const {
-    const std::string_view value(chars, static_cast<std::size_t>(fWidth));
+  bool IsValidString(std::string_view value) const {
+    // A blank string is missing, as the identifier and empty-case checks take it.
     if (value.find_first_not_of(' ') == std::string_view::npos) return false;
     for (const std::string& code : fpColumn->fInfo.fStrMissing) {
       const std::size_t common = std::min(value.size(), code.size());
@@ -94,11 +95,15 @@ struct UAProcDataSourceIter::Encoder {
       fKey[0] = value;
       return CodeOfKey();
     }
-    const char* chars = fpColumn->fChars.data() + r * static_cast<std::size_t>(fWidth);
     if (!fCategorical) return MCMV::gMissingValue;  // a string has no continuous value
-    if (!IsValidString(chars)) return -1.0;
-    fKey.back() = 0.0;  // the unused tail of the last cell stays zero
-    std::memcpy(fKey.data(), chars, static_cast<std::size_t>(fWidth));
+    const std::string_view text = fpColumn->Text(row);
+    if (!IsValidString(text)) return -1.0;
+    // The key is the cell blank-padded to the width (the unused tail of the last cell stays
+    // zero); only the bytes of the previous text need blanking again.
+    auto* key = reinterpret_cast<char*>(fKey.data());
+    std::memset(key, ' ', fKeyText);
+    fKeyText = std::min(text.size(), static_cast<std::size_t>(fWidth));
+    std::memcpy(key, text.data(), fKeyText);
     return CodeOfKey();
   }
 };
@@ -134,11 +139,7 @@ bool SameSplitValues(const host::Dataset& data, int32_t a, int32_t b) {
       const double y = column.fNumbers[static_cast<std::size_t>(b)];
       if (x != y && !(std::isnan(x) && std::isnan(y))) return false;
     } else {
-      const auto w = static_cast<std::size_t>(width);
-      if (std::memcmp(column.fChars.data() + static_cast<std::size_t>(a) * w,
-                      column.fChars.data() + static_cast<std::size_t>(b) * w, w) != 0) {
-        return false;
-      }
+      if (column.Text(a) != column.Text(b)) return false;
     }
   }
   return true;
@@ -156,8 +157,7 @@ host::output::SplitValues SplitValuesAt(const host::Dataset& data, int32_t row) 
       text = host::FormatNumber(info, value);
       label = host::FindValueLabel(info, value);
     } else {
-      const auto w = static_cast<std::size_t>(info.fWidth);
-      const std::string_view chars(column.fChars.data() + static_cast<std::size_t>(row) * w, w);
+      const std::string_view chars = column.Text(row);
       text = host::FormatString(chars);
       label = host::FindValueLabel(info, chars);
     }

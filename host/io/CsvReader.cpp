@@ -83,13 +83,13 @@ CsvReader::~CsvReader() {
 
 Status CsvReader::Open() {
   fFd = ::open(OpenPath().c_str(), O_RDONLY | O_CLOEXEC);
-  if (fFd < 0) return fStatus = Status::IoError(fmt::format("{}: cannot open: {}", fPath, ErrnoText()));
+  if (fFd < 0) return fStatus = Status::IoError(fmt::format("{}: cannot open: {}", ShownName(), ErrnoText()));
   fBuffer.resize(fOptions.fBufferSize < 16 ? 16 : fOptions.fBufferSize);
   if (fOptions.fEndOffset >= 0) fUnread = fOptions.fEndOffset - fOptions.fStartOffset;
   fBase = fOptions.fStartOffset;
   if (fOptions.fStartOffset > 0) {
     if (::lseek(fFd, static_cast<off_t>(fOptions.fStartOffset), SEEK_SET) < 0) {
-      return fStatus = Status::IoError(fmt::format("{}: cannot seek: {}", fPath, ErrnoText()));
+      return fStatus = Status::IoError(fmt::format("{}: cannot seek: {}", ShownName(), ErrnoText()));
     }
     return fStatus;  // a part of the file: no byte-order mark here
   }
@@ -108,12 +108,19 @@ bool CsvReader::Refill() {
     fEnd -= fBegin;
     fBegin = 0;
   }
-  if (fEnd == fBuffer.size()) fBuffer.resize(fBuffer.size() * 2);  // one record fills the buffer
+  if (fEnd == fBuffer.size()) {  // one record fills the buffer
+    if (fBuffer.size() >= fOptions.fMaxRecordBytes) {
+      fStatus = Status::Invalid(fmt::format("{}:{}: a record longer than {} bytes (the longest this program reads)",
+                                            ShownName(), fLine, fOptions.fMaxRecordBytes));
+      return false;
+    }
+    fBuffer.resize(std::min(fBuffer.size() * 2, fOptions.fMaxRecordBytes));
+  }
   std::size_t room = fBuffer.size() - fEnd;
   if (fUnread >= 0) room = std::min(room, static_cast<std::size_t>(fUnread));
   const ssize_t n = room == 0 ? 0 : ReadSome(fFd, fBuffer.data() + fEnd, room);
   if (n < 0) {
-    fStatus = Status::IoError(fmt::format("{}: cannot read: {}", fPath, ErrnoText()));
+    fStatus = Status::IoError(fmt::format("{}: cannot read: {}", ShownName(), ErrnoText()));
     return false;
   }
   if (n == 0) fEof = true;
@@ -168,6 +175,7 @@ CsvReader::Step CsvReader::ParseRecord() {
   fAnyEscaped = false;
   int64_t inner_lines = 0;  // line ends inside quoted fields
   for (;;) {
+    if (count == fOptions.fMaxFields) return TooManyFields(p);
     if (p < end && buf[p] == '"') {
       std::size_t q = p + 1;
       bool escaped = false;
@@ -228,6 +236,18 @@ CsvReader::Step CsvReader::ParseRecord() {
   fLine += inner_lines;
   fBegin = p;
   return Step::kRecord;
+}
+
+CsvReader::Step CsvReader::TooManyFields(std::size_t field_start) {
+  const std::string where = Where(PositionAt(field_start));
+  if (fExpectedFields >= 0) {
+    fStatus = Status::Invalid(
+        fmt::format("{}: row has more than {} fields, expected {}", where, fExpectedFields, fExpectedFields));
+  } else {
+    fStatus = Status::Invalid(
+        fmt::format("{}: row has more than {} fields (the most this program reads)", where, fOptions.fMaxFields));
+  }
+  return Step::kError;
 }
 
 void CsvReader::MakeFields() {
@@ -293,7 +313,7 @@ int64_t CsvReader::EstimateRecords() const {
 }
 
 std::string CsvReader::Where(CsvPosition position) const {
-  return fmt::format("{}:{}:{}", fPath, position.fLine, position.fColumn);
+  return fmt::format("{}:{}:{}", ShownName(), position.fLine, position.fColumn);
 }
 
 }  // namespace host::io

@@ -30,6 +30,16 @@ struct CsvOptions {
   int64_t fTwoPartMinBytes = int64_t{16} << 20;
   // The file to open when it is not the one messages name (a copy converted to UTF-8).
   std::string fOpenPath;
+  // Limits that keep a hostile file from taking memory out of proportion: a record may hold at
+  // most fMaxFields fields (counted as they arrive) and take at most fMaxRecordBytes bytes.
+  int fMaxFields = kMaxFieldsDefault;
+  std::size_t fMaxRecordBytes = std::size_t{256} << 20;
+
+  // What messages call the file; empty: its path. A copy of input that could be read only once
+  // (a pipe, standard input) is read under the name it was given.
+  std::string fShownName;
+
+  static constexpr int kMaxFieldsDefault = 1000000;
 };
 
 class CsvReader {
@@ -40,6 +50,12 @@ class CsvReader {
   CsvReader& operator=(const CsvReader&) = delete;
 
   Status Open();
+  // From now on every record must have exactly `count` fields; a record with more stops the
+  // reader at the first field too many (records with fewer are the caller's to report).
+  void ExpectFields(int count) {
+    fOptions.fMaxFields = count;
+    fExpectedFields = count;
+  }
   // Moves to the next record; false at the end of the file or on an error (see status()).
   bool Next();
   const Status& status() const { return fStatus; }
@@ -66,6 +82,8 @@ class CsvReader {
 
   const std::string& Path() const { return fPath; }
   const std::string& OpenPath() const { return fOptions.fOpenPath.empty() ? fPath : fOptions.fOpenPath; }
+  // The file as messages name it.
+  const std::string& ShownName() const { return fOptions.fShownName.empty() ? fPath : fOptions.fShownName; }
   // "path:line:column", the prefix of a message about that place.
   std::string Where(CsvPosition position) const;
 
@@ -90,6 +108,7 @@ class CsvReader {
   }
 
   Step ParseRecord();
+  Step TooManyFields(std::size_t field_start);
   bool Refill();
   void MakeFields();
   CsvPosition PositionAt(std::size_t offset) const;  // within the record being parsed
@@ -114,6 +133,7 @@ class CsvReader {
   std::vector<Range> fRanges;  // the first fFieldCount are the current record's
   int fFieldCount = 0;
   bool fAnyEscaped = false;  // some field of the record holds doubled quotes
+  int fExpectedFields = -1;  // set by ExpectFields
   std::string fScratch;      // unescaped text of fields with doubled quotes
 };
 

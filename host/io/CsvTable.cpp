@@ -9,9 +9,11 @@
 #include <fstream>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <new>
 
 #include "host/io/CsvValues.h"
 #include "host/io/NameRepair.h"
@@ -44,34 +46,8 @@ int64_t CountCharacters(std::string_view text) {
   return count;
 }
 
-// The texts of a string column, one after another, until the cells can be padded to the width
-// of the longest.
-class StringCells {
- public:
-  void Reserve(int64_t rows) { fEnds.reserve(static_cast<std::size_t>(rows)); }
-  void Add(std::string_view text) {
-    fBytes.append(text);
-    fEnds.push_back(fBytes.size());
-    fLongest = std::max(fLongest, text.size());
-  }
-  std::size_t Size() const { return fEnds.size(); }
-  std::size_t Longest() const { return fLongest; }
-  std::string_view At(std::size_t i) const {
-    const std::size_t begin = i == 0 ? 0 : fEnds[i - 1];
-    return std::string_view(fBytes).substr(begin, fEnds[i] - begin);
-  }
-  void Append(const StringCells& other) {
-    const std::size_t shift = fBytes.size();
-    fBytes += other.fBytes;
-    for (std::size_t end : other.fEnds) fEnds.push_back(end + shift);
-    fLongest = std::max(fLongest, other.fLongest);
-  }
-
- private:
-  std::string fBytes;
-  std::vector<std::size_t> fEnds;
-  std::size_t fLongest = 0;
-};
+// The texts of a string column as they are read.
+using StringCells = host::StringColumn;
 
 class ColumnBuilder {
  public:
@@ -80,7 +56,11 @@ class ColumnBuilder {
     if (fString) {
       fCells.Reserve(expected_rows);
     } else {
-      fColumn.fNumbers.reserve(static_cast<std::size_t>(expected_rows));
+      try {
+        fColumn.fNumbers.reserve(static_cast<std::size_t>(expected_rows));
+      } catch (const std::bad_alloc&) {
+        // The estimate is only a hint: the column grows as the rows come instead.
+      }
     }
   }
 
@@ -93,7 +73,7 @@ class ColumnBuilder {
         error = fmt::format("{} is longer than maxLength {}", Quoted(text), fSpec.fMaxLength);
         return false;
       }
-      fCells.Add(text);
+      fCells.Append(text);
       ++fRows;
       return true;
     }
@@ -122,7 +102,7 @@ class ColumnBuilder {
       }
       if (fSpec.fKind != CellKind::kInferred || !FitsWidth(text, error) || !IsUtf8(text, error)) return false;
       BecomeString();
-      fCells.Add(text);
+      fCells.Append(text);
       ++fRows;
       return true;
     }
@@ -158,7 +138,7 @@ class ColumnBuilder {
   // Adds the text of a row read again; false with the reason when it is not UTF-8.
   bool AddBackfill(std::string_view text, std::string& error) {
     if (!IsUtf8(text, error)) return false;
-    fHead.Add(text);
+    fHead.Append(text);
     return true;
   }
 
@@ -190,18 +170,17 @@ class ColumnBuilder {
     info.fWidth = static_cast<int>(width);
     info.fPrint = {1, info.fWidth, 0};
     info.fWrite = info.fPrint;
-    fColumn.fChars.assign(static_cast<std::size_t>(fRows) * width, ' ');
-    char* out = fColumn.fChars.data();
-    const std::size_t blank_head = static_cast<std::size_t>(fRows) - fHead.Size() - fCells.Size();
-    out += blank_head * width;
-    for (const StringCells* cells : {&fHead, &fCells}) {
-      for (std::size_t i = 0; i < cells->Size(); ++i, out += width) {
-        const std::string_view text = cells->At(i);
-        std::copy(text.begin(), text.end(), out);
-      }
+    const int64_t blank_head = fRows - fHead.Size() - fCells.Size();
+    if (blank_head == 0 && fHead.Size() == 0) {
+      fColumn.fStrings = std::move(fCells);
+    } else {
+      fColumn.fStrings.Clear();
+      fColumn.fStrings.AppendBlanks(blank_head);
+      fColumn.fStrings.Append(fHead);
+      fColumn.fStrings.Append(fCells);
     }
-    fHead = StringCells();
-    fCells = StringCells();
+    fHead.Clear();
+    fCells.Clear();
   }
 
  private:
@@ -382,18 +361,16 @@ Status CheckHeaderNames(const CsvReader& reader, const TableSpec& spec, std::vec
   // 2. Names a command can write, the header's text kept as the label of a renamed variable.
   std::vector<Renaming> renamings;
   const std::vector<std::string> names = RepairNames(header, renamings);
-  std::vector<std::string> upper_names;
+  std::unordered_map<std::string, std::size_t> index_by_upper_name;
   for (int i = 0; i < reader.FieldCount(); ++i) {
     const std::string& name = names[static_cast<std::size_t>(i)];
-    std::string upper = UpperAscii(name);
-    auto same = std::find(upper_names.begin(), upper_names.end(), upper);
-    if (same != upper_names.end()) {
-      const auto first = static_cast<std::size_t>(same - upper_names.begin());
+    const auto [same, added] = index_by_upper_name.emplace(UpperAscii(name), columns.size());
+    if (!added) {
+      const std::size_t first = same->second;
       return Status::Invalid(
           fmt::format("{}: duplicate variable name '{}': column {} is '{}' (names are compared without regard to case)",
                       reader.Where(reader.FieldPosition(i)), name, first + 1, columns[first].fInfo.fName));
     }
-    upper_names.push_back(std::move(upper));
     ColumnSpec column;
     column.fInfo.fName = name;
     if (name != header[static_cast<std::size_t>(i)]) column.fInfo.fLabel = header[static_cast<std::size_t>(i)];
@@ -434,7 +411,7 @@ Status ReadHeader(CsvReader& reader, const TableSpec& spec, std::vector<ColumnSp
   if (!spec.fHeader) return Status::Ok();
   if (!reader.Next()) {
     if (!reader.status().ok()) return reader.status();
-    return Status::Invalid(fmt::format("{}: the file is empty: it has no header row", spec.fPath));
+    return Status::Invalid(fmt::format("{}: the file is empty: it has no header row", ShownName(spec)));
   }
   if (columns.empty()) return CheckHeaderNames(reader, spec, columns, report);
   return MatchHeader(reader, spec);
@@ -444,6 +421,7 @@ Status ReadHeader(CsvReader& reader, const TableSpec& spec, std::vector<ColumnSp
 Status ReadRows(CsvReader& reader, const std::vector<ColumnSpec>& columns, std::vector<ColumnBuilder>& builders,
                 int64_t& rows) {
   const int field_count = static_cast<int>(columns.size());
+  reader.ExpectFields(field_count);
   std::string error;
   while (reader.Next()) {
     if (reader.FieldCount() != field_count) {
@@ -484,9 +462,14 @@ void NoteMissingFound(const std::vector<ColumnBuilder>& builders, LoadReport* re
 
 // A new dataset with one variable per column, and the builder that fills each.
 std::unique_ptr<host::Dataset> NewDataset(const TableSpec& spec, const std::vector<ColumnSpec>& columns,
-                                          int64_t expected_rows, std::vector<ColumnBuilder>& builders) {
+                                          int64_t& expected_rows, std::vector<ColumnBuilder>& builders) {
+  // A record takes at least a byte per column (a delimiter or its line end), so the estimate from
+  // the first lines never reserves more cells than the file has bytes.
+  std::error_code ec;
+  const auto file_size = static_cast<int64_t>(std::filesystem::file_size(spec.fPath, ec));
+  if (!ec) expected_rows = std::min(expected_rows, file_size / std::max<int64_t>(1, std::ssize(columns)) + 1);
   auto dataset = std::make_unique<host::Dataset>();
-  dataset->fName = std::filesystem::path(spec.fPath).filename().string();
+  dataset->fName = std::filesystem::path(ShownName(spec)).filename().string();
   builders.reserve(columns.size());
   for (const ColumnSpec& column : columns) {
     host::VariableInfo info = column.fInfo;
@@ -500,7 +483,7 @@ std::unique_ptr<host::Dataset> NewDataset(const TableSpec& spec, const std::vect
 Result<std::unique_ptr<host::Dataset>> ReadSequentially(const TableSpec& spec, LoadReport* report) {
   CsvReader reader(spec.fPath, spec.fCsv);
   VD_RETURN_IF_ERROR(reader.Open());
-  const int64_t expected_rows = std::min(reader.EstimateRecords(), kMaxCases);
+  int64_t expected_rows = std::min(reader.EstimateRecords(), kMaxCases);
   std::vector<ColumnSpec> columns = spec.fColumns;
   VD_RETURN_IF_ERROR(ReadHeader(reader, spec, columns, report));
 
@@ -563,7 +546,7 @@ std::unique_ptr<host::Dataset> ReadInTwoParts(const TableSpec& spec, int64_t spl
   first_options.fEndOffset = split;
   CsvReader first(spec.fPath, first_options);
   if (!first.Open().ok()) return nullptr;
-  const int64_t expected_rows = std::min(first.EstimateRecords(), kMaxCases);
+  int64_t expected_rows = std::min(first.EstimateRecords(), kMaxCases);
   std::vector<ColumnSpec> columns = spec.fColumns;
   if (!ReadHeader(first, spec, columns, report).ok()) return nullptr;
 
@@ -581,14 +564,32 @@ std::unique_ptr<host::Dataset> ReadInTwoParts(const TableSpec& spec, int64_t spl
   second_options.fStartOffset = split;
   Status second_status;
   int64_t second_rows = 0;
-  std::thread second_reader([&] {
-    CsvReader second(spec.fPath, second_options);
-    second_status = second.Open();
-    if (second_status.ok()) second_status = ReadRows(second, columns, second_builders, second_rows);
-  });
+  // What either thread throws (out of memory, say) reaches the caller once both have stopped.
+  std::exception_ptr second_error;
+  std::thread second_reader;
+  try {
+    second_reader = std::thread([&] {
+      try {
+        CsvReader second(spec.fPath, second_options);
+        second_status = second.Open();
+        if (second_status.ok()) second_status = ReadRows(second, columns, second_builders, second_rows);
+      } catch (...) {
+        second_error = std::current_exception();
+      }
+    });
+  } catch (const std::system_error&) {
+    return nullptr;  // no second thread: read in one piece
+  }
   int64_t rows = 0;
-  const Status first_status = ReadRows(first, columns, builders, rows);
+  Status first_status;
+  try {
+    first_status = ReadRows(first, columns, builders, rows);
+  } catch (...) {
+    second_reader.join();
+    throw;
+  }
   second_reader.join();
+  if (second_error) std::rethrow_exception(second_error);
   if (!first_status.ok() || !second_status.ok() || rows + second_rows > kMaxCases) return nullptr;
   for (std::size_t c = 0; c < builders.size(); ++c) {
     if (!builders[c].CanAppend(second_builders[c])) return nullptr;
@@ -646,7 +647,7 @@ Result<CsvPosition> LocateCell(const TableSpec& spec, int64_t record, int column
   for (int64_t row = 0; row <= record; ++row) {
     if (!reader.Next()) {
       if (!reader.status().ok()) return reader.status();
-      return Status::Invalid(fmt::format("{}: has no record {}", spec.fPath, record + 1));
+      return Status::Invalid(fmt::format("{}: has no record {}", ShownName(spec), record + 1));
     }
   }
   return column < reader.FieldCount() ? reader.FieldPosition(column) : reader.EndPosition();

@@ -53,6 +53,11 @@ struct TableSpec {
 // `report` (may be null) receives the renamings and the missing-value tokens met.
 Result<std::unique_ptr<host::Dataset>> ReadCsvTable(const TableSpec& spec, LoadReport* report = nullptr);
 
+// The file as messages name it (CsvOptions::fShownName, else its path).
+inline const std::string& ShownName(const TableSpec& spec) {
+  return spec.fCsv.fShownName.empty() ? spec.fPath : spec.fCsv.fShownName;
+}
+
 // Where a cell of the file starts: `record` counts data records from 0, the header excluded.
 Result<CsvPosition> LocateCell(const TableSpec& spec, int64_t record, int column);
 

@@ -1,15 +1,21 @@
 #include "host/io/DataPackage.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <new>
 #include <nlohmann/json.hpp>
 #include <unordered_set>
+#include <vector>
 
 #include "host/io/CsvDialect.h"
 #include "host/io/CsvTable.h"
@@ -52,9 +58,42 @@ std::pair<int64_t, int64_t> LineColumn(const std::string& text, std::size_t offs
   return {line, column};
 }
 
+// Deeper nesting than any descriptor needs; the limit keeps the parser, and everything that walks
+// the parsed document recursively, far from the end of the stack.
+constexpr int kMaxJsonDepth = 256;
+
+// The offset of the first bracket that opens a level beyond kMaxJsonDepth, counting '[' and '{'
+// outside strings; npos when there is none. Malformed text is left for the parser to describe.
+std::size_t FindTooDeep(const std::string& text) {
+  int depth = 0;
+  bool in_string = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (in_string) {
+      if (c == '\\') {
+        ++i;  // the escaped character, a quote say
+      } else if (c == '"') {
+        in_string = false;
+      }
+    } else if (c == '"') {
+      in_string = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) return i;
+    } else if ((c == ']' || c == '}') && depth > 0) {
+      --depth;
+    }
+  }
+  return std::string::npos;
+}
+
 Result<json> ParseJsonFile(const std::string& path) {
   auto text = ReadTextFile(path);
   if (!text.ok()) return text.status();
+  if (const std::size_t deep = FindTooDeep(*text); deep != std::string::npos) {
+    const auto [line, column] = LineColumn(*text, deep);
+    return Status::Invalid(fmt::format("{}:{}:{}: nested more than {} levels deep (the most this program reads)",
+                                       path, line, column, kMaxJsonDepth));
+  }
   try {
     return json::parse(*text);
   } catch (const json::parse_error& error) {
@@ -76,6 +115,23 @@ Status CheckLocalPath(const std::string& path, const std::string& where) {
   const bool escapes = std::any_of(p.begin(), p.end(), [](const fs::path& part) { return part == ".."; });
   if (path.empty() || p.is_absolute() || escapes) {
     return Status::Invalid(fmt::format("{}: '{}' must be a path relative to the package, inside it", where, path));
+  }
+  return Status::Ok();
+}
+
+// A file named by a package must lie inside the package's folder once every symbolic link on
+// the way is followed: a link may not lead a package to read, or --save to copy out, a file
+// elsewhere. A file that does not exist is left for the reader to report.
+Status CheckInsidePackage(const fs::path& base, const std::string& relative, const std::string& where) {
+  std::error_code error;
+  const fs::path folder = fs::canonical(base.empty() ? fs::path(".") : base, error);
+  if (error) return Status::Ok();
+  const fs::path target = fs::canonical(folder / relative, error);
+  if (error) return Status::Ok();
+  const fs::path inside = target.lexically_relative(folder);
+  if (inside.empty() || *inside.begin() == "..") {
+    return Status::Invalid(fmt::format("{}: '{}' leads outside the package folder (to '{}') through a symbolic link",
+                                       where, relative, target.string()));
   }
   return Status::Ok();
 }
@@ -118,8 +174,7 @@ std::string ValueText(const host::Dataset& data, int index, int32_t row) {
   const host::Column& column = data.At(index);
   const auto r = static_cast<std::size_t>(row);
   if (column.fInfo.fWidth == 0) return host::FormatNumber(column.fInfo, column.fNumbers[r]);
-  const auto w = static_cast<std::size_t>(column.fInfo.fWidth);
-  return host::FormatString(std::string_view(column.fChars.data() + r * w, w));
+  return host::FormatString(column.Text(row));
 }
 
 // Split groups must be runs of consecutive cases: a group that comes back after another is an
@@ -137,8 +192,11 @@ Status CheckGrouped(const host::Dataset& data, const TableSpec& table) {
         const double value = column.fNumbers[r] == 0.0 ? 0.0 : column.fNumbers[r];  // -0 is 0
         key.append(reinterpret_cast<const char*>(&value), sizeof value);
       } else {
-        const auto w = static_cast<std::size_t>(column.fInfo.fWidth);
-        key.append(column.fChars.data() + r * w, w);
+        // Its length first, so that no two lists of texts give the same key.
+        const std::string_view text = column.Text(row);
+        const uint64_t size = text.size();
+        key.append(reinterpret_cast<const char*>(&size), sizeof size);
+        key.append(text);
       }
     }
     return key;
@@ -158,7 +216,7 @@ Status CheckGrouped(const host::Dataset& data, const TableSpec& table) {
     const bool several = data.fSplitVars.size() > 1;
     auto position = LocateCell(table, row, data.fSplitVars.front());
     const std::string where =
-        position.ok() ? fmt::format("{}:{}:{}", table.fPath, position->fLine, position->fColumn) : table.fPath;
+        position.ok() ? fmt::format("{}:{}:{}", ShownName(table), position->fLine, position->fColumn) : ShownName(table);
     return Status::Invalid(
         fmt::format("{}: the data are not grouped by the split variable{} {}: {} {} {} again after other values", where,
                     several ? "s" : "", names, several ? "values" : "value", values, several ? "appear" : "appears"));
@@ -272,6 +330,7 @@ namespace {
 
 Result<std::unique_ptr<host::Dataset>> LoadByKind(const std::string& path, const LoadOptions& options,
                                                   LoadReport* report) {
+  if (path == "-") return LoadCsv(path, options, report);
   std::error_code error;
   if (fs::is_directory(path, error)) return LoadDataPackage((fs::path(path) / "datapackage.json").string(), options);
   std::string extension = fs::path(path).extension().string();
@@ -283,21 +342,92 @@ Result<std::unique_ptr<host::Dataset>> LoadByKind(const std::string& path, const
 
 }  // namespace
 
+namespace {
+
+// Standard input ("-"), a pipe such as <(...) or a terminal: what can be read only once.
+bool ReadableOnlyOnce(const std::string& path) {
+  if (path == "-") return true;
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
+// A copy, in a temporary file, of input that can be read only once: the table is read from it
+// as often as it needs (a second pass, two halves, a cell located for a message). Removed when
+// the copy goes.
+class OnceReadCopy {
+ public:
+  OnceReadCopy() = default;
+  OnceReadCopy(const OnceReadCopy&) = delete;
+  OnceReadCopy& operator=(const OnceReadCopy&) = delete;
+  ~OnceReadCopy() {
+    if (!fPath.empty()) ::unlink(fPath.c_str());
+  }
+
+  Status Make(const std::string& source, const std::string& shown) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = fmt::format("{}/validatedata-input-XXXXXX", tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
+    const int out = ::mkstemp(pattern.data());
+    if (out < 0) return Status::IoError(fmt::format("{}: cannot make a temporary copy: {}", shown, std::strerror(errno)));
+    fPath = pattern;
+    const int in = source == "-" ? STDIN_FILENO : ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    Status status;
+    if (in < 0) status = Status::IoError(fmt::format("{}: cannot open: {}", shown, std::strerror(errno)));
+    std::vector<char> buffer(std::size_t{1} << 20);
+    while (status.ok()) {
+      const ssize_t n = ::read(in, buffer.data(), buffer.size());
+      if (n == 0) break;
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        status = Status::IoError(fmt::format("{}: cannot read: {}", shown, std::strerror(errno)));
+        break;
+      }
+      for (ssize_t done = 0; done < n && status.ok();) {
+        const ssize_t w = ::write(out, buffer.data() + done, static_cast<std::size_t>(n - done));
+        if (w < 0 && errno == EINTR) continue;
+        if (w < 0) status = Status::IoError(fmt::format("{}: cannot write its temporary copy {}: {}", shown, fPath,
+                                                        std::strerror(errno)));
+        done += w < 0 ? 0 : w;
+      }
+    }
+    if (in >= 0 && in != STDIN_FILENO) ::close(in);
+    if (::close(out) != 0 && status.ok()) {
+      status = Status::IoError(fmt::format("{}: cannot write its temporary copy {}: {}", shown, fPath,
+                                           std::strerror(errno)));
+    }
+    return status;
+  }
+  const std::string& Path() const { return fPath; }
+
+ private:
+  std::string fPath;
+};
+
+}  // namespace
+
 Result<std::unique_ptr<host::Dataset>> LoadCsv(const std::string& csvPath, const LoadOptions& options,
                                                LoadReport* report) {
-  // 1. The text in UTF-8, converted when it is not; its first lines say the delimiter. They are
-  // read once more by the reader: no pass over the file of its own.
-  auto source = CsvSource::Open(csvPath, options.fEncoding);
-  if (!source.ok()) return source.status();
+  // 1. Input that can be read only once (a pipe, standard input) is copied to a temporary file
+  // first: the table is read from it as often as it needs.
+  OnceReadCopy copy;
   TableSpec table;
   table.fPath = csvPath;
-  if (source->ReadPath() != csvPath) table.fCsv.fOpenPath = source->ReadPath();
+  if (ReadableOnlyOnce(csvPath)) {
+    table.fCsv.fShownName = csvPath == "-" ? "<stdin>" : csvPath;
+    VD_RETURN_IF_ERROR(copy.Make(csvPath, table.fCsv.fShownName));
+    table.fPath = copy.Path();
+  }
+
+  // 2. The text in UTF-8, converted when it is not; its first lines say the delimiter. They are
+  // read once more by the reader: no pass over the file of its own.
+  auto source = CsvSource::Open(table.fPath, options.fEncoding);
+  if (!source.ok()) return source.status();
+  if (source->ReadPath() != table.fPath) table.fCsv.fOpenPath = source->ReadPath();
   const bool detect = options.fDelimiter == 0;
   table.fCsv.fDelimiter = detect ? DetectDelimiter(source->Head(), source->HeadIsWhole()) : options.fDelimiter;
   table.fInferredMissing = options.fMissingTokens ? *options.fMissingTokens : kMissingTokens;
   table.fInferredDecimalComma = options.fDecimalComma;
 
-  // 2. The columns, their types found from the cells.
+  // 3. The columns, their types found from the cells.
   LoadReport local_report;
   if (report == nullptr) report = &local_report;
   *report = LoadReport();
@@ -350,6 +480,7 @@ Result<std::unique_ptr<host::Dataset>> ReadDataPackage(const std::string& descri
   if (!relative.ok()) return relative.status();
   VD_RETURN_IF_ERROR(CheckNoBareCsvOptions(options, descriptorPath));
   TableSpec table;
+  VD_RETURN_IF_ERROR(CheckInsidePackage(base, *relative, where));
   table.fPath = (base / *relative).string();
   table.fSchema = descriptorPath;
   VD_RETURN_IF_ERROR(ReadDialect(*resource, where, table));
@@ -364,6 +495,7 @@ Result<std::unique_ptr<host::Dataset>> ReadDataPackage(const std::string& descri
   if (schema == nullptr) return Status::Invalid(fmt::format("{}: the resource has no 'schema'", where));
   if (schema->is_string()) {
     VD_RETURN_IF_ERROR(CheckLocalPath(schema->get<std::string>(), where));
+    VD_RETURN_IF_ERROR(CheckInsidePackage(base, schema->get<std::string>(), where));
     table.fSchema = (base / schema->get<std::string>()).string();
     auto loaded = ParseJsonFile(table.fSchema);
     if (!loaded.ok()) return loaded.status();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "host/io/CsvValues.h"
 #include "host/data/VornVarName.h"
@@ -314,7 +315,7 @@ Result<std::vector<ColumnSpec>> ColumnsFromSchema(const json& schema, const std:
     return Status::Invalid(fmt::format("{}: the schema's 'missingValues' must be a list", source));
   }
   std::vector<ColumnSpec> columns;
-  std::vector<std::string> upper_names;
+  std::unordered_map<std::string, std::size_t> index_by_upper_name;
   int number = 0;
   for (const json& field : schema["fields"]) {
     ++number;
@@ -325,14 +326,12 @@ Result<std::vector<ColumnSpec>> ColumnsFromSchema(const json& schema, const std:
     ColumnSpec column;
     column.fInfo.fName = field["name"].get<std::string>();
     const std::string where = fmt::format("{}: field '{}'", source, column.fInfo.fName);
-    std::string upper = UpperAscii(column.fInfo.fName);
-    auto same = std::find(upper_names.begin(), upper_names.end(), upper);
-    if (same != upper_names.end()) {
+    const auto [same, added] = index_by_upper_name.emplace(UpperAscii(column.fInfo.fName), columns.size());
+    if (!added) {
       return Status::Invalid(fmt::format(
           "{}: duplicate variable name: field {} is '{}' (names are compared without regard to case)", where,
-          same - upper_names.begin() + 1, columns[static_cast<std::size_t>(same - upper_names.begin())].fInfo.fName));
+          same->second + 1, columns[same->second].fInfo.fName));
     }
-    upper_names.push_back(std::move(upper));
     VD_RETURN_IF_ERROR(FieldReader(field, where, column).Read(schema_missing));
     columns.push_back(std::move(column));
   }

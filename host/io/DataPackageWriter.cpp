@@ -146,11 +146,6 @@ std::string CellText(CellType type, double value) {
   }
 }
 
-std::string_view Unpadded(std::string_view chars) {
-  const std::size_t end = chars.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view() : chars.substr(0, end + 1);
-}
-
 json ValueJson(CellType type, double value) {
   if (type == CellType::kNumber || type == CellType::kInteger) {
     if (std::trunc(value) == value && std::fabs(value) < kMaxExactInteger) return static_cast<int64_t>(value);
@@ -224,8 +219,7 @@ Status WriteCsv(const host::Dataset& dataset, const std::vector<CellType>& types
       const host::Column& column = dataset.At(c);
       const CellType type = types[static_cast<std::size_t>(c)];
       if (type == CellType::kString) {
-        const auto w = static_cast<std::size_t>(column.fInfo.fWidth);
-        writer.Field(Unpadded(std::string_view(column.fChars.data() + r * w, w)), c == 0);
+        writer.Field(column.Text(row), c == 0);
         continue;
       }
       const double value = column.fNumbers[r];

@@ -1,6 +1,7 @@
 #include "host/syntax/UniversalParser.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <fmt/format.h>
@@ -53,6 +54,9 @@ class SubcommandReader {
                    const ParserMessage& message)
       : fTokens(tokens), fDescriptor(descriptor), fTarget(target), fMsg(message) {}
 
+  // Reads from `pos`; first notes where each keyword of the subcommand is last written with "=",
+  // so that deciding whether a list ends takes one look per token however often keywords repeat.
+
   bool Read(std::size_t& pos);
 
  private:
@@ -81,9 +85,15 @@ class SubcommandReader {
   const SubComDescriptor& fDescriptor;
   SubComObj& fTarget;
   const ParserMessage& fMsg;
+  std::unordered_map<std::string, std::size_t> fLastWithEquals;  // upper-case keyword -> token index
 };
 
 bool SubcommandReader::Read(std::size_t& pos) {
+  for (std::size_t at = pos; !AtEnd(at); ++at) {
+    if (IsKeyword(fTokens[at]) && at + 1 < fTokens.size() && fTokens[at + 1].fType == Token::kEquals) {
+      fLastWithEquals[fTokens[at].fUpper] = at;
+    }
+  }
   while (!AtEnd(pos)) {
     const Token& keyword = fTokens[pos];
     if (!IsKeyword(keyword)) {
@@ -120,13 +130,8 @@ bool SubcommandReader::EndsList(std::size_t pos, bool firstValue) const {
   if (withEquals) return true;
   if (firstValue) return false;
   if (fTarget.getParamObj(fDescriptor.findParam(token.fUpper)->getName()) != nullptr) return false;
-  for (std::size_t later = pos + 1; !AtEnd(later); ++later) {
-    if (fTokens[later].fType == Token::kName && fTokens[later].fUpper == token.fUpper && later + 1 < fTokens.size() &&
-        fTokens[later + 1].fType == Token::kEquals) {
-      return false;
-    }
-  }
-  return true;
+  const auto later = fLastWithEquals.find(token.fUpper);
+  return later == fLastWithEquals.end() || later->second <= pos;
 }
 
 bool SubcommandReader::ReadValue(const ParamDescriptor& descriptor, ParamObj& param, std::size_t& pos,

@@ -36,10 +36,9 @@ void AddString(host::Dataset& data, const std::string& name, const char* (*value
   info.fWidth = 4;
   info.fMeasure = host::kNominal;
   int index = data.AddVariable(info);
-  for (int row = 0; row < kCases; ++row) {
-    std::string text = value(row);
-    std::copy(text.begin(), text.end(), data.At(index).fChars.begin() + row * 4);
-  }
+  host::StringColumn& cells = data.At(index).fStrings;
+  cells.Clear();
+  for (int row = 0; row < kCases; ++row) cells.Append(value(row));
 }
 
 // outcome: nominal 0/1; group: strings a/b/c, tied to the outcome; groupnum: the same as numbers;

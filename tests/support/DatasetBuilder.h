@@ -33,10 +33,11 @@ inline int AddStringVariable(host::Dataset& data, const std::string& name, int w
   info.fWrite = info.fPrint;
   info.fMeasure = host::kNominal;
   const int index = data.AddVariable(std::move(info));
-  for (std::size_t k = 0; k < values.size(); ++k) {
-    std::string cell = values[k];
-    cell.resize(static_cast<std::size_t>(width), ' ');
-    std::copy(cell.begin(), cell.end(), data.At(index).fChars.begin() + static_cast<std::ptrdiff_t>(k) * width);
+  if (!values.empty()) {
+    host::StringColumn& cells = data.At(index).fStrings;
+    cells.Clear();
+    for (const std::string& value : values) cells.Append(value);
+    cells.AppendBlanks(data.CaseCount() - cells.Size());
   }
   return index;
 }

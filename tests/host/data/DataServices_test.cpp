@@ -20,10 +20,10 @@ int AddString(host::Dataset& data, const std::string& name, int width, const std
   info.fName = name;
   info.fWidth = width;
   const int index = data.AddVariable(info);
-  for (std::size_t row = 0; row < values.size(); ++row) {
-    std::memcpy(data.At(index).fChars.data() + row * static_cast<std::size_t>(width), values[row].data(),
-                values[row].size());
-  }
+  host::StringColumn& cells = data.At(index).fStrings;
+  cells.Clear();
+  for (const std::string& value : values) cells.Append(value);
+  cells.AppendBlanks(data.CaseCount() - cells.Size());
   return index;
 }
 
@@ -35,7 +35,8 @@ TEST(Dataset, AddVariableSizesStorageAndFindIgnoresCase) {
   EXPECT_EQ(data.AddVariable(numeric), 0);
   EXPECT_EQ(data.At(0).fNumbers, (std::vector<double>{kSysmis, kSysmis, kSysmis}));
   EXPECT_EQ(AddString(data, "name", 4, {}), 1);
-  EXPECT_EQ(std::string(data.At(1).fChars.begin(), data.At(1).fChars.end()), std::string(12, ' '));
+  ASSERT_EQ(data.At(1).fStrings.Size(), 3);
+  for (int32_t row = 0; row < 3; ++row) EXPECT_EQ(data.At(1).Text(row), "");
   EXPECT_EQ(data.Find("AGE"), 0);
   EXPECT_EQ(data.Find("nAmE"), 1);
   EXPECT_EQ(data.Find("other"), -1);

@@ -53,9 +53,8 @@ class IterTest : public ::testing::Test {
     s.fStrMissing = {"n/a"};
     fData.AddVariable(s);
     const char* texts[] = {"blue", "n/a", "a longer s", "blue", ""};
-    for (int row = 0; row < 5; ++row) {
-      std::memcpy(fData.At(2).fChars.data() + row * 10, texts[row], std::strlen(texts[row]));
-    }
+    fData.At(2).fStrings.Clear();
+    for (const char* text : texts) fData.At(2).fStrings.Append(text);
     host::SetActiveDataset(&fData);
   }
   void TearDown() override {

@@ -93,8 +93,7 @@ std::string Cell(const host::Dataset& data, int index, int row) {
     const double value = column.fNumbers[static_cast<std::size_t>(row)];
     return value == kSysmis ? "." : host::FormatNumber(column.fInfo, value);
   }
-  const auto w = static_cast<std::size_t>(column.fInfo.fWidth);
-  return host::FormatString(std::string_view(column.fChars.data() + static_cast<std::size_t>(row) * w, w));
+  return host::FormatString(column.Text(row));
 }
 
 // Every cell of the dataset, row by row, each column's kind first ("n" numeric, "s" string).

@@ -48,7 +48,7 @@ TEST_P(CsvTwoPartTest, EqualsTheOnePieceRead) {
   for (int c = 0; c < e.ColumnCount(); ++c) {
     EXPECT_EQ(a.At(c).fInfo.fWidth, e.At(c).fInfo.fWidth) << c;
     EXPECT_EQ(a.At(c).fNumbers, e.At(c).fNumbers) << c;
-    EXPECT_EQ(a.At(c).fChars, e.At(c).fChars) << c;
+    EXPECT_TRUE(a.At(c).fStrings == e.At(c).fStrings) << c;
     EXPECT_EQ(a.At(c).fInfo.fPrint.fDecimals, e.At(c).fInfo.fPrint.fDecimals) << c;
   }
 }

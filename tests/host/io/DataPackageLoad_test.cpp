@@ -18,8 +18,7 @@ std::string Cell(const host::Dataset& data, const std::string& name, int row) {
   if (index < 0) return "?";
   const host::Column& column = data.At(index);
   if (column.fInfo.fWidth == 0) return host::FormatNumber(column.fInfo, column.fNumbers[static_cast<std::size_t>(row)]);
-  const auto w = static_cast<std::size_t>(column.fInfo.fWidth);
-  return host::FormatString(std::string_view(column.fChars.data() + static_cast<std::size_t>(row) * w, w));
+  return host::FormatString(column.Text(row));
 }
 
 // A package with one resource "data.csv" and the given schema fields (JSON text) and extras.
@@ -175,7 +174,7 @@ const ErrorCase kErrorCases[] = {
      "{dir}/data.csv:1:5: duplicate variable name 'X': column 1 is 'x' (names are compared without regard to "
      "case)"},
     {"ragged row, too few", Package(kTwoNumbers), "a,b\n1,2\n3\n", "{dir}/data.csv:3:2: row has 1 fields, expected 2"},
-    {"ragged row, too many", Package(kTwoNumbers), "a,b\n1,2,3\n", "{dir}/data.csv:2:5: row has 3 fields, expected 2"},
+    {"ragged row, too many", Package(kTwoNumbers), "a,b\n1,2,3\n", "{dir}/data.csv:2:5: row has more than 2 fields, expected 2"},
     {"not a number", Package(kTwoNumbers), "a,b\n1,2\n12.5,abc\n",
      "{dir}/data.csv:3:6: field 'b': expected an integer, found 'abc'"},
     {"not an integer", Package(kTwoNumbers), "a,b\n1,2.5\n",

@@ -32,7 +32,7 @@ void ExpectSameVariable(const host::Column& a, const host::Column& b) {
     EXPECT_EQ(std::signbit(a.fNumbers[i]), std::signbit(b.fNumbers[i])) << x.fName << " row " << i;
     EXPECT_EQ(a.fNumbers[i], b.fNumbers[i]) << x.fName << " row " << i;
   }
-  EXPECT_EQ(a.fChars, b.fChars) << x.fName;
+  EXPECT_TRUE(a.fStrings == b.fStrings) << x.fName;
 }
 
 TEST(WriteDataPackage, SavedPackageReadsBackUnchanged) {

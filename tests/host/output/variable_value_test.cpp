@@ -36,8 +36,9 @@ class VariableValueTest : public ::testing::Test {
     fSite = fData.AddVariable(site);
     // Case 1: age 1, site "A"; case 2: age missing, site "BC".
     fData.At(fAge).fNumbers = {1, MCMV::gMissingValue};
-    std::string chars = "A   BC  ";
-    fData.At(fSite).fChars.assign(chars.begin(), chars.end());
+    fData.At(fSite).fStrings.Clear();
+    fData.At(fSite).fStrings.Append("A");
+    fData.At(fSite).fStrings.Append("BC");
     host::SetActiveDataset(&fData);
   }
   void TearDown() override { host::SetActiveDataset(nullptr); }

@@ -153,6 +153,20 @@ TEST_F(ParserUniversal, VariablesNamedLikeKeywords) {
   }
 }
 
+// A keyword repeated as a value, 100,000 times, in a list the keyword itself follows with "=":
+// deciding where the list ends takes one look per token (the parser used to rescan to the end of
+// the subcommand for each, 26 s here).
+TEST_F(ParserUniversal, KeywordRepeatedManyTimesInAList) {
+  constexpr int kRepeats = 100000;
+  std::string text = "DEMO VARIABLES=a";
+  for (int i = 0; i < kRepeats; ++i) text += " ID";
+  ASSERT_EQ(Parse(text + " ID=b."), 0) << parser_test::AllMessageText();
+  const std::vector<Token>& variables = fSpec.getSubComObj("")->getParamObj("VARIABLES")->Values();
+  ASSERT_EQ(variables.size(), std::size_t{kRepeats} + 1);
+  EXPECT_EQ(variables.back().fText, "ID");
+  ASSERT_EQ(fSpec.getSubComObj("")->getParamObj("ID")->Values().size(), 1u);
+}
+
 struct ErrorCase {
   const char* fText;
   const char* fMessage;

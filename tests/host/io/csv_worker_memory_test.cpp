@@ -1,0 +1,54 @@
+// Out of memory on the second thread of a two-half CSV read: the exception reaches the caller
+// (who turns it into the out-of-memory message), instead of ending the process. This program
+// replaces operator new, so it is built apart from the other tests.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <thread>
+
+#include "host/io/CsvTable.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+// While set, every allocation on a thread other than the test's own fails.
+std::atomic<bool> gFailOffMain{false};
+std::thread::id gMainThread;
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+  if (gFailOffMain.load(std::memory_order_relaxed) && std::this_thread::get_id() != gMainThread) {
+    throw std::bad_alloc();
+  }
+  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+
+namespace {
+
+TEST(CsvWorkerMemory, OutOfMemoryOnTheSecondThreadReachesTheCaller) {
+  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one processor: no second thread";
+  TempDir dir;
+  std::string text = "id,x,s\n";
+  for (int i = 0; i < 20000; ++i) text += std::to_string(i) + ",1.5,abc\n";
+  host::io::TableSpec spec;
+  spec.fPath = dir.Write("data.csv", text);
+  spec.fCsv.fTwoPartMinBytes = 1;
+
+  gMainThread = std::this_thread::get_id();
+  gFailOffMain = true;
+  EXPECT_THROW(host::io::ReadCsvTable(spec), std::bad_alloc);
+  gFailOffMain = false;
+
+  auto loaded = host::io::ReadCsvTable(spec);  // and nothing is left behind that stops a new read
+  ASSERT_TRUE(loaded.ok()) << loaded.status().message();
+  EXPECT_EQ((*loaded)->CaseCount(), 20000);
+}
+
+}  // namespace
