@@ -18,6 +18,7 @@
 #include "host/io/DataPackage.h"
 #include "host/output/BpError.h"
 #include "host/output/OutputApi.h"
+#include "host/rules/RuleOutcomes.h"
 #include "host/syntax/CommandText.h"
 
 namespace app {
@@ -178,6 +179,7 @@ int RunValidation(const RunOptions& options) {
   InstallStopHandler();
 
   host::output::ResetDocument();
+  host::rules::RuleOutcomes ruleOutcomes({/*fRecomputeStored=*/options.fEvaluateRules});
   bool commandFailed = false;
   for (std::size_t number = 0; number < commands.size(); ++number) {
     const host::syntax::CommandText& command = commands[number];
@@ -203,6 +205,7 @@ int RunValidation(const RunOptions& options) {
                                        dataset->CaseCount(), !dataset->fSplitVars.empty());
     }
     host::syntax::SetCurrentCommand(command, syntaxName);
+    ruleOutcomes.PrepareAndReport(*dataset);  // outcome variables the rules name, before the command reads them
     module.Validate()(0);
     if (host::output::CountMessages(3) > errorsBefore) commandFailed = true;
   }

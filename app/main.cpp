@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
   cli.add_option("--weight", run.fWeightBy, "weight variable");
   cli.add_flag("--ascii", run.fAscii, "plain characters for table lines");
   cli.add_flag("--fail-on-findings", run.fFailOnFindings, "exit with status 3 when any check reported a problem");
+  cli.add_flag("--evaluate-rules", run.fEvaluateRules,
+               "recompute every rule outcome variable from its rule, also those the data holds");
   cli.add_flag("--quiet", run.fQuiet, "no text output on standard output, no progress on standard error");
 
   app::RankRunOptions rank;
