@@ -36,12 +36,6 @@ std::string Quoted(std::string_view text) {
   return fmt::format("'{}...'", text.substr(0, cut));
 }
 
-int64_t CountCharacters(std::string_view text) {
-  int64_t count = 0;
-  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-  return count;
-}
-
 // The texts of a string column, one after another, until the cells can be padded to the width
 // of the longest.
 class StringCells {
@@ -86,11 +80,6 @@ class ColumnBuilder {
   bool Add(std::string_view text, std::string& error) {
     if (fString) {
       if (!FitsWidth(text, error)) return false;
-      if (fSpec.fMaxLength > 0 && static_cast<int64_t>(text.size()) > fSpec.fMaxLength &&
-          CountCharacters(text) > fSpec.fMaxLength) {
-        error = fmt::format("{} is longer than maxLength {}", Quoted(text), fSpec.fMaxLength);
-        return false;
-      }
       fCells.Add(text);
       ++fRows;
       return true;

@@ -13,6 +13,7 @@
 
 #include "host/io/CsvTable.h"
 #include "host/io/DataPackageSchema.h"
+#include "host/io/SchemaConstraints.h"
 #include "host/data/ValueFormat.h"
 
 namespace host::io {
@@ -343,6 +344,7 @@ Result<std::unique_ptr<host::Dataset>> ReadDataPackage(const std::string& descri
   auto dataset = ReadCsvTable(table);
   if (!dataset.ok()) return dataset.status();
   (*dataset)->fFileAttributes = std::move(file_attributes);
+  VD_RETURN_IF_ERROR(AddConstraintRules(*schema, table.fSchema, **dataset));
   VD_RETURN_IF_ERROR(ApplySplitAndWeight(**dataset, table, split_by, split_source, weight_by, weight_source));
   return dataset;
 }
