@@ -11,7 +11,8 @@ int main(int argc, char** argv) {
 
   app::RunOptions run;
   cli.add_option("--data", run.fDataPath, "data package (datapackage.json or its folder) or CSV file")->check(CLI::ExistingPath);
-  auto* syntax = cli.add_option("--syntax", run.fSyntaxPath, "syntax file with one or more VALIDATEDATA commands")
+  auto* syntax = cli.add_option("--syntax", run.fSyntaxPath,
+                                "syntax file with one or more VALIDATEDATA commands (none: the default check)")
                      ->check(CLI::ExistingFile);
   auto* text = cli.add_option("-e,--execute", run.fSyntaxText, "command text to run");
   syntax->excludes(text);
@@ -46,8 +47,8 @@ int main(int argc, char** argv) {
   }
 
   if (*rankCommand) return app::RunRankCommand(rank);
-  if (run.fDataPath.empty() || (run.fSyntaxPath.empty() && run.fSyntaxText.empty())) {
-    std::cerr << "validatedata: --data and one of --syntax or -e are required (see --help)\n";
+  if (run.fDataPath.empty()) {
+    std::cerr << "validatedata: --data is required (see --help)\n";
     return app::kExitUsage;
   }
   return app::RunValidation(run);

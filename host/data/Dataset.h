@@ -56,6 +56,7 @@ class Dataset {
   std::string fName;  // shown in reports (file name of the data)
   AttributeList fFileAttributes;
   std::vector<int> fSplitVars;  // split-file variables in split order
+  std::vector<std::string> fPrimaryKey;  // the data package's primaryKey, names as written
   int fWeightVar = -1;
 
   int ColumnCount() const { return static_cast<int>(fColumns.size()); }

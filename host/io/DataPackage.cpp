@@ -345,6 +345,7 @@ Result<std::unique_ptr<host::Dataset>> ReadDataPackage(const std::string& descri
   if (!dataset.ok()) return dataset.status();
   (*dataset)->fFileAttributes = std::move(file_attributes);
   VD_RETURN_IF_ERROR(AddConstraintRules(*schema, table.fSchema, **dataset));
+  VD_RETURN_IF_ERROR(ReadPrimaryKey(*schema, table.fSchema, **dataset));
   VD_RETURN_IF_ERROR(ApplySplitAndWeight(**dataset, table, split_by, split_source, weight_by, weight_source));
   return dataset;
 }

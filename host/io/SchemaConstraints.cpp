@@ -234,4 +234,28 @@ Status AddConstraintRules(const json& schema, const std::string& source, host::D
   return Status::Ok();
 }
 
+Status ReadPrimaryKey(const json& schema, const std::string& source, host::Dataset& dataset) {
+  if (!schema.is_object() || !schema.contains("primaryKey")) return Status::Ok();
+  const json& key = schema["primaryKey"];
+  std::vector<std::string> names;
+  if (key.is_string()) {
+    names.push_back(key.get<std::string>());
+  } else if (key.is_array() && !key.empty()) {
+    for (const json& name : key) {
+      if (!name.is_string()) break;
+      names.push_back(name.get<std::string>());
+    }
+  }
+  if (names.empty() || (key.is_array() && names.size() != key.size())) {
+    return Status::Invalid(fmt::format("{}: 'primaryKey' must be a field name or a list of field names", source));
+  }
+  for (const std::string& name : names) {
+    if (dataset.Find(name) < 0) {
+      return Status::Invalid(fmt::format("{}: primaryKey names '{}', which is not a field", source, name));
+    }
+  }
+  dataset.fPrimaryKey = std::move(names);
+  return Status::Ok();
+}
+
 }  // namespace host::io

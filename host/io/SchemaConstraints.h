@@ -17,4 +17,7 @@ namespace host::io {
 // `schema` is the resource's schema object whose fields the dataset's variables came from.
 Status AddConstraintRules(const nlohmann::ordered_json& schema, const std::string& source, host::Dataset& dataset);
 
+// The schema's primaryKey (one name or a list of names) into dataset.fPrimaryKey.
+Status ReadPrimaryKey(const nlohmann::ordered_json& schema, const std::string& source, host::Dataset& dataset);
+
 }  // namespace host::io
