@@ -3,6 +3,7 @@
 
 #include <iostream>
 
+#include "app/RulesCommand.h"
 #include "app/Runner.h"
 
 int main(int argc, char** argv) {
@@ -39,6 +40,11 @@ int main(int argc, char** argv) {
   rankCommand->add_option("--html", rank.fHtmlPath, "write the output as a self-contained HTML page");
   rankCommand->add_flag("--ascii", rank.fAscii, "plain characters for table lines");
 
+  app::RulesRunOptions rules;
+  CLI::App* rulesCommand = cli.add_subcommand("rules", "list every rule of a dataset and check them all");
+  rulesCommand->add_option("--data", rules.fDataPath, "data package or CSV file")->required()->check(CLI::ExistingPath);
+  rulesCommand->add_option("--json", rules.fJsonPath, "write the listing as JSON to FILE ('-' for standard output)");
+
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -47,6 +53,7 @@ int main(int argc, char** argv) {
   }
 
   if (*rankCommand) return app::RunRankCommand(rank);
+  if (*rulesCommand) return app::RunRulesCommand(rules);
   if (run.fDataPath.empty()) {
     std::cerr << "validatedata: --data is required (see --help)\n";
     return app::kExitUsage;

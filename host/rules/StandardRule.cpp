@@ -165,7 +165,8 @@ std::string DescribeStandardRule(const StandardRule& rule) {
   } else {
     std::string list;
     for (const std::string& item : rule.fList) list += fmt::format("{}'{}'", list.empty() ? "" : ", ", item);
-    parts.push_back(fmt::format("one of {}{}", list, rule.fCaseSensitive ? "" : " (any case)"));
+    const bool any_case = rule.fType == ValueType::kString && !rule.fCaseSensitive;
+    parts.push_back(fmt::format("one of {}{}", list, any_case ? " (any case)" : ""));
   }
   if (!rule.fPattern.empty()) parts.push_back(fmt::format("matching /{}/", rule.fPattern));
   std::vector<std::string> flagged;

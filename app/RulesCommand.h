@@ -1,0 +1,15 @@
+#pragma once
+// `validatedata rules`: lists and checks every rule of a dataset.
+#include <string>
+
+namespace app {
+
+struct RulesRunOptions {
+  std::string fDataPath;
+  std::string fJsonPath;  // "-" for standard output
+};
+
+// 0 when every rule is valid, 1 when any is not, 2 when the data cannot be read.
+int RunRulesCommand(const RulesRunOptions& options);
+
+}  // namespace app
