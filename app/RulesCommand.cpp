@@ -12,7 +12,13 @@
 namespace app {
 
 int RunRulesCommand(const RulesRunOptions& options) {
-  auto loaded = host::io::LoadDataset(options.fDataPath);
+  host::io::LoadOptions loadOptions;
+  const host::Status applied = ApplyCsvReadFlags(options.fCsv, loadOptions);
+  if (!applied.ok()) {
+    std::cerr << "validatedata: " << applied.message() << "\n";
+    return kExitUsage;
+  }
+  auto loaded = host::io::LoadDataset(options.fDataPath, loadOptions);
   if (!loaded.ok()) {
     std::cerr << "validatedata: " << loaded.status().message() << "\n";
     return kExitUsage;

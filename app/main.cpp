@@ -3,12 +3,21 @@
 
 #include <iostream>
 
+#include "app/DescribeCommand.h"
 #include "app/RulesCommand.h"
 #include "app/Runner.h"
 
 int main(int argc, char** argv) {
   CLI::App cli{"validatedata: examines a dataset for data problems and reports them"};
   cli.set_version_flag("--version", "validatedata 0.1");
+  cli.footer(
+      "The command syntax (VALIDATEDATA, its subcommands and keywords) is described in docs/syntax.md.\n"
+      "\n"
+      "Exit status:\n"
+      "  0  every command ran, whatever it found\n"
+      "  1  a command failed, or the run was stopped\n"
+      "  2  unusable options or unreadable files\n"
+      "  3  with --fail-on-findings: a check found a problem");
 
   app::RunOptions run;
   cli.add_option("--data", run.fDataPath, "data package (datapackage.json or its folder) or CSV file")->check(CLI::ExistingPath);
@@ -27,6 +36,7 @@ int main(int argc, char** argv) {
   cli.add_flag("--evaluate-rules", run.fEvaluateRules,
                "recompute every rule outcome variable from its rule, also those the data holds");
   cli.add_flag("--quiet", run.fQuiet, "no text output on standard output, no progress on standard error");
+  app::AddCsvReadOptions(cli, run.fCsv);
 
   app::RankRunOptions rank;
   CLI::App* rankCommand = cli.add_subcommand("rank", "rank predictors by their relation to a target variable");
@@ -36,14 +46,33 @@ int main(int argc, char** argv) {
       ->delimiter(',');
   rankCommand->add_option("--best", rank.fRank.fBest, "number of best predictors to rank per criterion (0: all)");
   rankCommand->add_option("--xml", rank.fRank.fXmlPath, "write the result document of all criteria to FILE");
+  rankCommand
+      ->add_option("--criteria", rank.fRank.fCriteria,
+                   "ranking criteria: pearson, likelihood, cramer, lambda, f, t (default: all that fit)")
+      ->delimiter(',');
+  rankCommand
+      ->add_option("--screen", rank.fRank.fScreen,
+                   "screening thresholds NAME=VALUE: pctmissing, pctequal, pctunequal (percent), cv, stddev")
+      ->delimiter(',');
   rankCommand->add_option("--json", rank.fJsonPath, "write the output as JSON to FILE ('-' for standard output)");
   rankCommand->add_option("--html", rank.fHtmlPath, "write the output as a self-contained HTML page");
   rankCommand->add_flag("--ascii", rank.fAscii, "plain characters for table lines");
+  app::AddCsvReadOptions(*rankCommand, rank.fCsv);
+
+  app::DescribeOptions describe;
+  CLI::App* describeCommand =
+      cli.add_subcommand("describe", "write the data package inferred for a bare CSV file, to review and edit");
+  describeCommand->add_option("--data", describe.fDataPath, "CSV file")->required()->check(CLI::ExistingFile);
+  describeCommand->add_option("--out", describe.fOutDir,
+                              "write DIR/datapackage.json and the data file (default: the descriptor on standard "
+                              "output)");
+  app::AddCsvReadOptions(*describeCommand, describe.fCsv);
 
   app::RulesRunOptions rules;
   CLI::App* rulesCommand = cli.add_subcommand("rules", "list every rule of a dataset and check them all");
   rulesCommand->add_option("--data", rules.fDataPath, "data package or CSV file")->required()->check(CLI::ExistingPath);
   rulesCommand->add_option("--json", rules.fJsonPath, "write the listing as JSON to FILE ('-' for standard output)");
+  app::AddCsvReadOptions(*rulesCommand, rules.fCsv);
 
   try {
     cli.parse(argc, argv);
@@ -53,6 +82,7 @@ int main(int argc, char** argv) {
   }
 
   if (*rankCommand) return app::RunRankCommand(rank);
+  if (*describeCommand) return app::RunDescribe(describe);
   if (*rulesCommand) return app::RunRulesCommand(rules);
   if (run.fDataPath.empty()) {
     std::cerr << "validatedata: --data is required (see --help)\n";

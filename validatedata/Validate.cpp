@@ -17,14 +17,14 @@
 
 namespace {
 
-bool Stopped() { return pvGetCmnGlobal()->fStopFlag.load() != 0; }
+bool Stopped() { return pvGetCmnGlobal()->StopRequested(); }
 
 // Steps after a successful parse: the passes over the data and the closing notes.
 void RunPasses(VDTValidSpecs& specs, ProcedureDataSource& dataSource, BpProcedure& procedure, bool varChecks) {
   if (dataSource.ColumnCount() == 0) {
     UAInpAdaptMsg(dataSource).NoValidCasesForSelect();
   } else {
-    dataSource.SetMaxObsAdded(4);
+    dataSource.SetMaxObsAdded(VDTSavedVars::kCount);
   }
 
   auto factory = std::make_unique<VDTFactory>(&specs, dataSource, &procedure);
@@ -59,7 +59,7 @@ void RunPasses(VDTValidSpecs& specs, ProcedureDataSource& dataSource, BpProcedur
   }
 }
 
-void Run(CmnGlobal& common, int savedWeight, int savedField) {
+void Run() {
   auto procedure = std::make_unique<BpProcedure>("ValidateData", 10);
   auto tokens = std::make_unique<VORN_TokenSequence>(true);
   auto dataSource = std::make_unique<ProcedureDataSource>();
@@ -73,27 +73,19 @@ void Run(CmnGlobal& common, int savedWeight, int savedField) {
     const bool goOn = !varChecks || specs->GetFSSettings() != nullptr;
     if (goOn && !Stopped()) RunPasses(*specs, *dataSource, *procedure, varChecks);
   }
-
-  // The parser switched weighting off for the run; put both fields back before the parser and
-  // the rest of the frame go.
-  common.fWeightVar = savedWeight;
-  common.fSavedField = savedField;
 }
 
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) void VALIDATE(int32_t /*unused*/) {
-  CmnGlobal& common = *pvGetCmnGlobal();
-  const int savedWeight = common.fWeightVar;
-  const int savedField = common.fSavedField;
+  // The parser switches weighting off for the run; the guard puts it back on every way out,
+  // exceptions included.
+  const CmnWeightGuard weight(*pvGetCmnGlobal());
   try {
-    Run(common, savedWeight, savedField);
+    Run();
   } catch (const std::bad_alloc&) {
     VDTIssueError("Not enough memory to run the command...");
   } catch (const std::exception& error) {
     VDTIssueError("The command stopped on an internal error: ^1...", error.what());
   }
-  // On every way out, exceptions included.
-  common.fWeightVar = savedWeight;
-  common.fSavedField = savedField;
 }

@@ -295,7 +295,10 @@ Status WriteDataPackage(const host::Dataset& dataset, const std::string& dir) {
 
   TempFile descriptor(dir, "datapackage.json");
   VD_RETURN_IF_ERROR(descriptor.status());
-  const std::string text = DescriptorJson(dataset, types, file_name).dump(2) + "\n";
+  // Loading refuses text that is not UTF-8; should some still arrive, it is replaced, not thrown.
+  const std::string text =
+      DescriptorJson(dataset, types, file_name).dump(2, ' ', /*ensure_ascii=*/false, json::error_handler_t::replace) +
+      "\n";
   if (std::fwrite(text.data(), 1, text.size(), descriptor.File()) != text.size()) {
     return Status::IoError(fmt::format("{}: cannot write: {}", descriptor.FinalPath(), std::strerror(errno)));
   }

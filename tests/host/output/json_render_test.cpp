@@ -75,7 +75,8 @@ TEST_F(JsonRenderTest, TableWithGroupsInRowsAndColumns) {
           ] }
       ] }
     ],
-    "savedVariables": [ { "name": "EmptyCase", "label": "Empty Case Indicator" } ]
+    "savedVariables": [ { "name": "EmptyCase", "label": "Empty Case Indicator" } ],
+    "summary": { "status": "passed", "checks": [] }
   })");
   EXPECT_EQ(Rendered(), expected) << Rendered().dump(2);
 }
@@ -102,18 +103,23 @@ TEST_F(JsonRenderTest, SeveralSectionsFormAnArrayAndMessagesKeepKeyAndSplit) {
   const Json expected = Json::parse(R"([
     { "procedure": "ValidateData", "command": "first.",
       "items": [ { "type": "message", "level": "warning", "key": "No rule tables displayed...",
-                   "text": "No rule tables are displayed: rule summaries or a case report were requested, but no single-variable rule is linked to an analysis variable and no cross-variable rule was selected." } ],
-      "savedVariables": [] },
+                   "text": "No rule tables are displayed: rule summaries or a case report were requested, but no single-variable rule is linked to an analysis variable and no cross-variable rule was selected.",
+                   "args": [] } ],
+      "savedVariables": [],
+      "summary": { "status": "passed", "checks": [] } },
     { "procedure": "ValidateData", "command": "second.",
       "items": [
         { "type": "message", "level": "warning",
           "key": "Split [%1 = %2:,^1 = ^2:]1 output not displayed ...",
           "text": "Some requested output for the split region = 1, sex = 2 is not displayed because there is nothing to report.",
+          "args": [ "region, 1, sex, 2" ],
           "split": [ { "variable": "region", "value": "1" }, { "variable": "sex", "value": "2" } ] },
         { "type": "message", "level": "error", "key": "Unknown variable xyz.", "text": "Unknown variable xyz.",
+          "args": [],
           "split": [ { "variable": "region", "value": "1" }, { "variable": "sex", "value": "2" } ] }
       ],
-      "savedVariables": [] }
+      "savedVariables": [],
+      "summary": { "status": "failed", "checks": [] } }
   ])");
   EXPECT_EQ(Rendered(), expected) << Rendered().dump(2);
   EXPECT_EQ(host::output::CountMessages(3), 1);
