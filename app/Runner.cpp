@@ -19,6 +19,8 @@
 #include "host/io/DataPackage.h"
 #include "host/output/BpError.h"
 #include "host/output/OutputApi.h"
+#include "host/rules/DefaultCheck.h"
+#include "host/rules/RuleOutcomes.h"
 #include "host/syntax/CommandHints.h"
 #include "host/syntax/CommandText.h"
 
@@ -141,13 +143,15 @@ int RunValidation(const RunOptions& options) {
       return kExitUsage;
     }
   }
+  // Without syntax the default check runs; its command is made once the data are loaded.
+  const bool defaultCheck = options.fSyntaxPath.empty() && options.fSyntaxText.empty();
   std::vector<host::syntax::CommandText> commands;
   host::syntax::SyntaxError syntaxError;
-  if (!host::syntax::SplitCommands(syntaxText, syntaxName, commands, syntaxError)) {
+  if (!defaultCheck && !host::syntax::SplitCommands(syntaxText, syntaxName, commands, syntaxError)) {
     std::cerr << "validatedata: " << syntaxError.fMessage << "\n";
     return kExitUsage;
   }
-  if (commands.empty()) {
+  if (!defaultCheck && commands.empty()) {
     std::cerr << fmt::format("validatedata: {} holds no command\n", syntaxName);
     return kExitUsage;
   }
@@ -167,6 +171,13 @@ int RunValidation(const RunOptions& options) {
   clear_progress();
   if (!loaded.ok()) return kExitUsage;
   std::unique_ptr<host::Dataset> dataset = std::move(loaded).value();
+  if (defaultCheck) {
+    syntaxName = "<default check>";
+    if (!host::syntax::SplitCommands(host::rules::DefaultCommand(*dataset), syntaxName, commands, syntaxError)) {
+      std::cerr << "validatedata: " << syntaxError.fMessage << "\n";
+      return kExitUsage;
+    }
+  }
 
   ModuleLoader module;
   std::string moduleError;
@@ -182,6 +193,7 @@ int RunValidation(const RunOptions& options) {
 
   host::output::ResetDocument();
   AddLoadNotes(loadNotes);
+  host::rules::RuleOutcomes ruleOutcomes({/*fRecomputeStored=*/options.fEvaluateRules});
   bool commandFailed = false;
   const bool textShown = !options.fQuiet && options.fJsonPath != "-";
   for (std::size_t number = 0; number < commands.size(); ++number) {
@@ -214,6 +226,8 @@ int RunValidation(const RunOptions& options) {
                                        dataset->CaseCount(), !dataset->fSplitVars.empty());
     }
     host::syntax::SetCurrentCommand(command, syntaxName);
+    if (defaultCheck) host::rules::NoteDefaultCheck();
+    ruleOutcomes.PrepareAndReport(*dataset);  // outcome variables the rules name, before the command reads them
     module.Validate()(0);
     if (host::output::CountMessages(3) > errorsBefore) commandFailed = true;
   }

@@ -24,6 +24,7 @@ struct RunOptions {
   bool fAscii = false;
   bool fFailOnFindings = false;
   bool fQuiet = false;
+  bool fEvaluateRules = false;  // recompute stored rule outcome variables too
 };
 
 int RunValidation(const RunOptions& options);

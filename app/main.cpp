@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/DescribeCommand.h"
+#include "app/RulesCommand.h"
 #include "app/Runner.h"
 
 int main(int argc, char** argv) {
@@ -20,7 +21,8 @@ int main(int argc, char** argv) {
 
   app::RunOptions run;
   cli.add_option("--data", run.fDataPath, "data package (datapackage.json or its folder) or CSV file ('-' for standard input)")->check(CLI::ExistingPath | CLI::IsMember({"-"}));
-  auto* syntax = cli.add_option("--syntax", run.fSyntaxPath, "syntax file with one or more VALIDATEDATA commands")
+  auto* syntax = cli.add_option("--syntax", run.fSyntaxPath,
+                                "syntax file with one or more VALIDATEDATA commands (none: the default check)")
                      ->check(CLI::ExistingFile);
   auto* text = cli.add_option("-e,--execute", run.fSyntaxText, "command text to run");
   syntax->excludes(text);
@@ -31,6 +33,8 @@ int main(int argc, char** argv) {
   cli.add_option("--weight", run.fWeightBy, "weight variable");
   cli.add_flag("--ascii", run.fAscii, "plain characters for table lines");
   cli.add_flag("--fail-on-findings", run.fFailOnFindings, "exit with status 3 when any check reported a problem");
+  cli.add_flag("--evaluate-rules", run.fEvaluateRules,
+               "recompute every rule outcome variable from its rule, also those the data holds");
   cli.add_flag("--quiet", run.fQuiet, "no text output on standard output, no progress on standard error");
   app::AddCsvReadOptions(cli, run.fCsv);
 
@@ -64,6 +68,12 @@ int main(int argc, char** argv) {
                               "output)");
   app::AddCsvReadOptions(*describeCommand, describe.fCsv);
 
+  app::RulesRunOptions rules;
+  CLI::App* rulesCommand = cli.add_subcommand("rules", "list every rule of a dataset and check them all");
+  rulesCommand->add_option("--data", rules.fDataPath, "data package or CSV file")->required()->check(CLI::ExistingPath);
+  rulesCommand->add_option("--json", rules.fJsonPath, "write the listing as JSON to FILE ('-' for standard output)");
+  app::AddCsvReadOptions(*rulesCommand, rules.fCsv);
+
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
@@ -73,8 +83,9 @@ int main(int argc, char** argv) {
 
   if (*rankCommand) return app::RunRankCommand(rank);
   if (*describeCommand) return app::RunDescribe(describe);
-  if (run.fDataPath.empty() || (run.fSyntaxPath.empty() && run.fSyntaxText.empty())) {
-    std::cerr << "validatedata: --data and one of --syntax or -e are required (see --help)\n";
+  if (*rulesCommand) return app::RunRulesCommand(rules);
+  if (run.fDataPath.empty()) {
+    std::cerr << "validatedata: --data is required (see --help)\n";
     return app::kExitUsage;
   }
   return app::RunValidation(run);

@@ -2,7 +2,7 @@
 # Builds the fuzz targets with clang in their own build directories and runs each for its share
 # of a fixed time (FUZZ_SECONDS in all, default 60): the saved-state reader over a seed corpus of
 # valid saved states, and the program's inputs (the CSV reader, the data package loader, the
-# command-text parser) over the seed corpora kept in tests/fuzz/corpus. Every target runs under a
+# command-text parser, the rule expression compiler) over the seed corpora kept in tests/fuzz. Every target runs under a
 # memory limit, so that an input that makes memory blow up fails it. Exits non-zero when a
 # fuzzer finds a crash, a hang, a leak or an oversized allocation; skips (exit 0) when clang or
 # its libFuzzer is missing.
@@ -13,7 +13,7 @@ seconds=${FUZZ_SECONDS:-60}
 # A fixed seed and number of runs make the run repeatable (CI); FUZZ_SEED=0 picks a random seed.
 runs=${FUZZ_RUNS:-300000}
 seed=${FUZZ_SEED:-1}
-targets=(fuzz_restore fuzz_csv fuzz_datapackage fuzz_command)
+targets=(fuzz_restore fuzz_csv fuzz_datapackage fuzz_command fuzz_expression)
 share=$(( seconds / ${#targets[@]} ))
 [ "$share" -ge 1 ] || share=1
 
@@ -52,3 +52,14 @@ run fuzz_restore "$build/fuzz_restore" "$seeds"
 run fuzz_csv "$build/input/fuzz_csv" "$here/tests/fuzz/corpus/csv"
 run fuzz_datapackage "$build/input/fuzz_datapackage" "$here/tests/fuzz/corpus/datapackage"
 run fuzz_command "$build/input/fuzz_command" "$here/tests/fuzz/corpus/command"
+
+# Rule expressions: one seed file per line of the list.
+expression_seeds="$build/expression-seeds"
+rm -rf "$expression_seeds"
+mkdir -p "$expression_seeds"
+n=0
+while IFS= read -r line; do
+  n=$((n + 1))
+  printf '%s' "$line" >"$expression_seeds/seed$n"
+done <"$here/tests/fuzz/expression_seeds.txt"
+run fuzz_expression "$build/input/fuzz_expression" "$expression_seeds"

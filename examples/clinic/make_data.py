@@ -4,8 +4,8 @@
 Deterministic (seeded). Writes data.csv and datapackage.json beside this script. The data hold
 planted problems of every kind the validator looks for: incomplete and duplicate subject
 identifiers, empty records, variables with too many missing values, one dominant category, too
-many categories, no variation, and rule violations whose outcomes the study's rule engine already
-stored in the *_flag variables.
+many categories, no variation, and violations of the rules and Table Schema constraints that the
+package carries. The outcome variables of the rules are not stored: validatedata computes them.
 """
 import csv
 import json
@@ -61,16 +61,6 @@ for site, _, n in SITES:
                     record[key] = ""
         rows.append(record)
 
-for r in rows:
-    def num(key):
-        return None if r[key] == "" else float(r[key])
-    age, sex, weight, sbp, dbp, preg = (num(k) for k in ("age", "sex", "weight_kg", "sbp", "dbp", "pregnant"))
-    r["age_flag"] = "" if age is None else int(not 18 <= age <= 100)
-    r["weight_flag"] = "" if weight is None else int(weight <= 0)
-    r["sex_flag"] = "" if sex is None else int(sex not in (1, 2))
-    r["bp_flag"] = "" if sbp is None or dbp is None else int(dbp >= sbp)
-    r["preg_flag"] = "" if sex is None or preg is None else int(sex == 1 and preg == 1)
-
 fields = list(rows[0].keys())
 with open(HERE / "data.csv", "w", newline="") as f:
     w = csv.DictWriter(f, fieldnames=fields, lineterminator="\n")
@@ -78,10 +68,9 @@ with open(HERE / "data.csv", "w", newline="") as f:
     w.writerows(rows)
 
 yes_no = [{"value": 0, "label": "No"}, {"value": 1, "label": "Yes"}]
-flag = {"type": "integer", "attributes": {"$VD.RuleOutcomeVar": ["Yes"]}, "categories": yes_no, "measure": "nominal",
-        "width": 1, "decimals": 0}
 schema = [
-    {"name": "subject_id", "type": "string", "title": "Subject identifier"},
+    {"name": "subject_id", "type": "string", "title": "Subject identifier",
+     "constraints": {"required": True, "pattern": "S[1-3]-[0-9]{4}"}},
     {"name": "site", "type": "integer", "title": "Clinic site", "measure": "nominal",
      "categories": [{"value": s, "label": name} for s, name, _ in SITES]},
     {"name": "visit_date", "type": "date", "title": "Visit date"},
@@ -90,7 +79,8 @@ schema = [
     {"name": "sex", "type": "integer", "title": "Sex", "measure": "nominal",
      "categories": [{"value": 1, "label": "Male"}, {"value": 2, "label": "Female"}],
      "attributes": {"$VD.SRuleRef": ["Rule=$VD.SRule[3], OutcomeVar=sex_flag"]}},
-    {"name": "height_cm", "type": "number", "title": "Height (cm)", "decimals": 1},
+    {"name": "height_cm", "type": "number", "title": "Height (cm)", "decimals": 1,
+     "constraints": {"minimum": 100, "maximum": 220}},
     {"name": "weight_kg", "type": "number", "title": "Weight (kg)", "decimals": 1,
      "attributes": {"$VD.SRuleRef": ["Rule=$VD.SRule[2], OutcomeVar=weight_flag"]}},
     {"name": "sbp", "type": "integer", "title": "Systolic blood pressure (mmHg)", "decimals": 0},
@@ -106,11 +96,6 @@ schema = [
     {"name": "device_serial", "type": "string", "title": "Blood pressure device serial"},
     {"name": "hba1c", "type": "number", "title": "HbA1c (%)", "decimals": 1},
     {"name": "comment", "type": "string", "title": "Nurse comment"},
-    dict(flag, name="age_flag", title="Age rule outcome"),
-    dict(flag, name="weight_flag", title="Weight rule outcome"),
-    dict(flag, name="sex_flag", title="Sex code rule outcome"),
-    dict(flag, name="bp_flag", title="Blood pressure rule outcome"),
-    dict(flag, name="preg_flag", title="Pregnancy rule outcome"),
 ]
 package = {
     "name": "bp-study",

@@ -64,6 +64,7 @@ class Dataset {
   std::string fTitle;  // the data package's title, else its name; empty for a bare CSV file
   AttributeList fFileAttributes;
   std::vector<int> fSplitVars;  // split-file variables in split order
+  std::vector<std::string> fPrimaryKey;  // the data package's primaryKey, names as written
   int fWeightVar = -1;
 
   int ColumnCount() const { return static_cast<int>(fColumns.size()); }

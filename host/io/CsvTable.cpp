@@ -40,12 +40,6 @@ std::string Quoted(std::string_view text) {
   return fmt::format("'{}...'", text.substr(0, cut));
 }
 
-int64_t CountCharacters(std::string_view text) {
-  int64_t count = 0;
-  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
-  return count;
-}
-
 // The texts of a string column as they are read.
 using StringCells = host::StringColumn;
 
@@ -68,11 +62,6 @@ class ColumnBuilder {
   bool Add(std::string_view text, std::string& error) {
     if (fString) {
       if (!FitsWidth(text, error) || !IsUtf8(text, error)) return false;
-      if (fSpec.fMaxLength > 0 && static_cast<int64_t>(text.size()) > fSpec.fMaxLength &&
-          CountCharacters(text) > fSpec.fMaxLength) {
-        error = fmt::format("{} is longer than maxLength {}", Quoted(text), fSpec.fMaxLength);
-        return false;
-      }
       fCells.Append(text);
       ++fRows;
       return true;

@@ -20,6 +20,7 @@
 #include "host/io/CsvDialect.h"
 #include "host/io/CsvTable.h"
 #include "host/io/DataPackageSchema.h"
+#include "host/io/SchemaConstraints.h"
 #include "host/data/ValueFormat.h"
 
 namespace host::io {
@@ -535,6 +536,8 @@ Result<std::unique_ptr<host::Dataset>> ReadDataPackage(const std::string& descri
   (*dataset)->fFileAttributes = std::move(file_attributes);
   (*dataset)->fTitle = TextOf(package, "title");
   if ((*dataset)->fTitle.empty()) (*dataset)->fTitle = TextOf(package, "name");
+  VD_RETURN_IF_ERROR(AddConstraintRules(*schema, table.fSchema, **dataset));
+  VD_RETURN_IF_ERROR(ReadPrimaryKey(*schema, table.fSchema, **dataset));
   VD_RETURN_IF_ERROR(ApplySplitAndWeight(**dataset, table, split_by, split_source, weight_by, weight_source));
   return dataset;
 }

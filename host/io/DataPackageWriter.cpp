@@ -163,9 +163,9 @@ json FieldJson(const host::Column& column, CellType type) {
   field["measure"] = info.fMeasure == host::kNominal   ? "nominal"
                      : info.fMeasure == host::kOrdinal ? "ordinal"
                                                        : "scale";
-  if (type == CellType::kString) {
-    field["constraints"] = {{"maxLength", info.fWidth}};
-  } else if (type == CellType::kNumber || type == CellType::kInteger) {
+  // A string's width is not written as a maxLength constraint: that would become a rule of the
+  // saved package. Read back, the width is that of the longest value.
+  if (type == CellType::kNumber || type == CellType::kInteger) {
     field["width"] = info.fPrint.fWidth;
     field["decimals"] = info.fPrint.fDecimals;
   }

@@ -123,8 +123,10 @@ TEST(LoadDataPackage, FieldDescriptorsBecomeVariables) {
   EXPECT_EQ(Cell(data, "note", 0), "line one\r\nline two");
   EXPECT_EQ(Cell(data, "note", 1), "say \"no\"");
   EXPECT_EQ(data.At(0).fInfo.fMeasure, host::kScale);
-  EXPECT_EQ(data.fFileAttributes.size(), 1u);
+  // The package's own attribute, then the rule of note's maxLength constraint.
+  ASSERT_EQ(data.fFileAttributes.size(), 2u);
   EXPECT_EQ(data.fFileAttributes[0].second, (std::vector<std::string>{"", "Label=x"}));
+  EXPECT_EQ(data.fFileAttributes[1].first, "$VD.CRule");
 }
 
 TEST(LoadDataPackage, SplitAndWeightFromPackageAndOptions) {
@@ -183,8 +185,6 @@ const ErrorCase kErrorCases[] = {
      "{dir}/data.csv:2:1: field 'a': expected a number, found 'inf'"},
     {"bad date", Package(R"({"name": "d", "type": "date"})"), "d\n2023-02-29\n",
      "{dir}/data.csv:2:1: field 'd': expected a date (yyyy-mm-dd), found '2023-02-29'"},
-    {"too long", Package(R"({"name": "s", "constraints": {"maxLength": 3}})"), "s\nabcd\n",
-     "{dir}/data.csv:2:1: field 's': 'abcd' is longer than maxLength 3"},
     {"unterminated quote", Package(kTwoNumbers), "a,b\n1,\"2\n",
      "{dir}/data.csv:2:3: unterminated quoted field (the closing quote is missing)"},
     {"header does not match", Package(kTwoNumbers), "a,c\n1,2\n",

@@ -1,0 +1,43 @@
+#include "app/RulesCommand.h"
+
+#include <fmt/format.h>
+
+#include <fstream>
+#include <iostream>
+
+#include "app/Runner.h"
+#include "host/io/DataPackage.h"
+#include "host/rules/RuleListing.h"
+
+namespace app {
+
+int RunRulesCommand(const RulesRunOptions& options) {
+  host::io::LoadOptions loadOptions;
+  const host::Status applied = ApplyCsvReadFlags(options.fCsv, loadOptions);
+  if (!applied.ok()) {
+    std::cerr << "validatedata: " << applied.message() << "\n";
+    return kExitUsage;
+  }
+  auto loaded = host::io::LoadDataset(options.fDataPath, loadOptions);
+  if (!loaded.ok()) {
+    std::cerr << "validatedata: " << loaded.status().message() << "\n";
+    return kExitUsage;
+  }
+  const host::rules::RuleListing listing = host::rules::ListRules(**loaded);
+  if (options.fJsonPath == "-") {
+    std::cout << listing.fJson.dump(2) << "\n";
+  } else {
+    std::cout << listing.fText;
+    if (!options.fJsonPath.empty()) {
+      std::ofstream out(options.fJsonPath, std::ios::binary | std::ios::trunc);
+      out << listing.fJson.dump(2) << "\n";
+      if (!out) {
+        std::cerr << fmt::format("validatedata: cannot write the JSON output to {}\n", options.fJsonPath);
+        return kExitUsage;
+      }
+    }
+  }
+  return listing.fValid ? kExitOk : kExitCommandFailed;
+}
+
+}  // namespace app

@@ -1,0 +1,261 @@
+#include "host/io/SchemaConstraints.h"
+
+#include <fmt/format.h>
+
+#include <cctype>
+#include <set>
+#include <tuple>
+
+#include "host/data/CivilTime.h"
+#include "host/data/VornVarName.h"
+
+namespace host::io {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+enum class FieldClass { kNumeric, kString, kDate, kOther };
+
+FieldClass ClassOf(const host::VariableInfo& info) {
+  if (info.fWidth > 0) return FieldClass::kString;
+  switch (host::TimeClassOf(info.fPrint.fType)) {
+    case host::TimeClass::kNone:
+      return FieldClass::kNumeric;
+    case host::TimeClass::kDate:
+      return FieldClass::kDate;
+    default:
+      return FieldClass::kOther;  // date-times and times: no constraint rules
+  }
+}
+
+// A value inside apostrophes, apostrophes doubled: the quoting of rule properties and of
+// strings in expressions alike.
+std::string Quoted(const std::string& text) {
+  std::string out = "'";
+  for (char c : text) {
+    out += c;
+    if (c == '\'') out += '\'';
+  }
+  return out + "'";
+}
+
+// A constraint value as text: numbers as JSON writes them, texts as they are, booleans as 1/0.
+bool ValueText(const json& value, std::string& text) {
+  if (value.is_string()) {
+    text = value.get<std::string>();
+  } else if (value.is_boolean()) {
+    text = value.get<bool>() ? "1" : "0";
+  } else if (value.is_number()) {
+    text = value.dump();
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Whether a variable name can stand in an expression as it is.
+bool IsExpressionName(const std::string& name) {
+  static constexpr const char* kWords[] = {"AND", "OR", "NOT", "IN", "BETWEEN", "IS", "MISSING", "NULL", "DATE"};
+  if (name.empty()) return false;
+  const auto first = static_cast<unsigned char>(name[0]);
+  if (!(std::isalpha(first) || first == '_' || first == '@' || first == '$' || first >= 0x80)) return false;
+  for (char c : name) {
+    const auto u = static_cast<unsigned char>(c);
+    if (!(std::isalnum(u) || c == '_' || c == '.' || c == '@' || c == '$' || c == '#' || u >= 0x80)) return false;
+  }
+  const std::string upper = UpperAscii(name);
+  for (const char* word : kWords) {
+    if (upper == word) return false;
+  }
+  return true;
+}
+
+class RuleWriter {
+ public:
+  explicit RuleWriter(host::Dataset& dataset) : fDataset(dataset) {}
+
+  void Standard(int variable, const std::string& label, const std::string& suffix, const std::string& body) {
+    const std::string head = fmt::format("Label={}, ", Quoted(label));
+    host::AttributeArray& rules = FileAttribute("$VD.SRule");
+    int number = Existing(rules, head);
+    if (number == 0) {
+      rules.push_back(head + body);
+      number = static_cast<int>(rules.size());
+    }
+    // The reference, unless the field links to this rule already.
+    host::VariableInfo& info = fDataset.At(variable).fInfo;
+    host::AttributeArray& references = Attribute(info.fAttributes, "$VD.SRuleRef");
+    const std::string link = fmt::format("Rule=$VD.SRule[{}],", number);
+    for (const std::string& reference : references) {
+      if (reference.compare(0, link.size(), link) == 0) return;
+    }
+    references.push_back(fmt::format("{} OutcomeVar={}", link, FreeName(info.fName + suffix)));
+  }
+
+  void Cross(const std::string& field, const std::string& label, const std::string& suffix,
+             const std::string& expression) {
+    const std::string head = fmt::format("Label={}, ", Quoted(label));
+    host::AttributeArray& rules = FileAttribute("$VD.CRule");
+    if (Existing(rules, head) != 0) return;
+    rules.push_back(fmt::format("{}Expression={}, OutcomeVar={}", head, Quoted(expression), FreeName(field + suffix)));
+  }
+
+ private:
+  static host::AttributeArray& Attribute(host::AttributeList& list, const char* name) {
+    for (auto& [attribute, values] : list) {
+      if (attribute == name) return values;
+    }
+    list.emplace_back(name, host::AttributeArray{});
+    return list.back().second;
+  }
+  host::AttributeArray& FileAttribute(const char* name) { return Attribute(fDataset.fFileAttributes, name); }
+
+  // The number of the element that starts with `head` (the same label), or 0.
+  static int Existing(const host::AttributeArray& rules, const std::string& head) {
+    for (std::size_t k = 0; k < rules.size(); ++k) {
+      if (rules[k].compare(0, head.size(), head) == 0) return static_cast<int>(k) + 1;
+    }
+    return 0;
+  }
+
+  // `wanted`, or with a number appended when a variable or an earlier rule has that name.
+  std::string FreeName(const std::string& wanted) {
+    std::string name = wanted;
+    for (int n = 2; fDataset.Find(name) >= 0 || !fTaken.insert(UpperAscii(name)).second; ++n) {
+      name = fmt::format("{}_{}", wanted, n);
+    }
+    return name;
+  }
+
+  host::Dataset& fDataset;
+  std::set<std::string> fTaken;
+};
+
+// The constraints of one field, in a fixed order.
+Status FieldRules(const json& constraints, int variable, const std::string& where, host::Dataset& dataset,
+                  RuleWriter& writer) {
+  const host::VariableInfo& info = dataset.At(variable).fInfo;
+  const std::string name = info.fName;
+  const FieldClass kind = ClassOf(info);
+  const char* type = kind == FieldClass::kString ? "String" : kind == FieldClass::kDate ? "Date, Format=yyyy-mm-dd"
+                                                                                       : "Numeric";
+  const std::string flags_no = "FlagUserMissing=No, FlagSystemMissing=No, FlagBlank=No";
+  auto text_of = [&](const char* key, std::string& text) -> Status {
+    if (!ValueText(constraints[key], text)) {
+      return Status::Invalid(fmt::format("{}: constraint '{}' must be a number or a text", where, key));
+    }
+    return Status::Ok();
+  };
+  auto literal = [&](const std::string& text) { return kind == FieldClass::kDate ? "date " + Quoted(text) : text; };
+  const bool ordered = kind == FieldClass::kNumeric || kind == FieldClass::kDate;
+  const bool named = IsExpressionName(name);
+
+  if (constraints.contains("required") && constraints["required"].is_boolean() && constraints["required"].get<bool>() &&
+      kind != FieldClass::kOther) {
+    writer.Standard(variable, name + ": required", "_required",
+                    fmt::format("Type={}, Domain=Range, FlagUserMissing=Yes, FlagSystemMissing=Yes, FlagBlank={}",
+                                type, kind == FieldClass::kString ? "Yes" : "No"));
+  }
+  for (const auto& [key, word, suffix, property] :
+       {std::tuple{"minimum", "minimum", "_min", "Minimum"}, std::tuple{"maximum", "maximum", "_max", "Maximum"}}) {
+    if (!constraints.contains(key) || !ordered) continue;
+    std::string value;
+    VD_RETURN_IF_ERROR(text_of(key, value));
+    writer.Standard(variable, fmt::format("{}: {} {}", name, word, value), suffix,
+                    fmt::format("Type={}, Domain=Range, {}={}, {}", type, property, Quoted(value), flags_no));
+  }
+  for (const auto& [key, word, suffix, op] : {std::tuple{"exclusiveMinimum", "above", "_xmin", "<="},
+                                              std::tuple{"exclusiveMaximum", "below", "_xmax", ">="}}) {
+    if (!constraints.contains(key) || !ordered || !named) continue;
+    std::string value;
+    VD_RETURN_IF_ERROR(text_of(key, value));
+    writer.Cross(name, fmt::format("{}: {} {}", name, word, value), suffix,
+                 fmt::format("{} {} {}", name, op, literal(value)));
+  }
+  if (constraints.contains("enum") && kind != FieldClass::kOther) {
+    const json& values = constraints["enum"];
+    if (!values.is_array() || values.empty()) {
+      return Status::Invalid(fmt::format("{}: constraint 'enum' must be a list of values", where));
+    }
+    std::string list;
+    std::string shown;
+    for (const json& value : values) {
+      std::string text;
+      if (!ValueText(value, text)) {
+        return Status::Invalid(fmt::format("{}: the values of constraint 'enum' must be numbers or texts", where));
+      }
+      list += (list.empty() ? "" : " ") + Quoted(text);
+      shown += (shown.empty() ? "" : ", ") + text;
+    }
+    writer.Standard(variable, fmt::format("{}: one of {}", name, shown), "_enum",
+                    fmt::format("Type={}, Domain=List, List={}, CaseSensitive=Yes, {}", type, list, flags_no));
+  }
+  if (kind == FieldClass::kString && named) {
+    if (constraints.contains("pattern")) {
+      if (!constraints["pattern"].is_string()) {
+        return Status::Invalid(fmt::format("{}: constraint 'pattern' must be a text", where));
+      }
+      const std::string pattern = constraints["pattern"].get<std::string>();
+      writer.Cross(name, fmt::format("{}: pattern {}", name, pattern), "_pattern",
+                   fmt::format("{0} is not missing and not matches({0}, {1})", name, Quoted(pattern)));
+    }
+    for (const auto& [key, word, suffix, op] : {std::tuple{"minLength", "minimum length", "_minlen", "<"},
+                                                std::tuple{"maxLength", "maximum length", "_maxlen", ">"}}) {
+      if (!constraints.contains(key)) continue;
+      if (!constraints[key].is_number_integer() || constraints[key].get<int64_t>() < 0) {
+        return Status::Invalid(fmt::format("{}: constraint '{}' must be a whole number, at least 0", where, key));
+      }
+      const int64_t length = constraints[key].get<int64_t>();
+      writer.Cross(name, fmt::format("{}: {} {}", name, word, length), suffix,
+                   fmt::format("{0} is not missing and length({0}) {1} {2}", name, op, length));
+    }
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
+Status AddConstraintRules(const json& schema, const std::string& source, host::Dataset& dataset) {
+  if (!schema.is_object() || !schema.contains("fields") || !schema["fields"].is_array()) return Status::Ok();
+  RuleWriter writer(dataset);
+  for (const json& field : schema["fields"]) {
+    if (!field.is_object() || !field.contains("constraints") || !field.contains("name") || !field["name"].is_string()) {
+      continue;
+    }
+    const std::string name = field["name"].get<std::string>();
+    const std::string where = fmt::format("{}: field '{}'", source, name);
+    const json& constraints = field["constraints"];
+    if (!constraints.is_object()) return Status::Invalid(fmt::format("{}: 'constraints' must be an object", where));
+    const int variable = dataset.Find(name);
+    if (variable < 0) continue;
+    VD_RETURN_IF_ERROR(FieldRules(constraints, variable, where, dataset, writer));
+  }
+  return Status::Ok();
+}
+
+Status ReadPrimaryKey(const json& schema, const std::string& source, host::Dataset& dataset) {
+  if (!schema.is_object() || !schema.contains("primaryKey")) return Status::Ok();
+  const json& key = schema["primaryKey"];
+  std::vector<std::string> names;
+  if (key.is_string()) {
+    names.push_back(key.get<std::string>());
+  } else if (key.is_array() && !key.empty()) {
+    for (const json& name : key) {
+      if (!name.is_string()) break;
+      names.push_back(name.get<std::string>());
+    }
+  }
+  if (names.empty() || (key.is_array() && names.size() != key.size())) {
+    return Status::Invalid(fmt::format("{}: 'primaryKey' must be a field name or a list of field names", source));
+  }
+  for (const std::string& name : names) {
+    if (dataset.Find(name) < 0) {
+      return Status::Invalid(fmt::format("{}: primaryKey names '{}', which is not a field", source, name));
+    }
+  }
+  dataset.fPrimaryKey = std::move(names);
+  return Status::Ok();
+}
+
+}  // namespace host::io

@@ -1,0 +1,289 @@
+// Runs a compiled expression over the cases block by block: every instruction loops over the
+// whole block, so the dispatch costs one switch per instruction and block, not per case.
+// Numbers and truth values share the number registers; NaN is missing or unknown there.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "host/data/CivilTime.h"
+#include "host/data/MCMissing.h"
+#include "host/rules/Expression.h"
+#include "host/rules/Expression_internal.h"
+#include "host/rules/StandardRule.h"
+
+namespace host::rules {
+
+namespace {
+
+using namespace internal;
+
+constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
+
+struct StringRegister {
+  std::vector<std::string_view> fValues;
+  std::vector<unsigned char> fMissing;  // user-missing codes
+  std::vector<std::string> fOwned;      // texts made by lower() and upper()
+};
+
+std::string_view Unpadded(std::string_view cell) {
+  const std::size_t end = cell.find_last_not_of(' ');
+  return end == std::string_view::npos ? std::string_view() : cell.substr(0, end + 1);
+}
+
+double Truth(bool value) { return value ? 1.0 : 0.0; }
+
+bool Compares(int compare, int order) {
+  switch (compare) {
+    case kEq:
+      return order == 0;
+    case kNe:
+      return order != 0;
+    case kLt:
+      return order < 0;
+    case kLe:
+      return order <= 0;
+    case kGt:
+      return order > 0;
+    default:
+      return order >= 0;
+  }
+}
+
+int Order(double a, double b) { return a < b ? -1 : a > b ? 1 : 0; }
+int Order(std::string_view a, std::string_view b) {
+  const int c = a.compare(b);
+  return c < 0 ? -1 : c > 0 ? 1 : 0;
+}
+
+void LoadNumbers(const host::Column& column, bool days, std::size_t start, std::size_t n, double* out) {
+  const double* values = column.fNumbers.data() + start;
+  const std::vector<double>& codes = column.fInfo.fNumMissing;
+  for (std::size_t k = 0; k < n; ++k) {
+    const double v = values[k];
+    out[k] = v == MCMV::gMissingValue ? kUnknown : days ? v / 86400.0 : v;
+  }
+  if (codes.empty()) return;
+  for (std::size_t k = 0; k < n; ++k) {
+    const double v = values[k];
+    if (std::find(codes.begin(), codes.end(), v) != codes.end()) out[k] = kUnknown;
+  }
+}
+
+void LoadStrings(const host::Column& column, std::size_t start, std::size_t n, StringRegister& out) {
+  const std::vector<std::string>& codes = column.fInfo.fStrMissing;
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::string_view value = Unpadded(column.Text(static_cast<int32_t>(start + k)));
+    out.fValues[k] = value;
+    bool missing = false;
+    for (const std::string& code : codes) missing = missing || Unpadded(code) == value;
+    out.fMissing[k] = missing ? 1 : 0;
+  }
+}
+
+std::size_t CountCharacters(std::string_view text) {
+  std::size_t count = 0;
+  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return count;
+}
+
+}  // namespace
+
+void CompiledExpression::Evaluate(const host::Dataset& dataset, double* outcome) const {
+  const Program& program = fProgram;
+  const auto cases = static_cast<std::size_t>(dataset.CaseCount());
+  constexpr auto kBlock = static_cast<std::size_t>(kBlockSize);
+
+  // 1. Registers, constants filled once for all blocks.
+  std::vector<double> numbers(static_cast<std::size_t>(program.fNumberRegisters) * kBlock);
+  std::vector<StringRegister> strings(static_cast<std::size_t>(program.fStringRegisters));
+  for (StringRegister& reg : strings) {
+    reg.fValues.resize(kBlock);
+    reg.fMissing.assign(kBlock, 0);
+  }
+  auto num = [&numbers](int reg) { return numbers.data() + static_cast<std::size_t>(reg) * kBlock; };
+  for (const auto& [reg, value] : program.fNumberConstants) std::fill_n(num(reg), kBlock, value);
+  for (const auto& [reg, text] : program.fStringConstants) {
+    std::fill(strings[static_cast<std::size_t>(reg)].fValues.begin(), strings[static_cast<std::size_t>(reg)].fValues.end(),
+              std::string_view(text));
+  }
+
+  // 2. The program over each block.
+  for (std::size_t start = 0; start < cases; start += kBlock) {
+    const std::size_t n = std::min(kBlock, cases - start);
+    for (const Instruction& in : program.fCode) {
+      const bool string_result = in.fOp == kLower || in.fOp == kUpper || in.fOp == kTrim || in.fOp == kLoadString;
+      const bool string_operands_only = string_result || in.fOp == kCompareString || in.fOp == kInString ||
+                                        in.fOp == kIsMissingString || in.fOp == kLength || in.fOp == kMatches;
+      double* d = string_result ? nullptr : num(in.fDest);
+      const double* a = !string_operands_only && in.fA >= 0 ? num(in.fA) : nullptr;
+      const double* b = (!string_operands_only || in.fOp == kRound) && in.fB >= 0 ? num(in.fB) : nullptr;
+      StringRegister* sa = nullptr;
+      StringRegister* sb = nullptr;
+      auto string_operands = [&] {
+        sa = &strings[static_cast<std::size_t>(in.fA)];
+        if (in.fB >= 0) sb = &strings[static_cast<std::size_t>(in.fB)];
+      };
+      switch (in.fOp) {
+        case kLoadNumber:
+        case kLoadDate:
+          LoadNumbers(dataset.At(in.fArg), in.fOp == kLoadDate, start, n, d);
+          break;
+        case kLoadString:
+          LoadStrings(dataset.At(in.fArg), start, n, strings[static_cast<std::size_t>(in.fDest)]);
+          break;
+        case kAdd:
+          for (std::size_t k = 0; k < n; ++k) d[k] = a[k] + b[k];
+          break;
+        case kSub:
+          for (std::size_t k = 0; k < n; ++k) d[k] = a[k] - b[k];
+          break;
+        case kMul:
+          for (std::size_t k = 0; k < n; ++k) d[k] = a[k] * b[k];
+          break;
+        case kDiv:
+          for (std::size_t k = 0; k < n; ++k) d[k] = b[k] == 0 ? kUnknown : a[k] / b[k];
+          break;
+        case kNeg:
+          for (std::size_t k = 0; k < n; ++k) d[k] = -a[k];
+          break;
+        case kCompareNumber:
+          for (std::size_t k = 0; k < n; ++k) {
+            d[k] = std::isnan(a[k]) || std::isnan(b[k]) ? kUnknown : Truth(Compares(in.fArg, Order(a[k], b[k])));
+          }
+          break;
+        case kCompareString:
+          string_operands();
+          for (std::size_t k = 0; k < n; ++k) {
+            d[k] = sa->fMissing[k] || sb->fMissing[k]
+                       ? kUnknown
+                       : Truth(Compares(in.fArg, Order(sa->fValues[k], sb->fValues[k])));
+          }
+          break;
+        case kAnd:  // false wins over unknown, unknown over true
+          for (std::size_t k = 0; k < n; ++k) {
+            d[k] = a[k] == 0 || b[k] == 0 ? 0.0 : std::isnan(a[k]) || std::isnan(b[k]) ? kUnknown : 1.0;
+          }
+          break;
+        case kOr:  // true wins over unknown, unknown over false
+          for (std::size_t k = 0; k < n; ++k) {
+            d[k] = a[k] == 1 || b[k] == 1 ? 1.0 : std::isnan(a[k]) || std::isnan(b[k]) ? kUnknown : 0.0;
+          }
+          break;
+        case kNot:
+          for (std::size_t k = 0; k < n; ++k) d[k] = std::isnan(a[k]) ? kUnknown : 1.0 - a[k];
+          break;
+        case kInNumber: {
+          const std::vector<double>& list = program.fNumberLists[static_cast<std::size_t>(in.fArg)];
+          for (std::size_t k = 0; k < n; ++k) {
+            d[k] = std::isnan(a[k]) ? kUnknown : Truth(std::binary_search(list.begin(), list.end(), a[k]));
+          }
+          break;
+        }
+        case kInString: {
+          string_operands();
+          const std::vector<std::string>& list = program.fStringLists[static_cast<std::size_t>(in.fArg)];
+          for (std::size_t k = 0; k < n; ++k) {
+            d[k] = sa->fMissing[k] ? kUnknown
+                                   : Truth(std::binary_search(list.begin(), list.end(), sa->fValues[k],
+                                                              [](std::string_view x, std::string_view y) { return x < y; }));
+          }
+          break;
+        }
+        case kIsMissingNumber:
+          for (std::size_t k = 0; k < n; ++k) d[k] = Truth(std::isnan(a[k]));
+          break;
+        case kIsMissingString:
+          string_operands();
+          for (std::size_t k = 0; k < n; ++k) {
+            d[k] = Truth(sa->fMissing[k] || sa->fValues[k].find_first_not_of(' ') == std::string_view::npos);
+          }
+          break;
+        case kAbs:
+          for (std::size_t k = 0; k < n; ++k) d[k] = std::fabs(a[k]);
+          break;
+        case kRound:
+          for (std::size_t k = 0; k < n; ++k) {
+            if (b == nullptr) {
+              d[k] = std::round(a[k]);
+              continue;
+            }
+            // Decimals beyond what a double holds change nothing; NaN stays unknown.
+            const double digits = std::clamp(std::trunc(b[k]), -20.0, 20.0);
+            const double scale = std::pow(10.0, digits);
+            d[k] = std::isnan(b[k]) ? kUnknown : std::round(a[k] * scale) / scale;
+            if (std::isinf(a[k] * scale)) d[k] = a[k];
+          }
+          break;
+        case kLength:
+          string_operands();
+          for (std::size_t k = 0; k < n; ++k) {
+            d[k] = sa->fMissing[k] ? kUnknown : static_cast<double>(CountCharacters(sa->fValues[k]));
+          }
+          break;
+        case kLower:
+        case kUpper: {
+          string_operands();
+          StringRegister& out = strings[static_cast<std::size_t>(in.fDest)];
+          out.fOwned.resize(kBlock);
+          for (std::size_t k = 0; k < n; ++k) {
+            std::string& text = out.fOwned[k];
+            text.assign(sa->fValues[k]);
+            for (char& c : text) {
+              if (in.fOp == kUpper && c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+              if (in.fOp == kLower && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            }
+            out.fValues[k] = text;
+            out.fMissing[k] = sa->fMissing[k];
+          }
+          break;
+        }
+        case kTrim: {
+          string_operands();
+          StringRegister& out = strings[static_cast<std::size_t>(in.fDest)];
+          for (std::size_t k = 0; k < n; ++k) {
+            std::string_view text = sa->fValues[k];
+            const std::size_t begin = text.find_first_not_of(" \t");
+            text = begin == std::string_view::npos ? std::string_view() : text.substr(begin);
+            const std::size_t end = text.find_last_not_of(" \t");
+            out.fValues[k] = end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+            out.fMissing[k] = sa->fMissing[k];
+          }
+          break;
+        }
+        case kMatches: {
+          string_operands();
+          const RE2& pattern = *program.fPatterns[static_cast<std::size_t>(in.fArg)];
+          for (std::size_t k = 0; k < n; ++k) {
+            const std::string_view text = sa->fValues[k];
+            d[k] = sa->fMissing[k] ? kUnknown
+                                   : Truth(RE2::FullMatch(re2::StringPiece(text.data(), text.size()), pattern));
+          }
+          break;
+        }
+        case kYear:
+        case kMonth:
+        case kDay:
+          for (std::size_t k = 0; k < n; ++k) {
+            // Beyond some 10^11 days no calendar date is meaningful; such values are unknown.
+            if (std::isnan(a[k]) || std::fabs(a[k]) > 1e11) {
+              d[k] = kUnknown;
+              continue;
+            }
+            int64_t year = 0;
+            int month = 0;
+            int day = 0;
+            host::CivilFromDays(static_cast<int64_t>(std::floor(a[k])), year, month, day);
+            d[k] = in.fOp == kYear ? static_cast<double>(year) : in.fOp == kMonth ? month : day;
+          }
+          break;
+        default:
+          break;
+      }
+    }
+    // 3. True is a violation; false and unknown are not.
+    const double* result = num(program.fResult);
+    for (std::size_t k = 0; k < n; ++k) outcome[start + k] = result[k] == 1.0 ? 1.0 : 0.0;
+  }
+}
+
+}  // namespace host::rules

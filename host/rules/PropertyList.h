@@ -1,0 +1,29 @@
+#pragma once
+// The comma-separated `Name=Value` lists that rule attributes hold, read the way the procedure
+// reads them: the first quote character of a list is its only one, quoted values are unquoted
+// as a whole, `List` values are split at blanks outside quotes.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/Status.h"
+
+namespace host::rules {
+
+struct Property {
+  std::string fName;                // as written, trimmed
+  std::string fValue;               // unquoted (for `List`: the raw text)
+  std::vector<std::string> fItems;  // `List` only: its values, unquoted, empty ones dropped
+};
+
+// `rule_name` ("$VD.SRule[2]") prefixes messages.
+Result<std::vector<Property>> ParsePropertyList(std::string_view text, const std::string& rule_name);
+
+// The value of the last property of that name (without regard to case), or null.
+const Property* FindProperty(const std::vector<Property>& properties, std::string_view name);
+
+// The name among `known` closest to `name` by edit distance (letter case ignored), or "" when
+// none is close enough to be a likely misspelling.
+std::string NearestName(std::string_view name, const std::vector<std::string>& known);
+
+}  // namespace host::rules

@@ -1,0 +1,136 @@
+#include "host/rules/RuleCatalog.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "host/data/VornVarName.h"
+#include "host/rules/PropertyList.h"
+
+namespace host::rules {
+
+namespace {
+
+const std::vector<std::string> kReferenceProperties = {"Rule", "OutcomeVar"};
+const std::vector<std::string> kCrossProperties = {"Label", "Expression", "OutcomeVar"};
+
+void WarnUnknown(const std::vector<Property>& properties, const std::vector<std::string>& known,
+                 const std::string& where, std::vector<std::string>& warnings) {
+  for (const Property& property : properties) {
+    const std::string upper = UpperAscii(property.fName);
+    if (std::any_of(known.begin(), known.end(), [&](const std::string& k) { return UpperAscii(k) == upper; })) continue;
+    const std::string nearest = NearestName(property.fName, known);
+    warnings.push_back(nearest.empty() ? fmt::format("{}: unknown property '{}' is ignored", where, property.fName)
+                                       : fmt::format("{}: unknown property '{}' is ignored; did you mean '{}'?", where,
+                                                     property.fName, nearest));
+  }
+}
+
+std::string ValueOf(const std::vector<Property>& properties, const char* name) {
+  const Property* found = FindProperty(properties, name);
+  return found == nullptr ? std::string() : found->fValue;
+}
+
+RuleApplication StandardApplication(const host::Dataset& dataset, int variable, int reference,
+                                    const std::string& text, const host::AttributeArray* rules) {
+  RuleApplication rule;
+  rule.fVariable = variable;
+  rule.fReferenceName = fmt::format("$VD.SRuleRef[{}]", reference);
+  const std::string where = fmt::format("variable {}: {}", dataset.At(variable).fInfo.fName, rule.fReferenceName);
+  // 1. The reference: which rule, which outcome variable.
+  auto properties = ParsePropertyList(text, where);
+  if (!properties.ok()) {
+    rule.fProblem = properties.status();
+    return rule;
+  }
+  WarnUnknown(*properties, kReferenceProperties, where, rule.fWarnings);
+  rule.fOutcomeName = ValueOf(*properties, "OutcomeVar");
+  const std::string link = ValueOf(*properties, "Rule");
+  rule.fRuleNumber = ParseRuleNumber(link, "$VD.SRule");
+  if (link.empty() || rule.fOutcomeName.empty()) {
+    rule.fProblem = Status::Invalid(
+        fmt::format("{}: no value for property {}", where, link.empty() ? "Rule" : "OutcomeVar"));
+    return rule;
+  }
+  const auto count = rules == nullptr ? 0 : static_cast<int>(rules->size());
+  if (rule.fRuleNumber < 1 || rule.fRuleNumber > count ||
+      (*rules)[static_cast<std::size_t>(rule.fRuleNumber - 1)].empty()) {
+    rule.fProblem = Status::Invalid(fmt::format("{}: Rule={} names no standard rule (the dataset has {} {})", where,
+                                                link, count, count == 1 ? "element" : "elements"));
+    rule.fRuleNumber = 0;
+    return rule;
+  }
+  // 2. The standard rule it links to.
+  rule.fRuleName = fmt::format("$VD.SRule[{}]", rule.fRuleNumber);
+  auto standard =
+      ParseStandardRule((*rules)[static_cast<std::size_t>(rule.fRuleNumber - 1)], rule.fRuleName, &rule.fWarnings);
+  if (!standard.ok()) {
+    rule.fProblem = standard.status();
+    return rule;
+  }
+  rule.fLabel = standard->fLabel;
+  rule.fStandard = std::move(standard).value();
+  return rule;
+}
+
+RuleApplication CrossApplication(int number, const std::string& text) {
+  RuleApplication rule;
+  rule.fKind = RuleKind::kCrossVariable;
+  rule.fRuleNumber = number;
+  rule.fRuleName = fmt::format("$VD.CRule[{}]", number);
+  auto properties = ParsePropertyList(text, rule.fRuleName);
+  if (!properties.ok()) {
+    rule.fProblem = properties.status();
+    return rule;
+  }
+  WarnUnknown(*properties, kCrossProperties, rule.fRuleName, rule.fWarnings);
+  rule.fLabel = ValueOf(*properties, "Label");
+  rule.fExpression = ValueOf(*properties, "Expression");
+  rule.fOutcomeName = ValueOf(*properties, "OutcomeVar");
+  for (const auto& [value, name] : {std::pair{&rule.fLabel, "Label"}, std::pair{&rule.fExpression, "Expression"},
+                                    std::pair{&rule.fOutcomeName, "OutcomeVar"}}) {
+    if (value->empty()) {
+      rule.fProblem = Status::Invalid(fmt::format("{}: no value for property {}", rule.fRuleName, name));
+      break;
+    }
+  }
+  return rule;
+}
+
+}  // namespace
+
+int ParseRuleNumber(const std::string& text, const std::string& prefix) {
+  const std::string upper = UpperAscii(text);
+  const std::string upper_prefix = UpperAscii(prefix);
+  if (upper.size() <= upper_prefix.size() + 2 || upper.compare(0, upper_prefix.size(), upper_prefix) != 0) return 0;
+  if (upper[upper_prefix.size()] != '[' || upper.back() != ']') return 0;
+  const std::string digits = upper.substr(upper_prefix.size() + 1, upper.size() - upper_prefix.size() - 2);
+  if (digits.empty() || digits.size() > 9 ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+    return 0;
+  }
+  return std::stoi(digits);
+}
+
+std::vector<RuleApplication> CollectRuleApplications(const host::Dataset& dataset) {
+  std::vector<RuleApplication> rules;
+  const host::AttributeArray* standard = host::FindAttribute(dataset.fFileAttributes, "$VD.SRule");
+  for (int variable = 0; variable < dataset.ColumnCount(); ++variable) {
+    const host::AttributeArray* references = host::FindAttribute(dataset.At(variable).fInfo.fAttributes, "$VD.SRuleRef");
+    if (references == nullptr) continue;
+    for (std::size_t j = 0; j < references->size(); ++j) {
+      if ((*references)[j].empty()) continue;
+      rules.push_back(StandardApplication(dataset, variable, static_cast<int>(j) + 1, (*references)[j], standard));
+    }
+  }
+  if (const host::AttributeArray* cross = host::FindAttribute(dataset.fFileAttributes, "$VD.CRule")) {
+    for (std::size_t k = 0; k < cross->size(); ++k) {
+      if ((*cross)[k].empty()) continue;
+      rules.push_back(CrossApplication(static_cast<int>(k) + 1, (*cross)[k]));
+    }
+  }
+  return rules;
+}
+
+}  // namespace host::rules

@@ -1,0 +1,147 @@
+#include "host/rules/Expression.h"
+
+#include <gtest/gtest.h>
+
+#include "host/rules/DateFormat.h"
+#include "tests/host/rules/rules_test_support.h"
+
+namespace host::rules {
+namespace {
+
+using testing::DatasetBuilder;
+using testing::kSysmis;
+
+// Four cases. Numbers: age, income (user-missing 999), children; strings: name (user-missing
+// "NA"), status; dates: birth, visit.
+class ExpressionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    double day0 = 0;
+    ASSERT_TRUE(ParseDateInFormat("2026-03-15", "yyyy-mm-dd", day0));
+    fDay = day0 / 86400.0;
+    DatasetBuilder data(4);
+    data.Numeric("age", {17, 40, kSysmis, 70});
+    data.Numeric("income", {0, 2500.5, 999, -3}).fNumMissing = {999};
+    data.Numeric("children", {0, 2, 1, kSysmis});
+    data.String("name", {"Ann", "o'Brien", "", "NA"}).fStrMissing = {"NA"};
+    data.String("status", {"single", "Married", "widowed", "  x"});
+    data.Date("visit", {fDay, fDay + 20, kSysmis, fDay - 400});
+    fpData = data.Release();
+  }
+
+  std::vector<double> Run(const std::string& text) {
+    auto compiled = CompiledExpression::Compile(text, *fpData, "$VD.CRule[2]");
+    EXPECT_TRUE(compiled.ok()) << text << ": " << compiled.status().message();
+    if (!compiled.ok()) return {};
+    std::vector<double> outcome(4, -1);
+    compiled->Evaluate(*fpData, outcome.data());
+    return outcome;
+  }
+
+  double fDay = 0;
+  std::unique_ptr<host::Dataset> fpData;
+};
+
+TEST_F(ExpressionTest, OperatorsFunctionsAndThreeValuedLogic) {
+  // Outcomes worked out by hand; unknown gives 0.
+  const std::pair<const char*, std::vector<double>> cases[] = {
+      {"age < 18", {1, 0, 0, 0}},
+      {"age >= 40", {0, 1, 0, 1}},
+      {"age = 40 or age <> 40", {1, 1, 0, 1}},  // unknown or unknown stays unknown
+      {"age != 17", {0, 1, 0, 1}},
+      {"age <= 17 or children > 1", {1, 1, 0, 0}},
+      {"age > 100 or children = 1", {0, 0, 1, 0}},  // unknown or true is true
+      {"not (age > 100) and children = 0", {1, 0, 0, 0}},
+      {"not age > 18", {1, 0, 0, 0}},  // not binds looser than comparison
+      {"age > 18 and children is missing", {0, 0, 0, 1}},
+      {"age is missing or income is missing", {0, 0, 1, 0}},  // user-missing 999 is missing
+      {"age is not missing and income < 0", {0, 0, 0, 1}},
+      {"age + children * 10 > 50", {0, 1, 0, 0}},  // * before +
+      {"(age + children) * 10 > 400", {0, 1, 0, 0}},
+      {"age - -3 = 20", {1, 0, 0, 0}},
+      {"income / children > 1000", {0, 1, 0, 0}},  // division by 0 is unknown
+      {"age between 18 and 70", {0, 1, 0, 1}},
+      {"age not between 18 and 69", {1, 0, 0, 1}},
+      {"children in (1, 2)", {0, 1, 1, 0}},
+      {"children not in (1, 2)", {1, 0, 0, 0}},
+      {"age in (-3, 17.0)", {1, 0, 0, 0}},
+      {"abs(income) = 3", {0, 0, 0, 1}},
+      {"round(income) = 2501 or round(income, -1) = 0", {1, 1, 0, 1}},
+      {"round(income, 1) = 2500.5", {0, 1, 0, 0}},
+      {"name = 'Ann'", {1, 0, 0, 0}},
+      {"name = 'o''Brien'", {0, 1, 0, 0}},  // a doubled quote inside quotes
+      {"name = \"o'Brien\"", {0, 1, 0, 0}},
+      {"name is missing", {0, 0, 1, 1}},  // blank and user-missing
+      {"name < 'B'", {1, 0, 1, 0}},        // blank is '' and sorts first; NA is missing
+      {"name in ('Ann', 'NA')", {1, 0, 0, 0}},
+      {"length(name) = 7 or length(status) = 1", {0, 1, 0, 0}},
+      {"lower(status) = 'married'", {0, 1, 0, 0}},
+      {"upper(status) in ('SINGLE')", {1, 0, 0, 0}},
+      {"trim(status) = 'x' and status <> 'x'", {0, 0, 0, 1}},
+      {"matches(status, '[a-z]+')", {1, 0, 1, 0}},
+      {"not matches(name, '[A-Z].*')", {0, 1, 1, 0}},
+      {"visit > date '2026-03-15'", {0, 1, 0, 0}},
+      {"visit - date '2026-03-15' between 0 and 30", {1, 1, 0, 0}},
+      {"year(visit) = 2025 and month(visit) = 2 and day(visit) = 8", {0, 0, 0, 1}},
+      {"month(visit) = 4 and day(visit) = 4", {0, 1, 0, 0}},
+      {"visit in (date '2026-04-04')", {0, 1, 0, 0}},
+      {"AGE < 18 AND NOT Children IS NOT MISSING", {0, 0, 0, 0}},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(Run(text), expected) << text;
+}
+
+TEST_F(ExpressionTest, EveryErrorNamesTheRuleColumnAndExpectation) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"agee > 3", "$VD.CRule[2]: Expression, column 1: unknown variable 'agee'; did you mean 'age'?"},
+      {"zzzzzz > 3", "$VD.CRule[2]: Expression, column 1: unknown variable 'zzzzzz'"},
+      {"age > ", "$VD.CRule[2]: Expression, column 7: expected a value (a number, a quoted string, a date, a "
+                 "variable or a function), found the end of the expression"},
+      {"age + 1", "$VD.CRule[2]: Expression, column 1: the expression must be a condition (true where a case "
+                  "violates the rule), not a number"},
+      {"age > 'x'", "$VD.CRule[2]: Expression, column 7: expected a number after '>' (the left side is a number), "
+                    "found a string"},
+      {"name + 1 > 2", "$VD.CRule[2]: Expression, column 1: expected a number before '+', found a string"},
+      {"age > 1 and children", "$VD.CRule[2]: Expression, column 13: expected a condition after 'and', found a "
+                               "number"},
+      {"name = 'Ann", "$VD.CRule[2]: Expression, column 8: the string opened here has no closing '"},
+      {"age > 3 )", "$VD.CRule[2]: Expression, column 9: expected an operator or the end of the expression, "
+                    "found ')'"},
+      {"age in (1, 'a')", "$VD.CRule[2]: Expression, column 12: expected a number in the list after 'in', "
+                          "found the string 'a'"},
+      {"age between 1 or 2", "$VD.CRule[2]: Expression, column 15: expected 'and' between the two bounds of "
+                             "'between', found 'or'"},
+      {"age is 3", "$VD.CRule[2]: Expression, column 8: expected 'missing' after 'is', found '3'"},
+      {"sqrt(age) > 1", "$VD.CRule[2]: Expression, column 1: unknown function 'sqrt' (expected abs, round, "
+                        "length, lower, upper, trim, matches, year, month or day)"},
+      {"length(age) > 1", "$VD.CRule[2]: Expression, column 8: expected a string as the argument of length(), "
+                          "found a number"},
+      {"matches(name, '(')", "$VD.CRule[2]: Expression, column 15: '(' is not a valid pattern: missing ): ("},
+      {"visit > date '2026-02-30'", "$VD.CRule[2]: Expression, column 14: expected a date written yyyy-mm-dd, "
+                                    "found '2026-02-30'"},
+      {"age ; 3", "$VD.CRule[2]: Expression, column 5: unexpected character ';'"},
+      {"1e999 > age", "$VD.CRule[2]: Expression, column 1: '1e999' is not a number"},
+  };
+  for (const auto& [text, message] : cases) {
+    auto compiled = CompiledExpression::Compile(text, *fpData, "$VD.CRule[2]");
+    ASSERT_FALSE(compiled.ok()) << text;
+    EXPECT_EQ(compiled.status().message(), message) << text;
+  }
+}
+
+TEST_F(ExpressionTest, DeepNestingIsRefusedNotOverflowed) {
+  const std::string deep = std::string(10000, '(') + "age > 1" + std::string(10000, ')');
+  auto compiled = CompiledExpression::Compile(deep, *fpData, "$VD.CRule[1]");
+  ASSERT_FALSE(compiled.ok());
+  EXPECT_NE(compiled.status().message().find("nested more than 64 levels deep"), std::string::npos);
+  const std::string negations = std::string(5000, '-') + "age > 1";
+  EXPECT_FALSE(CompiledExpression::Compile(negations, *fpData, "$VD.CRule[1]").ok());
+}
+
+TEST_F(ExpressionTest, ReportsTheVariablesItReads) {
+  auto compiled = CompiledExpression::Compile("age > 1 and name = 'x' or age < children", *fpData, "$VD.CRule[1]");
+  ASSERT_TRUE(compiled.ok());
+  EXPECT_EQ(compiled->Variables(), (std::vector<int>{0, 3, 2}));
+}
+
+}  // namespace
+}  // namespace host::rules
