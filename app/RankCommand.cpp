@@ -10,10 +10,12 @@
 #include <memory>
 #include <string_view>
 
+#include "app/OutputFile.h"
 #include "featureselection/CancelStatusCheck.h"
 #include "featureselection/FSFactory.h"
 #include "featureselection/FSNames.h"
 #include "featureselection/FSSettings.h"
+#include "host/Printable.h"
 #include "host/data/CommonArea.h"
 #include "host/data/Dataset.h"
 #include "host/data/MCMissing.h"
@@ -160,21 +162,14 @@ const char* ErrorText(unsigned code) {
   }
 }
 
-// Writes to a temporary name and renames into place, so a failure leaves no partial file.
-bool WriteXml(IFSAlgorithm& algorithm, const std::string& path) {
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out || !algorithm.WriteOutputAll(out).IsOK() || !out.flush()) {
-      std::remove(temporary.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+// Written through the program's one output path: a failure leaves no partial file and is reported.
+host::Status WriteXml(IFSAlgorithm& algorithm, const std::string& path) {
+  bool rendered = true;
+  const host::Status written = WriteOutputFile(
+      path, "XML document", [&](std::ostream& out) { rendered = algorithm.WriteOutputAll(out).IsOK(); });
+  if (!written.ok()) return written;
+  if (!rendered) return host::Status::IoError(fmt::format("cannot write the XML document to {}", path));
+  return host::Status::Ok();
 }
 
 void AddTable(BpProcedure& procedure, const IFSAlgorithm& algorithm, const FSSettings& settings,
@@ -238,7 +233,7 @@ int RunRank(const RankOptions& options) {
   }
   int target = data->Find(options.fTarget);
   if (target < 0) {
-    return Usage(fmt::format("the target variable '{}' is not in {}", options.fTarget, data->fName));
+    return Usage(fmt::format("the target variable '{}' is not in {}", host::Printable(options.fTarget), data->fName));
   }
   if (options.fBest < 0) {
     return Usage(fmt::format("--best must be 0 or more, not {}", options.fBest));
@@ -254,13 +249,13 @@ int RunRank(const RankOptions& options) {
     for (const std::string& name : options.fPredictors) {
       int column = data->Find(name);
       if (column < 0) {
-        return Usage(fmt::format("the predictor '{}' is not in {}", name, data->fName));
+        return Usage(fmt::format("the predictor '{}' is not in {}", host::Printable(name), data->fName));
       }
       if (column == target) {
-        return Usage(fmt::format("'{}' is the target and cannot be a predictor too", name));
+        return Usage(fmt::format("'{}' is the target and cannot be a predictor too", host::Printable(name)));
       }
       if (std::find(predictors.begin(), predictors.end(), column) != predictors.end()) {
-        return Usage(fmt::format("the predictor '{}' is named twice", name));
+        return Usage(fmt::format("the predictor '{}' is named twice", host::Printable(name)));
       }
       predictors.push_back(column);
     }
@@ -315,8 +310,9 @@ int RunRank(const RankOptions& options) {
     // Also when nothing was ranked: the table shows why each predictor was excluded.
     AddTable(procedure, *algorithm, settings, names);
   }
-  if (!options.fXmlPath.empty() && !WriteXml(*algorithm, options.fXmlPath)) {
-    return Usage(fmt::format("cannot write the XML document to {}", options.fXmlPath));
+  if (!options.fXmlPath.empty()) {
+    const host::Status written = WriteXml(*algorithm, options.fXmlPath);
+    if (!written.ok()) return Usage(written.message());
   }
   return kExitOk;
 }

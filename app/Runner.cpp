@@ -3,6 +3,10 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -11,14 +15,19 @@
 #include <sstream>
 
 #include "app/ModuleLoader.h"
+#include "app/OutputFile.h"
 #include "app/ProgressDisplay.h"
 #include "app/StopSignal.h"
+#include "host/Printable.h"
 #include "host/data/CommonArea.h"
 #include "host/data/Dataset.h"
 #include "host/io/DataPackage.h"
+#include "host/io/FileIdentity.h"
 #include "host/output/BpError.h"
+#include "host/output/DocumentSink.h"
 #include "host/output/OutputApi.h"
 #include "host/syntax/CommandText.h"
+#include "validatedata/Validate.h"
 
 namespace app {
 namespace {
@@ -45,21 +54,6 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
   buffer << in.rdbuf();
   text = buffer.str();
   return static_cast<bool>(in) || in.eof();
-}
-
-// Writes to a file, or to standard output for "-".
-bool WriteOutput(const std::string& path, const std::string& what, const std::function<void(std::ostream&)>& render) {
-  if (path == "-") {
-    render(std::cout);
-    return true;
-  }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    std::cerr << fmt::format("validatedata: cannot write the {} output to {}\n", what, path);
-    return false;
-  }
-  render(out);
-  return static_cast<bool>(out);
 }
 
 // A finding is a table that lists at least one row with a filled cell.
@@ -91,16 +85,23 @@ struct RenderOptions {
   const host::Dataset* fpDataset = nullptr;
 };
 
-// Renders the document in every format asked for; false when an output file could not be written.
+// Renders the document in every format asked for; false (with a message) when an output could
+// not be written.
 bool RenderAll(const RenderOptions& options) {
+  bool written = true;
+  auto write = [&written](const std::string& path, const std::string& what,
+                          const std::function<void(std::ostream&)>& render) {
+    const Status status = WriteOutputFile(path, what, render);
+    if (!status.ok()) std::cerr << "validatedata: " << status.message() << "\n";
+    written = written && status.ok();
+  };
   if (options.fText && options.fJsonPath != "-") {
     host::output::TextOptions textOptions;
     textOptions.fAscii = options.fAscii;
-    host::output::RenderText(std::cout, textOptions);
+    write("-", "report", [&textOptions](std::ostream& out) { host::output::RenderText(out, textOptions); });
   }
-  bool written = true;
   if (!options.fJsonPath.empty()) {
-    written &= WriteOutput(options.fJsonPath, "JSON", [](std::ostream& out) { host::output::RenderJson(out); });
+    write(options.fJsonPath, "JSON output", [](std::ostream& out) { host::output::RenderJson(out); });
   }
   if (!options.fHtmlPath.empty()) {
     host::output::HtmlOptions html;
@@ -109,9 +110,50 @@ bool RenderAll(const RenderOptions& options) {
       html.fCaseCount = options.fpDataset->CaseCount();
     }
     html.fDate = Today();
-    written &= WriteOutput(options.fHtmlPath, "HTML", [&html](std::ostream& out) { host::output::RenderHtml(out, html); });
+    write(options.fHtmlPath, "HTML output", [&html](std::ostream& out) { host::output::RenderHtml(out, html); });
   }
   return written;
+}
+
+// No output of the run may replace a file the run reads: the data, its descriptor and schema,
+// the syntax file.
+Status CheckOutputsAreNotInputs(const std::vector<std::pair<std::string, std::string>>& outputs,
+                                const std::vector<std::string>& inputs) {
+  for (const auto& [path, what] : outputs) {
+    if (path.empty() || path == "-") continue;
+    VD_RETURN_IF_ERROR(host::io::CheckNotAnInput(path, what, inputs));
+  }
+  return Status::Ok();
+}
+
+// For tests of an interrupted save only: with VALIDATEDATA_TEST_HOLD_SAVE naming a file, a save
+// whose files are written waits, before it renames them into place, until that file is removed
+// (at most a minute), and says on standard error when it starts to wait and when it sees a stop
+// request. A test sends Ctrl-C at that moment.
+void HoldSaveForTest() {
+  const char* hold = std::getenv("VALIDATEDATA_TEST_HOLD_SAVE");
+  if (hold == nullptr || *hold == '\0') return;
+  std::cerr << "validatedata: holding the save while " << hold << " exists" << std::endl;
+  bool stop_seen = false;
+  for (int waited = 0; waited < 6000 && ::access(hold, F_OK) == 0; ++waited) {
+    if (!stop_seen && StopRequested()) {
+      stop_seen = true;
+      std::cerr << "validatedata: holding the save: stop requested" << std::endl;
+    }
+    ::usleep(10000);
+  }
+}
+
+// Tells on standard error, whatever --quiet says, why a command failed: its error and warning
+// messages, or a line of its own when it left none.
+void ReportFailedCommand(const std::string& syntaxName, const host::syntax::CommandText& command) {
+  const auto messages = host::output::LastSectionMessages(/*minLevel=*/2);
+  const std::string where = fmt::format("{}:{}", syntaxName, command.fLine);
+  if (messages.empty()) std::cerr << fmt::format("validatedata: {}: the command failed\n", where);
+  for (auto [level, text] : messages) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    std::cerr << fmt::format("validatedata: {}: {}: {}\n", where, host::output::LevelName(level), host::Printable(text));
+  }
 }
 
 Result<std::unique_ptr<host::Dataset>> LoadData(const std::string& path, const LoadOptions& options) {
@@ -139,7 +181,12 @@ int RunValidation(const RunOptions& options) {
   std::vector<host::syntax::CommandText> commands;
   host::syntax::SyntaxError syntaxError;
   if (!host::syntax::SplitCommands(syntaxText, syntaxName, commands, syntaxError)) {
-    std::cerr << "validatedata: " << syntaxError.fMessage << "\n";
+    std::cerr << "validatedata: " << host::Printable(syntaxError.fMessage) << "\n";
+    return kExitUsage;
+  }
+  if (syntaxText.find_first_not_of(" \t\r\n") == std::string::npos) {
+    std::cerr << (options.fSyntaxPath.empty() ? std::string("validatedata: the command text (-e) is empty\n")
+                                              : fmt::format("validatedata: {}: the syntax file is empty\n", syntaxName));
     return kExitUsage;
   }
   if (commands.empty()) {
@@ -164,6 +211,20 @@ int RunValidation(const RunOptions& options) {
     return kExitUsage;
   }
   std::unique_ptr<host::Dataset> dataset = std::move(loaded).value();
+  std::vector<std::pair<std::string, std::string>> outputs = {{options.fJsonPath, "JSON output"},
+                                                              {options.fHtmlPath, "HTML output"}};
+  if (!options.fSaveDir.empty()) {
+    for (const std::string& path : host::io::SavedFilePaths(*dataset, options.fSaveDir)) {
+      outputs.emplace_back(path, "saved data package");
+    }
+  }
+  std::vector<std::string> inputs = dataset->fSourceFiles;
+  if (!options.fSyntaxPath.empty()) inputs.push_back(options.fSyntaxPath);
+  const Status separate = CheckOutputsAreNotInputs(outputs, inputs);
+  if (!separate.ok()) {
+    std::cerr << "validatedata: " << separate.message() << "\n";
+    return kExitUsage;
+  }
 
   ModuleLoader module;
   std::string moduleError;
@@ -182,12 +243,11 @@ int RunValidation(const RunOptions& options) {
   for (std::size_t number = 0; number < commands.size(); ++number) {
     const host::syntax::CommandText& command = commands[number];
     if (StopRequested()) break;
-    const int errorsBefore = host::output::CountMessages(3);
     host::output::BeginCommand(command.fText);
     if (!IsValidateCommand(command)) {
       const Token* first = command.fTokens.empty() ? nullptr : &command.fTokens.front();
       const std::string problem = fmt::format("unknown command '{}'; this program runs VALIDATEDATA",
-                                              first ? first->fText : std::string());
+                                              host::Printable(first ? first->fText : std::string()));
       const int line = first ? first->fLine : command.fLine;
       const int column = first ? first->fColumn : 1;
       clear_progress();
@@ -203,8 +263,12 @@ int RunValidation(const RunOptions& options) {
                                        dataset->CaseCount(), !dataset->fSplitVars.empty());
     }
     host::syntax::SetCurrentCommand(command, syntaxName);
-    module.Validate()(0);
-    if (host::output::CountMessages(3) > errorsBefore) commandFailed = true;
+    const int32_t result = module.Validate()(0);
+    if (result == kValidateFailed) {
+      clear_progress();
+      ReportFailedCommand(syntaxName, command);
+      commandFailed = true;
+    }
   }
   host::SetActiveDataset(nullptr);
   const bool stopped = StopRequested();
@@ -224,14 +288,25 @@ int RunValidation(const RunOptions& options) {
               << (options.fSaveDir.empty() ? "" : ", and no dataset was saved") << "\n";
     return kExitCommandFailed;
   }
+  // A dataset that a failed command may have left half done is not worth keeping.
+  if (commandFailed) {
+    if (!options.fSaveDir.empty()) std::cerr << "validatedata: a command failed, so no dataset was saved\n";
+    return kExitCommandFailed;
+  }
   if (!options.fSaveDir.empty()) {
-    const Status saved = WriteDataPackage(*dataset, options.fSaveDir);
+    host::io::SaveOptions save;
+    save.fStopRequested = StopRequested;
+    save.fBeforeCommit = HoldSaveForTest;
+    const Status saved = WriteDataPackage(*dataset, options.fSaveDir, save);
+    if (saved.code() == host::StatusCode::kStopped) {
+      std::cerr << "validatedata: stopped; no dataset was saved (" << saved.message() << ")\n";
+      return kExitCommandFailed;
+    }
     if (!saved.ok()) {
       std::cerr << "validatedata: " << saved.message() << "\n";
       return kExitUsage;
     }
   }
-  if (commandFailed) return kExitCommandFailed;
   if (options.fFailOnFindings) {
     std::ostringstream json;
     host::output::RenderJson(json);
@@ -244,6 +319,13 @@ int RunRankCommand(const RankRunOptions& options) {
   auto loaded = LoadData(options.fDataPath, LoadOptions{});
   if (!loaded.ok()) return kExitUsage;
   std::unique_ptr<host::Dataset> dataset = std::move(loaded).value();
+  const Status separate = CheckOutputsAreNotInputs(
+      {{options.fRank.fXmlPath, "XML document"}, {options.fJsonPath, "JSON output"}, {options.fHtmlPath, "HTML output"}},
+      dataset->fSourceFiles);
+  if (!separate.ok()) {
+    std::cerr << "validatedata rank: " << separate.message() << "\n";
+    return kExitUsage;
+  }
   host::SetActiveDataset(dataset.get());
   host::output::ResetDocument();
   const int status = RunRank(options.fRank);

@@ -44,6 +44,10 @@ int main(int argc, char** argv) {
   }
 
   if (*rankCommand) return app::RunRankCommand(rank);
+  if (*text && run.fSyntaxText.find_first_not_of(" \t\r\n") == std::string::npos) {
+    std::cerr << "validatedata: the command text (-e) is empty\n";
+    return app::kExitUsage;
+  }
   if (run.fDataPath.empty() || (run.fSyntaxPath.empty() && run.fSyntaxText.empty())) {
     std::cerr << "validatedata: --data and one of --syntax or -e are required (see --help)\n";
     return app::kExitUsage;

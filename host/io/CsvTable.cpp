@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <limits>
 
+#include "host/Printable.h"
 #include "host/io/CsvValues.h"
 #include "host/data/MCMissing.h"
 #include "host/data/Progress.h"
@@ -30,10 +31,10 @@ constexpr int64_t kMaxCases = std::numeric_limits<int32_t>::max();
 // A cell text as messages quote it: in quotes, long texts shortened.
 std::string Quoted(std::string_view text) {
   constexpr std::size_t kMaxShown = 40;
-  if (text.size() <= kMaxShown) return fmt::format("'{}'", text);
+  if (text.size() <= kMaxShown) return fmt::format("'{}'", Printable(text));
   std::size_t cut = kMaxShown;
   while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole characters
-  return fmt::format("'{}...'", text.substr(0, cut));
+  return fmt::format("'{}...'", Printable(text.substr(0, cut)));
 }
 
 int64_t CountCharacters(std::string_view text) {
@@ -300,7 +301,7 @@ Status CheckHeaderNames(const CsvReader& reader, std::vector<ColumnSpec>& column
       const auto first = static_cast<std::size_t>(same - upper_names.begin());
       return Status::Invalid(
           fmt::format("{}: duplicate variable name '{}': column {} is '{}' (names are compared without regard to case)",
-                      reader.Where(reader.FieldPosition(i)), name, first + 1, columns[first].fInfo.fName));
+                      reader.Where(reader.FieldPosition(i)), Printable(name), first + 1, Printable(columns[first].fInfo.fName)));
     }
     upper_names.push_back(std::move(upper));
     ColumnSpec column;
@@ -323,8 +324,8 @@ Status MatchHeader(const CsvReader& reader, const TableSpec& spec) {
     const std::string& name = spec.fColumns[static_cast<std::size_t>(i)].fInfo.fName;
     if (reader.Field(i) != name) {
       return Status::Invalid(fmt::format("{}: column {} of the header is '{}', but field {} of {} is '{}'",
-                                         reader.Where(reader.FieldPosition(i)), i + 1, reader.Field(i), i + 1,
-                                         spec.fSchema, name));
+                                         reader.Where(reader.FieldPosition(i)), i + 1, Printable(reader.Field(i)), i + 1,
+                                         spec.fSchema, Printable(name)));
     }
   }
   return Status::Ok();
@@ -364,7 +365,7 @@ Status ReadRows(CsvReader& reader, const std::vector<ColumnSpec>& columns, std::
     for (int c = 0; c < field_count; ++c) {
       if (!builders[static_cast<std::size_t>(c)].Add(reader.Field(c), error)) {
         return Status::Invalid(fmt::format("{}: field '{}': {}", reader.Where(reader.FieldPosition(c)),
-                                           columns[static_cast<std::size_t>(c)].fInfo.fName, error));
+                                           Printable(columns[static_cast<std::size_t>(c)].fInfo.fName), error));
       }
     }
     ++rows;

@@ -37,4 +37,8 @@ void RenderHtml(std::ostream& out, const HtmlOptions& options);
 // Number of messages of this level (3 error, 2 warning, 1 note) in the document.
 int CountMessages(int level);
 
+// The messages of the last command section at `minLevel` or above, in output order, as (level,
+// text as the reports show it).
+std::vector<std::pair<int, std::string>> LastSectionMessages(int minLevel);
+
 }  // namespace host::output
