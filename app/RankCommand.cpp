@@ -1,14 +1,18 @@
 #include "app/RankCommand.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string_view>
+#include <tuple>
 
 #include "app/OutputFile.h"
 #include "featureselection/CancelStatusCheck.h"
@@ -20,6 +24,7 @@
 #include "host/data/Dataset.h"
 #include "host/data/MCMissing.h"
 #include "host/data/MCRecord.h"
+#include "host/data/Progress.h"
 #include "host/output/BpError.h"
 #include "host/output/BpProcedure.h"
 #include "host/output/OutputApi.h"
@@ -34,6 +39,14 @@ constexpr double kMissing = MCMV::gMissingValue;
 constexpr const char* kCriterionTitles[FSSettings::kNumberOfCriteria] = {
     "Pearson chi-square p-value", "Likelihood ratio chi-square p-value", "Cramer's V",
     "Asymmetric lambda",          "F-statistic p-value",                 "t-statistic p-value"};
+
+// What each criterion's statistic column holds, by criterion index.
+constexpr const char* kStatisticTitles[FSSettings::kNumberOfCriteria] = {
+    "Chi-square", "Likelihood ratio chi-square", "Chi-square", "Predictor categories", "F", "R-square"};
+
+// The names --criteria takes, by criterion index.
+constexpr const char* kCriterionOptions[FSSettings::kNumberOfCriteria] = {"pearson", "likelihood", "cramer",
+                                                                          "lambda",  "f",          "t"};
 
 bool IsCategorical(const host::VariableInfo& info) {
   return info.fMeasure == host::kNominal || info.fMeasure == host::kOrdinal;
@@ -118,10 +131,15 @@ class DatasetRecords : public MCCommon::RecordIterator {
     if (fNext >= fCases) {
       return nullptr;
     }
+    // The pass as one split group of the progress line, reported like the host's readers do.
+    if (fNext == 0) host::ReportProgress({host::ProgressEvent::Kind::kSplit, 0, fCases, 1, false});
     for (std::size_t k = 0; k < fFields.size(); ++k) {
       fValues[k] = fFields[k].At(fNext);
     }
     ++fNext;
+    if (fNext % host::kProgressStep == 0) {
+      host::ReportProgress({host::ProgressEvent::Kind::kPass, fNext, fCases, 1, false});
+    }
     fRecord = MCCommon::Record(fValues.data(), static_cast<int>(fValues.size()));
     return &fRecord;
   }
@@ -137,10 +155,13 @@ class DatasetRecords : public MCCommon::RecordIterator {
 // The host's stop flag (Ctrl-C) as the component's cancel query.
 class StopFlagCancel : public CancelStatusCheck {
  public:
-  bool IsCancelRequested() override { return pvGetCmnGlobal()->fStopFlag.load() != 0; }
+  bool IsCancelRequested() override { return pvGetCmnGlobal()->StopRequested(); }
 };
 
+std::function<void()> gClearProgress;  // the caller's, for the run of RunRank
+
 int Usage(const std::string& message) {
+  if (gClearProgress) gClearProgress();
   std::cerr << "validatedata rank: " << message << '\n';
   return kExitUsage;
 }
@@ -160,6 +181,94 @@ const char* ErrorText(unsigned code) {
     case FSStatus::kNoValidWeight: return "no case has a valid weight";
     default: return "the ranking failed";
   }
+}
+
+// Why a target gives no ranking: no valid value, one value only, or (categorical) a category of
+// its own for every case. Empty when it can rank.
+std::string TargetProblem(const Field& target, int32_t cases, bool categorical) {
+  std::vector<double> values;
+  for (int32_t row = 0; row < cases; ++row) {
+    const double value = target.At(row);
+    if (value != kMissing) values.push_back(value);
+  }
+  if (values.empty()) return "has no valid value";
+  std::sort(values.begin(), values.end());
+  const std::size_t distinct =
+      static_cast<std::size_t>(std::unique(values.begin(), values.end()) - values.begin());
+  if (distinct == 1) return "is constant: every valid case holds the same value";
+  if (categorical && distinct == values.size()) {
+    return fmt::format("has a category of its own for every valid case ({} categories, {} cases)", distinct,
+                       values.size());
+  }
+  return {};
+}
+
+// Turns on exactly the named criteria; the reason when a name is unknown or a criterion does not
+// fit the predictors and the target.
+std::string ChooseCriteria(FSSettings& settings, const std::vector<std::string>& chosen) {
+  if (chosen.empty()) return {};
+  std::array<bool, FSSettings::kNumberOfCriteria> wanted{};
+  for (const std::string& name : chosen) {
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    auto found = std::find_if(std::begin(kCriterionOptions), std::end(kCriterionOptions),
+                              [&lower](const char* option) { return lower == option; });
+    if (found == std::end(kCriterionOptions)) {
+      return fmt::format("unknown criterion '{}' in --criteria; the criteria are {}", host::Printable(name),
+                         fmt::join(kCriterionOptions, ", "));
+    }
+    wanted[static_cast<std::size_t>(found - std::begin(kCriterionOptions))] = true;
+  }
+  for (int criterion = 0; criterion < FSSettings::kNumberOfCriteria; ++criterion) {
+    if (wanted[static_cast<std::size_t>(criterion)] && !settings.SetRankingCriterion(criterion, true)) {
+      return fmt::format("the criterion '{}' does not apply to these predictors and this target",
+                         kCriterionOptions[criterion]);
+    }
+  }
+  for (int criterion = 0; criterion < FSSettings::kNumberOfCriteria; ++criterion) {
+    if (!wanted[static_cast<std::size_t>(criterion)] && !settings.SetRankingCriterion(criterion, false)) {
+      return fmt::format("--criteria must keep a criterion for every kind of predictor; add '{}'",
+                         kCriterionOptions[criterion]);
+    }
+  }
+  return {};
+}
+
+// Applies --screen name=value thresholds; the reason when one is unknown or out of range.
+std::string SetScreening(FSSettings& settings, const std::vector<std::string>& thresholds) {
+  for (const std::string& item : thresholds) {
+    const std::size_t equals = item.find('=');
+    std::string name = item.substr(0, equals);
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    double value = 0;
+    const char* text = equals == std::string::npos ? nullptr : item.c_str() + equals + 1;
+    char* end = nullptr;
+    if (text != nullptr) value = std::strtod(text, &end);
+    if (text == nullptr || *text == '\0' || *end != '\0' || !std::isfinite(value)) {
+      return fmt::format("--screen takes name=number, not '{}'", host::Printable(item));
+    }
+    const bool percent = name == "pctmissing" || name == "pctequal" || name == "pctunequal";
+    if (percent && (value <= 0 || value > 100)) {
+      return fmt::format("--screen {} must be above 0 and at most 100, not {}", name, text);
+    }
+    if (!percent && value < 0) return fmt::format("--screen {} must be 0 or more, not {}", host::Printable(name), text);
+    if (name == "pctmissing") {
+      settings.SetMaxMissingPercent(value);
+    } else if (name == "pctequal") {
+      settings.SetMaxSingleCategoryPercent(value);
+    } else if (name == "pctunequal") {
+      settings.SetMaxCategoriesPercent(value);
+    } else if (name == "cv") {
+      settings.SetMinCoefficientOfVariation(value);
+    } else if (name == "stddev") {
+      settings.SetMinStandardDeviation(value);
+    } else {
+      return fmt::format("unknown threshold '{}' in --screen; the thresholds are pctmissing, pctequal, "
+                         "pctunequal, cv, stddev",
+                         host::Printable(name));
+    }
+  }
+  return {};
 }
 
 // Written through the program's one output path: a failure leaves no partial file and is reported.
@@ -193,7 +302,24 @@ void AddTable(BpProcedure& procedure, const IFSAlgorithm& algorithm, const FSSet
                ? FSSettings::kFStatistic
                : criterion;
   };
-  for (std::size_t k = 0; k < names.size(); ++k) {
+  // Rows in rank order of the first criterion shown; predictors it did not rank, then those the
+  // screening excluded, follow in their own order.
+  std::vector<std::size_t> order(names.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  int first = -1;
+  for (int criterion = 0; criterion < FSSettings::kNumberOfCriteria && first < 0; ++criterion) {
+    if (settings.IsCriterionOn(criterion)) first = criterion;
+  }
+  if (first >= 0) {
+    const auto& ranks = algorithm.GetRanks(listOf(first));
+    auto sort_key = [&](std::size_t k) {
+      const bool ranked = k < ranks.size() && ranks[k] >= 0;
+      return std::make_tuple(ranked ? 0 : reasonOf[k] == 0 ? 1 : 2, ranked ? ranks[k] : 0);
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return sort_key(a) < sort_key(b); });
+  }
+  for (std::size_t k : order) {
     auto predictor = static_cast<int32_t>(k);
     rows->Category(BpString(names[k], false));
     for (int criterion = 0; criterion < FSSettings::kNumberOfCriteria; ++criterion) {
@@ -204,13 +330,14 @@ void AddTable(BpProcedure& procedure, const IFSAlgorithm& algorithm, const FSSet
       FSCriterionValues values;
       bool computed = algorithm.GetCriterionValues(criterion, predictor, values);
       BpCategory* value = group->Category(BpString("Value", true));
-      BpCategory* statistic = group->Category(BpString("Statistic", true));
+      BpCategory* statistic = group->Category(BpString(kStatisticTitles[criterion], true));
       BpCategory* rank = group->Category(BpString("Rank", true));
+      // Four significant digits on screen; the JSON output and the XML document keep them all.
       if (computed && values.fValue != kMissing) {
-        value->Cell(BpNumber(values.fValue, BpProcedure::GeneralStat));
+        value->Cell(BpNumber(values.fValue, BpProcedure::Significant));
       }
       if (computed && values.fStatistic != kMissing) {
-        statistic->Cell(BpNumber(values.fStatistic, BpProcedure::GeneralStat));
+        statistic->Cell(BpNumber(values.fStatistic, BpProcedure::Significant));
       }
       const auto& ranks = algorithm.GetRanks(listOf(criterion));
       if (k < ranks.size() && ranks[k] >= 0) {
@@ -227,6 +354,10 @@ void AddTable(BpProcedure& procedure, const IFSAlgorithm& algorithm, const FSSet
 }  // namespace
 
 int RunRank(const RankOptions& options) {
+  gClearProgress = options.fClearProgress;
+  auto clear_progress = [] {
+    if (gClearProgress) gClearProgress();
+  };
   host::Dataset* data = host::GetActiveDataset();
   if (data == nullptr) {
     return Usage("no dataset is loaded");
@@ -281,7 +412,16 @@ int RunRank(const RankOptions& options) {
     fields.emplace_back(*data, column, categorical);
   }
 
+  if (std::string why = TargetProblem(fields.front(), data->CaseCount(), targetIsCategorical); !why.empty()) {
+    clear_progress();
+    std::cerr << fmt::format("validatedata rank: the target '{}' {}; ranking predictors against it means nothing\n",
+                             host::Printable(options.fTarget), why);
+    return kExitCommandFailed;
+  }
+
   FSSettings settings(types, targetIsCategorical);
+  if (std::string problem = ChooseCriteria(settings, options.fCriteria); !problem.empty()) return Usage(problem);
+  if (std::string problem = SetScreening(settings, options.fScreen); !problem.empty()) return Usage(problem);
   settings.SetTargetPosition(0);
   if (weighted) {
     settings.SetFrequencyWeightPosition(1);
@@ -291,12 +431,14 @@ int RunRank(const RankOptions& options) {
   FSFactory factory(&settings);
   std::unique_ptr<IFSAlgorithm> algorithm = factory.TakeAlgorithm();
   if (algorithm == nullptr) {
+    clear_progress();
     std::cerr << "validatedata rank: the ranking could not start\n";
     return kExitCommandFailed;
   }
   DatasetRecords records(fields, data->CaseCount());
   FSStatus status = algorithm->RunAll(records, -1, /*checkPredictors=*/true, options.fBest);
   if (status.IsError()) {
+    clear_progress();
     std::cerr << "validatedata rank: " << ErrorText(status.GetCode()) << '\n';
     return kExitCommandFailed;
   }

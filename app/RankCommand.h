@@ -2,6 +2,7 @@
 // `validatedata rank`: ranks the predictors of the active dataset against a target variable with
 // the feature selection component and reports the result as a pivot table (and, on request, as
 // the component's XML document of all criteria).
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,14 @@ struct RankOptions {
   std::vector<std::string> fPredictors;  // predictor names; empty: every other variable
   int fBest = 0;                         // rank only the best n per criterion; 0: all
   std::string fXmlPath;                  // write the all-criteria document here; empty: none
+  // Ranking criteria by name (pearson, likelihood, cramer, lambda, f, t); empty: every criterion
+  // that fits the predictors and the target.
+  std::vector<std::string> fCriteria;
+  // Screening thresholds as name=value (pctmissing, pctequal, pctunequal, cv, stddev); the
+  // component's defaults for the rest.
+  std::vector<std::string> fScreen;
+  // Removes the caller's progress line before a message goes to standard error; may be empty.
+  std::function<void()> fClearProgress;
 };
 
 // Works on host::GetActiveDataset(): predictors and target are categorical when their measurement

@@ -1,13 +1,13 @@
 #include "app/Runner.h"
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -26,6 +26,7 @@
 #include "host/output/BpError.h"
 #include "host/output/DocumentSink.h"
 #include "host/output/OutputApi.h"
+#include "host/syntax/CommandHints.h"
 #include "host/syntax/CommandText.h"
 #include "validatedata/Validate.h"
 
@@ -56,32 +57,12 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
   return static_cast<bool>(in) || in.eof();
 }
 
-// A finding is a table that lists at least one row with a filled cell.
-bool HasFindings(const nlohmann::json& node) {
-  if (node.is_array()) {
-    for (const auto& item : node) {
-      if (HasFindings(item)) return true;
-    }
-    return false;
-  }
-  if (!node.is_object()) return false;
-  if (node.value("type", "") == "table") {
-    for (const auto& row : node["rows"]) {
-      for (const auto& cell : row["cells"]) {
-        if (!cell.is_null()) return true;
-      }
-    }
-    return false;
-  }
-  if (node.contains("items")) return HasFindings(node["items"]);
-  return false;
-}
-
 struct RenderOptions {
   bool fText = true;
   bool fAscii = false;
   std::string fJsonPath;
   std::string fHtmlPath;
+  std::string fSaveDir;
   const host::Dataset* fpDataset = nullptr;
 };
 
@@ -98,6 +79,7 @@ bool RenderAll(const RenderOptions& options) {
   if (options.fText && options.fJsonPath != "-") {
     host::output::TextOptions textOptions;
     textOptions.fAscii = options.fAscii;
+    textOptions.fSaveDir = options.fSaveDir;
     write("-", "report", [&textOptions](std::ostream& out) { host::output::RenderText(out, textOptions); });
   }
   if (!options.fJsonPath.empty()) {
@@ -105,7 +87,9 @@ bool RenderAll(const RenderOptions& options) {
   }
   if (!options.fHtmlPath.empty()) {
     host::output::HtmlOptions html;
+    html.fSaveDir = options.fSaveDir;
     if (options.fpDataset != nullptr) {
+      html.fTitle = options.fpDataset->fTitle;
       html.fDatasetName = options.fpDataset->fName;
       html.fCaseCount = options.fpDataset->CaseCount();
     }
@@ -156,10 +140,30 @@ void ReportFailedCommand(const std::string& syntaxName, const host::syntax::Comm
   }
 }
 
-Result<std::unique_ptr<host::Dataset>> LoadData(const std::string& path, const LoadOptions& options) {
-  auto loaded = LoadDataset(path, options);
-  if (!loaded.ok()) std::cerr << "validatedata: " << loaded.status().message() << "\n";
+// Loads the dataset; tells on standard error how a bare CSV file was read where that is not
+// what a user would assume (delimiter, encoding, renamed columns), and returns those notes.
+Result<std::unique_ptr<host::Dataset>> LoadData(const std::string& path, const CsvReadFlags& flags,
+                                                LoadOptions options, std::vector<std::string>& notes) {
+  const Status applied = ApplyCsvReadFlags(flags, options);
+  if (!applied.ok()) {
+    std::cerr << "validatedata: " << applied.message() << "\n";
+    return applied;
+  }
+  host::io::LoadReport report;
+  auto loaded = LoadDataset(path, options, &report);
+  if (!loaded.ok()) {
+    std::cerr << "validatedata: " << loaded.status().message() << "\n";
+    return loaded;
+  }
+  for (const std::string& note : report.Notes(path)) std::cerr << "validatedata: note: " << host::Printable(note) << "\n";
+  // The report names the file as its page header does, without the folder.
+  notes = report.Notes(std::filesystem::path(path).filename().string());
   return loaded;
+}
+
+// The loading notes as the first notes of the report, before any command's section.
+void AddLoadNotes(const std::vector<std::string>& notes) {
+  for (const std::string& note : notes) BpError(BpString(note, /*localizable=*/false), /*show=*/1, /*level=*/1);
 }
 
 bool IsValidateCommand(const host::syntax::CommandText& command) {
@@ -204,12 +208,10 @@ int RunValidation(const RunOptions& options) {
   loadOptions.fSplitBy = options.fSplitBy;
   loadOptions.fWeightBy = options.fWeightBy;
   if (progress) progress->Display().StartLoading(options.fDataPath);
-  auto loaded = LoadDataset(options.fDataPath, loadOptions);
+  std::vector<std::string> loadNotes;
+  auto loaded = LoadData(options.fDataPath, options.fCsv, loadOptions, loadNotes);
   clear_progress();
-  if (!loaded.ok()) {
-    std::cerr << "validatedata: " << loaded.status().message() << "\n";
-    return kExitUsage;
-  }
+  if (!loaded.ok()) return kExitUsage;
   std::unique_ptr<host::Dataset> dataset = std::move(loaded).value();
   std::vector<std::pair<std::string, std::string>> outputs = {{options.fJsonPath, "JSON output"},
                                                               {options.fHtmlPath, "HTML output"}};
@@ -239,23 +241,32 @@ int RunValidation(const RunOptions& options) {
   InstallStopHandler();
 
   host::output::ResetDocument();
+  AddLoadNotes(loadNotes);
   bool commandFailed = false;
   for (std::size_t number = 0; number < commands.size(); ++number) {
     const host::syntax::CommandText& command = commands[number];
     if (StopRequested()) break;
     host::output::BeginCommand(command.fText);
-    if (!IsValidateCommand(command)) {
-      const Token* first = command.fTokens.empty() ? nullptr : &command.fTokens.front();
-      const std::string problem = fmt::format("unknown command '{}'; this program runs VALIDATEDATA",
-                                              host::Printable(first ? first->fText : std::string()));
-      const int line = first ? first->fLine : command.fLine;
-      const int column = first ? first->fColumn : 1;
+    // A command that cannot run fails in its own section, so that the reports say why it has no
+    // output, and on standard error, which shows every error whatever --quiet says (a report
+    // redirected to a file would hide it).
+    auto fail_command = [&](int line, int column, const std::string& problem) {
       clear_progress();
       std::cerr << fmt::format("validatedata: {}:{}:{}: {}\n", syntaxName, line, column, problem);
-      // In the command's own section too, so that the reports say why it has no output.
       BpError(BpString(fmt::format("line {}, column {}: {}", line, column, problem), /*localizable=*/false),
               /*show=*/1, /*level=*/3);
+      host::output::SetCommandFailed(true);
       commandFailed = true;
+    };
+    if (!IsValidateCommand(command)) {
+      const Token* first = command.fTokens.empty() ? nullptr : &command.fTokens.front();
+      fail_command(first ? first->fLine : command.fLine, first ? first->fColumn : 1,
+                   fmt::format("unknown command '{}'; this program runs VALIDATEDATA",
+                               host::Printable(first ? first->fText : std::string())));
+      continue;
+    }
+    if (auto run_on = host::syntax::FindRunOnCommand(command, "VALIDATEDATA")) {
+      fail_command(run_on->fLine, run_on->fColumn, run_on->fText);
       continue;
     }
     if (progress) {
@@ -263,7 +274,10 @@ int RunValidation(const RunOptions& options) {
                                        dataset->CaseCount(), !dataset->fSplitVars.empty());
     }
     host::syntax::SetCurrentCommand(command, syntaxName);
+    // The command's section, its summary and the exit status all follow what VALIDATE returns;
+    // a stopped command did not finish either.
     const int32_t result = module.Validate()(0);
+    host::output::SetCommandFailed(result != kValidateOk);
     if (result == kValidateFailed) {
       clear_progress();
       ReportFailedCommand(syntaxName, command);
@@ -279,6 +293,7 @@ int RunValidation(const RunOptions& options) {
   render.fAscii = options.fAscii;
   render.fJsonPath = options.fJsonPath;
   render.fHtmlPath = options.fHtmlPath;
+  render.fSaveDir = options.fSaveDir;
   render.fpDataset = dataset.get();
   const bool written = RenderAll(render);
   if (!written) return kExitUsage;
@@ -307,16 +322,16 @@ int RunValidation(const RunOptions& options) {
       return kExitUsage;
     }
   }
-  if (options.fFailOnFindings) {
-    std::ostringstream json;
-    host::output::RenderJson(json);
-    if (HasFindings(nlohmann::json::parse(json.str()))) return kExitFindings;
-  }
+  if (options.fFailOnFindings && host::output::HasFindings()) return kExitFindings;
   return kExitOk;
 }
 
 int RunRankCommand(const RankRunOptions& options) {
-  auto loaded = LoadData(options.fDataPath, LoadOptions{});
+  std::unique_ptr<TerminalProgress> progress = TerminalProgress::Open(/*quiet=*/false);
+  if (progress) progress->Display().StartLoading(options.fDataPath);
+  std::vector<std::string> loadNotes;
+  auto loaded = LoadData(options.fDataPath, options.fCsv, LoadOptions{}, loadNotes);
+  if (progress) progress->Display().Clear();
   if (!loaded.ok()) return kExitUsage;
   std::unique_ptr<host::Dataset> dataset = std::move(loaded).value();
   const Status separate = CheckOutputsAreNotInputs(
@@ -328,8 +343,15 @@ int RunRankCommand(const RankRunOptions& options) {
   }
   host::SetActiveDataset(dataset.get());
   host::output::ResetDocument();
-  const int status = RunRank(options.fRank);
+  AddLoadNotes(loadNotes);
+  RankOptions rank = options.fRank;
+  if (progress) {
+    progress->Display().StartCommand(1, 1, dataset->CaseCount(), /*splitFile=*/false);
+    rank.fClearProgress = [&progress] { progress->Display().Clear(); };
+  }
+  const int status = RunRank(rank);
   host::SetActiveDataset(nullptr);
+  progress.reset();  // before the text output, which may go to the same terminal
 
   RenderOptions render;
   render.fAscii = options.fAscii;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CsvReadFlags.h"
 #include "app/RankCommand.h"
 
 namespace app {
@@ -19,6 +20,7 @@ struct RunOptions {
   std::string fSaveDir;
   std::vector<std::string> fSplitBy;  // overrides the data package's splitBy
   std::string fWeightBy;              // overrides the data package's weightBy
+  CsvReadFlags fCsv;
   bool fAscii = false;
   bool fFailOnFindings = false;
   bool fQuiet = false;
@@ -30,6 +32,7 @@ struct RankRunOptions {
   std::string fDataPath;
   std::string fJsonPath;
   std::string fHtmlPath;
+  CsvReadFlags fCsv;
   bool fAscii = false;
   RankOptions fRank;
 };

@@ -34,6 +34,6 @@ void InstallStopHandler() {
   sigaction(SIGINT, &action, nullptr);
 }
 
-bool StopRequested() { return pvGetCmnGlobal()->fStopFlag.load() != 0; }
+bool StopRequested() { return pvGetCmnGlobal()->StopRequested(); }
 
 }  // namespace app

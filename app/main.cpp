@@ -3,11 +3,20 @@
 
 #include <iostream>
 
+#include "app/DescribeCommand.h"
 #include "app/Runner.h"
 
 int main(int argc, char** argv) {
   CLI::App cli{"validatedata: examines a dataset for data problems and reports them"};
   cli.set_version_flag("--version", "validatedata 0.1");
+  cli.footer(
+      "The command syntax (VALIDATEDATA, its subcommands and keywords) is described in docs/syntax.md.\n"
+      "\n"
+      "Exit status:\n"
+      "  0  every command ran, whatever it found\n"
+      "  1  a command failed, or the run was stopped\n"
+      "  2  unusable options or unreadable files\n"
+      "  3  with --fail-on-findings: a check found a problem");
 
   app::RunOptions run;
   cli.add_option("--data", run.fDataPath, "data package (datapackage.json or its folder) or CSV file")->check(CLI::ExistingPath);
@@ -23,6 +32,7 @@ int main(int argc, char** argv) {
   cli.add_flag("--ascii", run.fAscii, "plain characters for table lines");
   cli.add_flag("--fail-on-findings", run.fFailOnFindings, "exit with status 3 when any check reported a problem");
   cli.add_flag("--quiet", run.fQuiet, "no text output on standard output, no progress on standard error");
+  app::AddCsvReadOptions(cli, run.fCsv);
 
   app::RankRunOptions rank;
   CLI::App* rankCommand = cli.add_subcommand("rank", "rank predictors by their relation to a target variable");
@@ -32,9 +42,27 @@ int main(int argc, char** argv) {
       ->delimiter(',');
   rankCommand->add_option("--best", rank.fRank.fBest, "number of best predictors to rank per criterion (0: all)");
   rankCommand->add_option("--xml", rank.fRank.fXmlPath, "write the result document of all criteria to FILE");
+  rankCommand
+      ->add_option("--criteria", rank.fRank.fCriteria,
+                   "ranking criteria: pearson, likelihood, cramer, lambda, f, t (default: all that fit)")
+      ->delimiter(',');
+  rankCommand
+      ->add_option("--screen", rank.fRank.fScreen,
+                   "screening thresholds NAME=VALUE: pctmissing, pctequal, pctunequal (percent), cv, stddev")
+      ->delimiter(',');
   rankCommand->add_option("--json", rank.fJsonPath, "write the output as JSON to FILE ('-' for standard output)");
   rankCommand->add_option("--html", rank.fHtmlPath, "write the output as a self-contained HTML page");
   rankCommand->add_flag("--ascii", rank.fAscii, "plain characters for table lines");
+  app::AddCsvReadOptions(*rankCommand, rank.fCsv);
+
+  app::DescribeOptions describe;
+  CLI::App* describeCommand =
+      cli.add_subcommand("describe", "write the data package inferred for a bare CSV file, to review and edit");
+  describeCommand->add_option("--data", describe.fDataPath, "CSV file")->required()->check(CLI::ExistingFile);
+  describeCommand->add_option("--out", describe.fOutDir,
+                              "write DIR/datapackage.json and the data file (default: the descriptor on standard "
+                              "output)");
+  app::AddCsvReadOptions(*describeCommand, describe.fCsv);
 
   try {
     cli.parse(argc, argv);
@@ -44,6 +72,7 @@ int main(int argc, char** argv) {
   }
 
   if (*rankCommand) return app::RunRankCommand(rank);
+  if (*describeCommand) return app::RunDescribe(describe);
   if (*text && run.fSyntaxText.find_first_not_of(" \t\r\n") == std::string::npos) {
     std::cerr << "validatedata: the command text (-e) is empty\n";
     return app::kExitUsage;

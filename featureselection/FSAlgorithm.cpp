@@ -284,6 +284,11 @@ bool FSAlgorithm::GetCriterionValues(int criterion, int32_t predictor, FSCriteri
   return accum != nullptr && accum->GetCriterion(criterion, values);
 }
 
+FSScreeningFigures FSAlgorithm::GetScreeningFigures(int32_t predictor) const {
+  const IFSPredTargetAccum* accum = fpPredictorSet->GetAccumulator(predictor);
+  return accum != nullptr ? accum->GetScreeningFigures() : FSScreeningFigures();
+}
+
 FSStatus FSAlgorithm::WriteOutputAll(std::ostream& out) {
   FSStatus status = ResultStatus(FSPredictorSet::kChecked);
   if (status.IsOK()) {

@@ -43,6 +43,7 @@ class FSAlgorithm : public IFSAlgorithm {
                             std::vector<std::vector<int32_t>>& reasons, int32_t maxRecords) override;
   FSStatus WriteOutputOne(std::ostream& out, int criterion, int32_t numberOfBest) override;
   bool GetCriterionValues(int criterion, int32_t predictor, FSCriterionValues& values) const override;
+  FSScreeningFigures GetScreeningFigures(int32_t predictor) const override;
   FSStatus WriteOutputAll(std::ostream& out) override;
   int64_t SaveBinary(std::ostream& out) const override;
   int64_t SaveDocument(std::ostream& out) const override;

@@ -52,7 +52,8 @@ bool AscendingKeys(const Entries& entries, KeyFn&& key) {
   template void Class::Transfer<const Class, FSDocumentWriter>(const Class&, FSDocumentWriter&); \
   template void Class::Transfer<Class, FSDocumentReader>(Class&, FSDocumentReader&);
 
-// Defines an accumulator's four persistence overrides on top of its Transfer template.
+// Defines a class's four persistence members (binary and document, save and restore) on top of
+// its Transfer template.
 #define FS_DEFINE_PERSISTENCE(Class)                                  \
   int64_t Class::SaveBinary(FSBinaryWriter& out) const {              \
     int64_t start = out.Bytes();                                      \

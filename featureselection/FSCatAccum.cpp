@@ -54,6 +54,21 @@ int32_t FSCatAccum::RunTests(const FSSettings& settings, std::vector<int32_t>* r
   return found.Result();
 }
 
+FSScreeningFigures FSCatAccum::GetScreeningFigures() const {
+  // The same quotients the tests compare, so that a figure beyond its threshold is a failed test.
+  FSScreeningFigures figures;
+  if (fWeightedProcessed > 0.0) {
+    figures.fMissingFraction = fWeightedMissing / fWeightedProcessed;
+  }
+  if (fCategoryCounts.Size() > 0 && fCategoryCounts.Sum() > 0.0) {
+    figures.fLargestCategoryFraction = fCategoryCounts.Max() / fCategoryCounts.Sum();
+  }
+  if (fUnweightedValid >= 1) {
+    figures.fCategoriesPerValidCase = static_cast<double>(fCategoryCounts.Size()) / fUnweightedValid;
+  }
+  return figures;
+}
+
 int32_t FSCatAccum::FirstDeletionReason(const FSSettings& settings) const {
   return RunTests(settings, nullptr);
 }

@@ -17,6 +17,7 @@ class FSCatAccum : public IFSPredTargetAccum {
   bool IsConstant() const override { return fIsConstant; }
   int32_t FirstDeletionReason(const FSSettings& settings) const override;
   int32_t CheckForDeletion(const FSSettings& settings, std::vector<int32_t>& reasons) const override;
+  FSScreeningFigures GetScreeningFigures() const override;
   void Finalize() override {}
   void ComputeCriteria(int /*criterion*/, FSCriterionValues& /*values*/) const override {}
   bool GetCriterion(int /*criterion*/, FSCriterionValues& /*values*/) const override { return false; }

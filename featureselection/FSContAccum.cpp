@@ -53,13 +53,28 @@ int32_t FSContAccum::RunTests(const FSSettings& settings, std::vector<int32_t>* 
   if (allMissing) {
     return found.Result();
   }
-  // A shortfall within rounding of the minimum keeps the predictor.
+  // A shortfall within the computation's own rounding error keeps the predictor: a variable whose
+  // standard deviation equals the threshold must pass whatever the rounding.
+  //
+  // The bound. With n valid values, mean m and standard deviation s, let k = |m| / s + 1 (the
+  // condition number of the sum of squares). (1) Each value was rounded when it was read: a
+  // relative error of eps/2, an absolute error of up to |m| eps / 2 in each deviation, which is
+  // k eps / 2 relative to s. (2) The one-pass update (Welford, with the mean's rounding carried)
+  // errs in the sum of squares by at most about n k eps relative (Chan, Golub and LeVeque 1983),
+  // n k eps / 2 in s after the square root. (3) The division, the square root and the threshold's
+  // own decimal rounding add a few eps. So |computed s - true s| <= (n k / 2 + k + 4) eps s. The
+  // coefficient of variation divides by the mean, whose relative error is at most n eps more.
+  // The bound is pessimistic; it only ever keeps a predictor that is within it of its threshold.
   constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
   double sd = std::sqrt(fVariance);
+  double valid = WeightedValid();
+  double condition = sd > 0.0 ? std::fabs(fMean) / sd + 1.0 : 1.0;
+  double sdTolerance = (valid * condition / 2.0 + condition + 4.0) * kEpsilon;
+  double cvTolerance = sdTolerance + (valid + 2.0) * kEpsilon;
   double minSd = settings.GetMinStandardDeviation();
   if (settings.GetDeleteSmallStdDev() && minSd > 0.0) {
     double shortfall = minSd - sd;
-    if (shortfall > 0.0 && shortfall / minSd > kEpsilon && found.Fire(6)) {
+    if (shortfall > 0.0 && shortfall / minSd > sdTolerance && found.Fire(6)) {
       return found.Result();
     }
   }
@@ -70,13 +85,32 @@ int32_t FSContAccum::RunTests(const FSSettings& settings, std::vector<int32_t>* 
       small = true;
     } else if (fMean != 0.0) {
       double shortfall = minCv - std::fabs(sd / fMean);
-      small = shortfall > 0.0 && shortfall / minCv > kEpsilon;
+      small = shortfall > 0.0 && shortfall / minCv > cvTolerance;
     }
     if (small) {
       found.Fire(7);
     }
   }
   return found.Result();
+}
+
+FSScreeningFigures FSContAccum::GetScreeningFigures() const {
+  // The same quantities the tests compare, so that a figure beyond its threshold is a failed test.
+  FSScreeningFigures figures;
+  if (fWeightedProcessed > 0.0) {
+    figures.fMissingFraction = fWeightedMissing / fWeightedProcessed;
+  }
+  if (WeightedValid() <= 0.0) {
+    return figures;
+  }
+  double sd = std::sqrt(fVariance);
+  figures.fStandardDeviation = sd;
+  if (sd == 0.0) {
+    figures.fCoefficientOfVariation = 0.0;
+  } else if (fMean != 0.0) {
+    figures.fCoefficientOfVariation = std::fabs(sd / fMean);
+  }
+  return figures;
 }
 
 int32_t FSContAccum::FirstDeletionReason(const FSSettings& settings) const {

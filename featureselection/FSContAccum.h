@@ -17,6 +17,7 @@ class FSContAccum : public IFSPredTargetAccum {
   bool IsConstant() const override { return fIsConstant; }
   int32_t FirstDeletionReason(const FSSettings& settings) const override;
   int32_t CheckForDeletion(const FSSettings& settings, std::vector<int32_t>& reasons) const override;
+  FSScreeningFigures GetScreeningFigures() const override;
   // Variance = second moment / (W - 1) when the weighted valid count W is above 1.
   void Finalize() override;
   void ComputeCriteria(int /*criterion*/, FSCriterionValues& /*values*/) const override {}

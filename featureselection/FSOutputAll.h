@@ -1,7 +1,11 @@
 #pragma once
 // The screening outcome with every computed criterion and rank of every surviving predictor as
 // an XML document (root FSOutputAll).
+#include <cstdint>
+#include <memory>
 #include <ostream>
+
+#include "mcxml/XMLElement.h"
 
 class FSPredictorSet;
 class FSSettings;
@@ -15,6 +19,18 @@ class FSOutputAll {
   void Write(std::ostream& out) const;
 
  private:
+  using Element = std::unique_ptr<RUReredArezIZI::XMLElement>;
+
+  const char* TypeName(int32_t predictor) const;
+  bool IsMixed() const;
+  Element ExcludedPredictors() const;
+  Element ScreeningCriteria() const;
+  Element CriteriaList() const;
+  Element Target() const;
+  Element Predictor(int32_t k) const;
+  Element FullEntry(int criterion, int32_t predictor) const;
+  Element StoredEntry(int criterion, int32_t k) const;
+
   const FSSettings& fSettings;
   const FSPredictorSet& fPredictorSet;
 };

@@ -842,21 +842,7 @@ void FSPredictorSet::Transfer(Self& self, Archive& archive) {
   archive.End();
 }
 
-int64_t FSPredictorSet::SaveBinary(FSBinaryWriter& out) const {
-  int64_t start = out.Bytes();
-  Transfer(*this, out);
-  return out.Bytes() - start;
-}
-
-void FSPredictorSet::RestoreBinary(FSBinaryReader& in) { Transfer(*this, in); }
-
-int64_t FSPredictorSet::SaveDocument(FSDocumentWriter& out) const {
-  int64_t start = out.Bytes();
-  Transfer(*this, out);
-  return out.Bytes() - start;
-}
-
-void FSPredictorSet::RestoreDocument(FSDocumentReader& in) { Transfer(*this, in); }
+FS_DEFINE_PERSISTENCE(FSPredictorSet)
 
 void FSPredictorSet::Display(std::ostream& out) const {
   out << "Start of FSPredictorSet display\n"

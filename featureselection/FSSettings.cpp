@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "featureselection/FSArchives.h"
 #include "featureselection/FSBinaryReader.h"
 #include "featureselection/FSBinaryWriter.h"
 #include "featureselection/FSDocumentReader.h"
@@ -369,21 +370,7 @@ void FSSettings::Transfer(Self& self, Archive& archive) {
   archive.End();
 }
 
-int64_t FSSettings::SaveBinary(FSBinaryWriter& out) const {
-  int64_t start = out.Bytes();
-  Transfer(*this, out);
-  return out.Bytes() - start;
-}
-
-void FSSettings::RestoreBinary(FSBinaryReader& in) { Transfer(*this, in); }
-
-int64_t FSSettings::SaveDocument(FSDocumentWriter& out) const {
-  int64_t start = out.Bytes();
-  Transfer(*this, out);
-  return out.Bytes() - start;
-}
-
-void FSSettings::RestoreDocument(FSDocumentReader& in) { Transfer(*this, in); }
+FS_DEFINE_PERSISTENCE(FSSettings)
 
 namespace {
 

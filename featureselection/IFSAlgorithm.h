@@ -8,6 +8,7 @@
 
 #include "featureselection/FSCriterionValues.h"
 #include "featureselection/FSPredSort.h"
+#include "featureselection/FSScreeningFigures.h"
 #include "featureselection/FSStatus.h"
 #include "host/data/MCRecord.h"
 
@@ -45,6 +46,8 @@ class IFSAlgorithm {
   // reasons[k] the non-empty reasons of deletedIndices[k] in test order. maxRecords < 0: no limit.
   virtual FSStatus CheckForDeletion(MCCommon::RecordIterator& iterator, std::vector<int32_t>& deletedIndices,
                                     std::vector<std::vector<int32_t>>& reasons, int32_t maxRecords) = 0;
+  // The measured figures of a predictor's screening tests; all missing for a predictor out of range.
+  virtual FSScreeningFigures GetScreeningFigures(int32_t predictor) const = 0;
   virtual FSStatus WriteOutputOne(std::ostream& out, int criterion, int32_t numberOfBest) = 0;
   // Missing values (and false) for a criterion or predictor out of range or a deleted predictor.
   virtual bool GetCriterionValues(int criterion, int32_t predictor, FSCriterionValues& values) const = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "featureselection/FSCriterionValues.h"
+#include "featureselection/FSScreeningFigures.h"
 
 class FSSettings;
 class FSBinaryReader;
@@ -36,6 +37,8 @@ class alignas(64) IFSPredTargetAccum {
   virtual int32_t FirstDeletionReason(const FSSettings& settings) const = 0;
   // Clears reasons, appends every reason in test order and returns how many.
   virtual int32_t CheckForDeletion(const FSSettings& settings, std::vector<int32_t>& reasons) const = 0;
+  // The figures the screening tests measured, from the accumulated state (no pass of its own).
+  virtual FSScreeningFigures GetScreeningFigures() const = 0;
   virtual void Finalize() = 0;
   // Computes one criterion into values; leaves them missing for a criterion this kind does not
   // compute.

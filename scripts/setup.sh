@@ -12,12 +12,32 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+
+# One line per stage on standard error; everything the tools print goes to a log file, which a
+# failing stage points to (with its last lines).
+mkdir -p "$build"
+log="$build/setup.log"
+: >"$log"
+stage() {
+  local name=$1
+  shift
+  echo "setup: $name" >&2
+  if ! "$@" >>"$log" 2>&1; then
+    echo "setup: $name failed; the full log is $log. Its end:" >&2
+    tail -n 20 "$log" >&2
+    exit 1
+  fi
+}
+
 if [ ${#missing[@]} -gt 0 ]; then
-  echo "setup: installing ${missing[*]}" >&2
   SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}" >/dev/null
+  stage "updating the package lists" $SUDO apt-get update -qq
+  stage "installing ${missing[*]}" $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 fi
 
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Release} ${CMAKE_EXTRA:-} >/dev/null
-cmake --build "$build" -j"$(nproc)"
+# Compiles through ccache when it is installed: a rebuild of unchanged sources is then a cache hit.
+launcher=()
+if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+stage "configuring in $build" cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Release} "${launcher[@]}" ${CMAKE_EXTRA:-}
+stage "building (the log is $log)" cmake --build "$build" -j"$(nproc)"
+echo "setup: done" >&2

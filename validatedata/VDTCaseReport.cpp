@@ -31,7 +31,7 @@ void VDTOutput::AddCaseReportRow(const std::vector<const VDTRuleSpecs*>& standRu
   }
 
   fpCaseReportRows->Category(BpNumber(caseNumber, BpProcedure::Count));
-  BpGroup* violations = fpCaseReportCols->Group(BpString("Validation Rule Violations", true), true, 2);
+  BpGroup* violations = fpCaseReportCols->Group(BpString("Validation Rule Violations", true), true, BpGroup::kSortDefault);
 
   BpCategory* single = violations->Category(BpString("Single-Variable", true));
   if (!standRules.empty()) {
@@ -65,7 +65,7 @@ void VDTOutput::AddCaseReportRow(const std::vector<const VDTRuleSpecs*>& standRu
   if (n_single + n_cross == 0) return;
 
   if (fpValidSpecs->GetNCaseIdVars() > 0 && fpValidSpecs->GetCaseIdVarList() != nullptr) {
-    BpGroup* identifiers = fpCaseReportCols->Group(BpString("Identifier", true), true, 2);
+    BpGroup* identifiers = fpCaseReportCols->Group(BpString("Identifier", true), true, BpGroup::kSortDefault);
     AddIdentifierCells(*identifiers, idValues);
   }
   ++fNCaseReportRows;

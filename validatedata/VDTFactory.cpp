@@ -4,6 +4,7 @@
 
 #include "featureselection/FSFactory.h"
 #include "featureselection/IFSAlgorithm.h"
+#include "host/data/Dataset.h"
 #include "host/syntax/VarSpecObj.h"
 #include "validatedata/VDTAssert.h"
 #include "validatedata/VDTOutput.h"
@@ -22,34 +23,40 @@ VDTFactory::VDTFactory(const VDTValidSpecs* specs, ProcedureDataSource& dataSour
       fpDataSource(&dataSource),
       fMsg(dataSource),
       fpProcedure(procedure) {
+  // 1. The identifier map when the run looks for duplicates; otherwise the validation pass comes
+  //    first and its saved variables are made now.
   const bool duplicIdPass = NeedsDuplicIdPass(*specs);
   if (duplicIdPass) {
     ObsVecMap::KeySpec keySpec = ObsVecMap::MakeKeySpec(dataSource, *specs->GetCaseIdVarList());
     keySpec.push_back(0);  // the split-group number
     // At most one key per case: sized for that, the map never has to grow during the pass.
-    fpDuplicIdMap = std::make_unique<ObsVecMap>(keySpec, 3, dataSource.CaseCount());
+    fpDuplicIdMap = std::make_unique<ObsVecMap>(keySpec, VDTDuplicIdEntry::kCells, dataSource.CaseCount());
   } else if (!MakeSavedVariables()) {
     fStatus = FSStatus(kSaveVarsFailed);
+    return;
   }
-  if (fStatus.IsError()) return;
 
-  if (duplicIdPass) {
-    fpAdapter = std::make_unique<VDTProcAdapter>(specs, dataSource, fpDuplicIdMap.get(), fDuplicIdVec);
-  } else {
-    fpAdapter = std::make_unique<VDTProcAdapter>(specs, dataSource, nullptr, fDuplicIdVec, fEmptyCaseVar,
-                                                 fIncompleteIdVar, fDuplicIdVar, fRuleViolVar);
-  }
-  fpAdapter->SetSplitFile(procedure, true, true, false);
-
+  // 2. The output, then the first pass.
   fpOutput = std::make_unique<VDTOutput>(specs, this, &dataSource, procedure);
-  fpOutput->SetAdapter(fpAdapter.get());
-  if (!duplicIdPass) fpAdapter->SetOutput(fpOutput.get());
-
-  fpIter = std::make_unique<UAProcDataSourceIter>(fpAdapter.get(), true);
-  if (!duplicIdPass) fpIter->SetLastPass();
+  StartPass(duplicIdPass ? VDTPass::kIdentifiers : VDTPass::kValidation);
   if (fpIter->GetFailReason() == UAProcDataSourceIter::kNoCases) {
     fStatus = FSStatus(kNoCases);
     fMsg.NoValidCases();
+  }
+}
+
+void VDTFactory::StartPass(VDTPass pass) {
+  // The old iterator reads through the old adapter: both go before the new ones are made.
+  fpIter.reset();
+  fpAdapter.reset();
+  fpAdapter = std::make_unique<VDTProcAdapter>(pass, fpValidSpecs, *fpDataSource, fpDuplicIdMap.get(),
+                                               fDuplicIdVec, fSavedVars);
+  fpAdapter->SetSplitFile(fpProcedure, true, true, false);
+  fpOutput->SetAdapter(fpAdapter.get());
+  fpIter = std::make_unique<UAProcDataSourceIter>(fpAdapter.get(), true);
+  if (pass == VDTPass::kValidation) {
+    fpAdapter->SetOutput(fpOutput.get());
+    fpIter->SetLastPass();
   }
 }
 
@@ -84,30 +91,19 @@ bool VDTFactory::PrepareValidationPass() {
     return false;
   }
   fpAlgorithm.reset();
-  fpIter.reset();
-  fpAdapter.reset();
-
-  fpAdapter = std::make_unique<VDTProcAdapter>(fpValidSpecs, *fpDataSource, fpDuplicIdMap.get(), fDuplicIdVec,
-                                               fEmptyCaseVar, fIncompleteIdVar, fDuplicIdVar, fRuleViolVar);
-  fpAdapter->SetSplitFile(fpProcedure, true, true, false);
-  fpOutput->SetAdapter(fpAdapter.get());
-  fpAdapter->SetOutput(fpOutput.get());
-  fpIter = std::make_unique<UAProcDataSourceIter>(fpAdapter.get(), true);
-  fpIter->SetLastPass();
+  StartPass(VDTPass::kValidation);
   return true;
 }
 
 void VDTFactory::ClearScreeningResults() {
   fDeleteInds.clear();
-  fDeleteCompInds.clear();
-  fDeleteVornInds.clear();
   fDeleteCatVornInds.clear();
   fDeleteContVornInds.clear();
-  fDeleteCatNames.clear();
-  fDeleteContNames.clear();
   fDeleteReasons.clear();
   fDeleteCatReasons.clear();
   fDeleteContReasons.clear();
+  fDeleteCatFigures.clear();
+  fDeleteContFigures.clear();
 }
 
 bool VDTFactory::ScreenSplit() {
@@ -135,20 +131,16 @@ bool VDTFactory::ScreenSplit() {
   } else {
     VDT_ASSERT(kSource, fDeleteInds.size() == fDeleteReasons.size());
     for (std::size_t k = 0; k < fDeleteInds.size(); ++k) {
-      const int compInd = fDeleteInds[k];
-      fDeleteCompInds.push_back(compInd);
-      const int vornInd = fpVarValidSpecs->GetVORNVarIndex(compInd);
+      const int vornInd = fpVarValidSpecs->GetVORNVarIndex(fDeleteInds[k]);
       VDT_ASSERT(kSource, vornInd >= 0);
-      fDeleteVornInds.push_back(vornInd);
-      VornVarName name = fpDataSource->GetVariable(vornInd).GetName();
       if (fpVarValidSpecs->GetVORNCatVar(vornInd)) {
         fDeleteCatVornInds.push_back(vornInd);
-        fDeleteCatNames.push_back(std::move(name));
         fDeleteCatReasons.push_back(fDeleteReasons[k]);
+        fDeleteCatFigures.push_back(fpAlgorithm->GetScreeningFigures(fDeleteInds[k]));
       } else {
         fDeleteContVornInds.push_back(vornInd);
-        fDeleteContNames.push_back(std::move(name));
         fDeleteContReasons.push_back(fDeleteReasons[k]);
+        fDeleteContFigures.push_back(fpAlgorithm->GetScreeningFigures(fDeleteInds[k]));
       }
     }
   }
@@ -179,13 +171,13 @@ bool VDTFactory::MakeSavedVariables() {
   };
   Kind kinds[] = {
       {specs.GetEmptyCaseVarName(), specs.GetEmptyCaseVarDefault(), true, "EMPTYCASE", "Empty Case Indicator ...",
-       false, "Non-empty ...", "Empty ...", fEmptyCaseVar},
+       false, "Non-empty ...", "Empty ...", fSavedVars.fEmptyCase},
       {specs.GetIncompleteIdVarName(), specs.GetIncompleteIdVarDefault(), haveIds, "INCOMPLETEID",
-       "Incomplete Identifiers Indicator ...", false, "Complete ...", "Incomplete ...", fIncompleteIdVar},
+       "Incomplete Identifiers Indicator ...", false, "Complete ...", "Incomplete ...", fSavedVars.fIncompleteId},
       {specs.GetDuplicIdVarName(), specs.GetDuplicIdVarDefault(), haveIds, "DUPLICATEID",
-       "Duplicate Identifiers Group ...", false, nullptr, nullptr, fDuplicIdVar},
+       "Duplicate Identifiers Group ...", false, nullptr, nullptr, fSavedVars.fDuplicId},
       {specs.GetRuleViolationVarName(), specs.GetRuleViolationVarDefault(), haveRules, "RULEVIOLATIONS",
-       "Total Count of Validation Rule Violations ...", true, nullptr, nullptr, fRuleViolVar},
+       "Total Count of Validation Rule Violations ...", true, nullptr, nullptr, fSavedVars.fRuleViol},
   };
 
   // Explicitly named variables first, so that they take their names before a default name is
@@ -199,14 +191,14 @@ bool VDTFactory::MakeSavedVariables() {
     }
   }
 
-  if (fDuplicIdVar >= 0) {
+  if (fSavedVars.fDuplicId >= 0) {
     VORN_ValueLabelMap labels(0);
     labels.AddPair(0.0, fParserMessage.GetTranslatedText("Unique ..."));
     const auto nGroups = static_cast<int>(fDuplicIdVec.size());
     for (int group = 1; group <= nGroups; ++group) {
       labels.AddPair(group, fParserMessage.GetTranslatedText("Group ^1 ...", std::to_string(group)));
     }
-    fpDataSource->GetVariable(fDuplicIdVar).SetValueLabels(labels);
+    fpDataSource->GetVariable(fSavedVars.fDuplicId).SetValueLabels(labels);
   }
   return true;
 }
@@ -221,9 +213,9 @@ int VDTFactory::MakeOneVariable(const VornVarName& root, const std::string& keyw
   if (!fpDataSource->MakeVariable(0, index)) return -1;
   VORN_Variable variable = fpDataSource->GetVariable(index);
   variable.SetName(name);
-  variable.SetFormat(5, 8, 0);
-  variable.SetWriteFormat(5, 8, 0);
-  variable.SetMeasurementLevel(isCount ? 3 : 1);
+  variable.SetFormat(host::kFormatNumeric, /*width=*/8, /*decimals=*/0);
+  variable.SetWriteFormat(host::kFormatNumeric, /*width=*/8, /*decimals=*/0);
+  variable.SetMeasurementLevel(isCount ? host::kScale : host::kNominal);
   variable.SetLabel(fParserMessage.GetTranslatedText(label));
   if (zeroLabel != nullptr) {
     VORN_ValueLabelMap labels(0);

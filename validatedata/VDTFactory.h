@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "featureselection/FSScreeningFigures.h"
 #include "featureselection/FSStatus.h"
 #include "host/data/ObsVecMap.h"
 #include "host/data/ProcedureDataSource.h"
@@ -36,7 +37,6 @@ class VDTFactory {
   static bool NeedsDuplicIdPass(const VDTValidSpecs& specs);
 
   VDTOutput* GetOutput() const { return fpOutput.get(); }
-  VDTProcAdapter* GetAdapter() const { return fpAdapter.get(); }
   FSStatus GetStatus() const { return fStatus; }
 
   bool NewSplit();
@@ -49,14 +49,19 @@ class VDTFactory {
   const std::vector<int>& GetDeleteContVornInds() const { return fDeleteContVornInds; }
   const std::vector<std::vector<int32_t>>& GetDeleteCatReasons() const { return fDeleteCatReasons; }
   const std::vector<std::vector<int32_t>>& GetDeleteContReasons() const { return fDeleteContReasons; }
+  // What the screening tests measured for each deleted variable, parallel to the lists above.
+  const std::vector<FSScreeningFigures>& GetDeleteCatFigures() const { return fDeleteCatFigures; }
+  const std::vector<FSScreeningFigures>& GetDeleteContFigures() const { return fDeleteContFigures; }
 
   // Names of the saved variables as made; empty when a variable was not made.
-  VornVarName GetEmptyCaseVarName() const { return VarName(fEmptyCaseVar); }
-  VornVarName GetIncompleteIdVarName() const { return VarName(fIncompleteIdVar); }
-  VornVarName GetDuplicIdVarName() const { return VarName(fDuplicIdVar); }
-  VornVarName GetRuleViolVarName() const { return VarName(fRuleViolVar); }
+  VornVarName GetEmptyCaseVarName() const { return VarName(fSavedVars.fEmptyCase); }
+  VornVarName GetIncompleteIdVarName() const { return VarName(fSavedVars.fIncompleteId); }
+  VornVarName GetDuplicIdVarName() const { return VarName(fSavedVars.fDuplicId); }
+  VornVarName GetRuleViolVarName() const { return VarName(fSavedVars.fRuleViol); }
 
  private:
+  // Makes the adapter and the iterator of a pass and wires them to the output.
+  void StartPass(VDTPass pass);
   bool MakeSavedVariables();
   int MakeOneVariable(const VornVarName& root, const std::string& keyword, const std::string& label,
                       bool isCount, const char* zeroLabel, const char* oneLabel);
@@ -74,19 +79,14 @@ class VDTFactory {
   std::unique_ptr<UAProcDataSourceIter> fpIter;
   std::unique_ptr<IFSAlgorithm> fpAlgorithm;
   std::vector<int32_t> fDeleteInds;
-  std::vector<int> fDeleteCompInds;
-  std::vector<int> fDeleteVornInds;
   std::vector<int> fDeleteCatVornInds;
   std::vector<int> fDeleteContVornInds;
-  std::vector<VornVarName> fDeleteCatNames;
-  std::vector<VornVarName> fDeleteContNames;
   std::vector<std::vector<int32_t>> fDeleteReasons;
   std::vector<std::vector<int32_t>> fDeleteCatReasons;
   std::vector<std::vector<int32_t>> fDeleteContReasons;
-  int fEmptyCaseVar = -1;
-  int fIncompleteIdVar = -1;
-  int fDuplicIdVar = -1;
-  int fRuleViolVar = -1;
+  std::vector<FSScreeningFigures> fDeleteCatFigures;
+  std::vector<FSScreeningFigures> fDeleteContFigures;
+  VDTSavedVars fSavedVars;
   ParserMessage fParserMessage{"VALIDATEDATA", "ValidateData"};
   BpProcedure* fpProcedure;
   FSStatus fStatus;

@@ -42,9 +42,10 @@ void VDTOutput::AddDuplicateIdGroup(const CaseIdValues& idValues, const std::vec
   list.Finish();
   cases->Cell(list);
 
-  BpGroup* identifiers = fpDuplicIdCols->Group(BpString("Identifier", true), true, 2);
+  BpGroup* identifiers = fpDuplicIdCols->Group(BpString("Identifier", true), true, BpGroup::kSortDefault);
   AddIdentifierCells(*identifiers, idValues);
   ++fNDuplicIdRows;
+  fNDuplicIdCases += static_cast<int64_t>(caseNumbers.size());
 }
 
 void VDTOutput::AddEmptyCaseRow(const CaseIdValues& idValues, int32_t caseNumber) {
@@ -52,7 +53,7 @@ void VDTOutput::AddEmptyCaseRow(const CaseIdValues& idValues, int32_t caseNumber
   // Rows are numbered within the split; the case number has its own column.
   fpCaseCheckRows->Category(BpNumber(fNCaseCheckRows + 1, BpProcedure::Count));
   fpCaseCheckCols->Category(BpString("Case", true))->Cell(BpNumber(caseNumber, BpProcedure::Count));
-  BpGroup* identifiers = fpCaseCheckCols->Group(BpString("Identifier", true), true, 2);
+  BpGroup* identifiers = fpCaseCheckCols->Group(BpString("Identifier", true), true, BpGroup::kSortDefault);
   AddIdentifierCells(*identifiers, idValues);
   ++fNCaseCheckRows;
 }

@@ -7,6 +7,7 @@
 #include "validatedata/VDTAssert.h"
 #include "validatedata/VDTFactory.h"
 #include "validatedata/VDTOutputInternal.h"
+#include "validatedata/VDTProcAdapter.h"
 
 using vdt_internal::kOutputSource;
 
@@ -34,30 +35,34 @@ void VDTOutput::CreateTables() {
     fpVarChecksTable = fpProcedure->PivotTable(BpString("Variable Checks", true), "VariableChecks", true);
     fpVarChecksTable->Caption(BpString("Each variable is reported with every check it fails.", true));
     fpVarChecksTable->MinDataColumnWidth(150);
+    fpVarFiguresTable =
+        fpProcedure->PivotTable(BpString("Variable Check Figures", true), "VariableCheckFigures", true);
+    fpVarFiguresTable->Caption(
+        BpString("The figure each failed check measured, next to the threshold it crossed.", true));
   }
 
   std::unique_ptr<BpHeading> id_heading = fpProcedure->Heading(BpString("Identifier Checks", true));
   if (specs.GetIncompleteIdCheck()) {
     fpIncompleteIdTable = id_heading->PivotTable(BpString("Incomplete Identifiers", true), "IncompleteIdentifiers", true);
-    fpIncompleteIdRows = fpIncompleteIdTable->Dimension(BpString("Case", true), 2);
-    fpIncompleteIdRows->Position(0, 1, false, false);
-    fpIncompleteIdCols = fpIncompleteIdTable->Dimension(BpString("Identifier", true), 2);
-    fpIncompleteIdCols->Position(1, 1, false, false);
+    fpIncompleteIdRows = fpIncompleteIdTable->Dimension(BpString("Case", true), BpGroup::kSortDefault);
+    fpIncompleteIdRows->Position(BpDimension::kRows, BpDimension::kInner, /*hideLabel=*/false, false);
+    fpIncompleteIdCols = fpIncompleteIdTable->Dimension(BpString("Identifier", true), BpGroup::kSortDefault);
+    fpIncompleteIdCols->Position(BpDimension::kColumns, BpDimension::kInner, /*hideLabel=*/false, false);
   }
   if (specs.GetDuplicIdCheck()) {
     fpDuplicIdTable = id_heading->PivotTable(BpString("Duplicate Identifiers", true), "DuplicateIdentifiers", true);
-    fpDuplicIdRows = fpDuplicIdTable->Dimension(BpString("Duplicate Identifiers Group", true), 2);
-    fpDuplicIdRows->Position(0, 1, false, false);
-    fpDuplicIdCols = fpDuplicIdTable->Dimension(BpString("Identifier", true), 2);
-    fpDuplicIdCols->Position(1, 1, true, false);
+    fpDuplicIdRows = fpDuplicIdTable->Dimension(BpString("Duplicate Identifiers Group", true), BpGroup::kSortDefault);
+    fpDuplicIdRows->Position(BpDimension::kRows, BpDimension::kInner, /*hideLabel=*/false, false);
+    fpDuplicIdCols = fpDuplicIdTable->Dimension(BpString("Identifier", true), BpGroup::kSortDefault);
+    fpDuplicIdCols->Position(BpDimension::kColumns, BpDimension::kInner, /*hideLabel=*/true, false);
   }
 
   if (specs.GetReportEmpty()) {
     fpCaseCheckTable = fpProcedure->PivotTable(BpString("Case Checks", true), "CaseChecks", true);
-    fpCaseCheckRows = fpCaseCheckTable->Dimension(BpString("Number", true), 2);
-    fpCaseCheckRows->Position(0, 1, true, true);
-    fpCaseCheckCols = fpCaseCheckTable->Dimension(BpString("Information", true), 2);
-    fpCaseCheckCols->Position(1, 1, true, false);
+    fpCaseCheckRows = fpCaseCheckTable->Dimension(BpString("Number", true), BpGroup::kSortDefault);
+    fpCaseCheckRows->Position(BpDimension::kRows, BpDimension::kInner, /*hideLabel=*/true, true);
+    fpCaseCheckCols = fpCaseCheckTable->Dimension(BpString("Information", true), BpGroup::kSortDefault);
+    fpCaseCheckCols->Position(BpDimension::kColumns, BpDimension::kInner, /*hideLabel=*/true, false);
     fpCaseCheckTable->Caption(BpString(specs.GetScopeAllVars()
                                            ? "Cases with all variables with exceptions missing or blank..."
                                            : "Cases with analysis variables missing or blank...",
@@ -84,11 +89,10 @@ void VDTOutput::CreateTables() {
 
   if (specs.GetCaseReport() && (specs.GetNStandRules() > 0 || specs.GetNCustRules() > 0)) {
     fpCaseReportTable = fpProcedure->PivotTable(BpString("Case Report", true), "CaseReport", true);
-    fpCaseReportTable->MinDataColumnWidth(100);
-    fpCaseReportRows = fpCaseReportTable->Dimension(BpString("Case", true), 2);
-    fpCaseReportRows->Position(0, 1, false, false);
-    fpCaseReportCols = fpCaseReportTable->Dimension(BpString("Information", true), 2);
-    fpCaseReportCols->Position(1, 1, true, false);
+    fpCaseReportRows = fpCaseReportTable->Dimension(BpString("Case", true), BpGroup::kSortDefault);
+    fpCaseReportRows->Position(BpDimension::kRows, BpDimension::kInner, /*hideLabel=*/false, false);
+    fpCaseReportCols = fpCaseReportTable->Dimension(BpString("Information", true), BpGroup::kSortDefault);
+    fpCaseReportCols->Position(BpDimension::kColumns, BpDimension::kInner, /*hideLabel=*/true, false);
     fpCaseReportTable->MinDataColumnWidth(120);
   }
 }
@@ -113,14 +117,41 @@ void VDTOutput::IssueOmittedNote() {
     text.SplitList();
     text.EndSublist();
     text.Finish();
-    BpError(text, 2, 2);
+    BpError(text, BpError::kShowInOutput, BpError::kWarning);
   } else {
-    BpError(BpString("Some output not displayed ...", true), 2, 2);
+    BpError(BpString("Some output not displayed ...", true), BpError::kShowInOutput, BpError::kWarning);
   }
   fNoteAllowed = false;
 }
 
+void VDTOutput::AddSplitSummary() {
+  if (fpIncompleteIdTable) {
+    fpProcedure->AddSummaryFindings("incompleteIdentifiers", BpString("Incomplete Identifiers", true), "cases",
+                                    fNIncompleteIdRows);
+  }
+  if (fpDuplicIdTable) {
+    fpProcedure->AddSummaryFindings("duplicateIdentifiers", BpString("Duplicate Identifiers", true), "groups",
+                                    fNDuplicIdRows, fNDuplicIdCases);
+  }
+  if (fpCaseCheckTable) {
+    fpProcedure->AddSummaryFindings("emptyCases", BpString("Empty Cases", true), "cases", fNCaseCheckRows);
+  }
+  if (fpAdapter == nullptr) return;
+  const VDTProcAdapter& adapter = *fpAdapter;
+  vdt_internal::VisitRulesByDomain(adapter.GetStandRules(), [&](std::size_t pos, const VDTRuleSpecs& rule) {
+    fpProcedure->AddSummaryFindings("singleVariableRule", BpString(rule.GetLabel(), false), "violations",
+                                    adapter.GetRuleViolationTotal(static_cast<int>(pos) + 1));
+  });
+  if (const std::vector<VDTRuleSpecs>* cust_rules = fpValidSpecs->GetCustRuleList()) {
+    for (const VDTRuleSpecs& rule : *cust_rules) {
+      fpProcedure->AddSummaryFindings("crossVariableRule", BpString(rule.GetLabel(), false), "violations",
+                                      adapter.GetCustRuleViolationCount(rule.GetRuleNumber()));
+    }
+  }
+}
+
 void VDTOutput::WriteSplitNotes() {
+  AddSplitSummary();
   if (fpIncompleteIdTable && fNIncompleteIdRows == 0) IssueOmittedNote();
   if (fpDuplicIdTable && fNDuplicIdRows == 0) IssueOmittedNote();
   if (fpCaseCheckTable && fNCaseCheckRows == 0) IssueOmittedNote();
@@ -136,12 +167,12 @@ void VDTOutput::WriteSplitNotes() {
         text.EndSublist();
         text.Add(BpNumber(min_violations, BpProcedure::Count));
         text.Finish();
-        BpError(text, 2, 2);
+        BpError(text, BpError::kShowInOutput, BpError::kWarning);
       } else {
         BpComposite text("Case Report not displayed violations less than ^1 ...", true);
         text.Add(BpNumber(min_violations, BpProcedure::Count));
         text.Finish();
-        BpError(text, 2, 2);
+        BpError(text, BpError::kShowInOutput, BpError::kWarning);
       }
     } else {
       IssueOmittedNote();
@@ -153,6 +184,7 @@ void VDTOutput::WriteSplitNotes() {
 
 void VDTOutput::ReleaseTables() {
   fpVarChecksTable.reset();
+  fpVarFiguresTable.reset();
   fpRuleDescTable.reset();
   fpVarSummaryTable.reset();
   fpRuleSummaryTable.reset();
@@ -166,6 +198,7 @@ void VDTOutput::ReleaseTables() {
   fpDuplicIdCols.reset();
   fpDuplicIdTable.reset();
   fNDuplicIdRows = 0;
+  fNDuplicIdCases = 0;
   fpCaseCheckRows.reset();
   fpCaseCheckCols.reset();
   fpCaseCheckTable.reset();

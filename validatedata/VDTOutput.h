@@ -44,6 +44,8 @@ class VDTOutput {
 
  private:
   void IssueOmittedNote();
+  // The split's findings of the identifier, case and rule checks, for the command's summary.
+  void AddSplitSummary();
   void AddIdentifierCells(BpGroup& parent, const CaseIdValues& idValues);
   void WriteVariableChecks();
   void WriteRuleDescriptions();
@@ -65,6 +67,7 @@ class VDTOutput {
   BpProcedure* fpProcedure;
 
   std::unique_ptr<BpPivotTable> fpVarChecksTable;
+  std::unique_ptr<BpPivotTable> fpVarFiguresTable;
   std::unique_ptr<BpPivotTable> fpRuleDescTable;
   std::unique_ptr<BpPivotTable> fpVarSummaryTable;
   std::unique_ptr<BpPivotTable> fpRuleSummaryTable;
@@ -78,6 +81,7 @@ class VDTOutput {
   std::unique_ptr<BpDimension> fpDuplicIdRows;
   std::unique_ptr<BpDimension> fpDuplicIdCols;
   int32_t fNDuplicIdRows = 0;
+  int64_t fNDuplicIdCases = 0;  // cases in the split's duplicate groups
   std::unique_ptr<BpPivotTable> fpCaseCheckTable;
   std::unique_ptr<BpDimension> fpCaseCheckRows;
   std::unique_ptr<BpDimension> fpCaseCheckCols;

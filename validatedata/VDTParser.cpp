@@ -192,6 +192,12 @@ bool VDTParser::ParseIdChecks() {
     return false;
   }
   const bool haveIds = fCaseIdVars.GetNValidVars() > 0;
+  // Without identifier variables the checks have nothing to look at; say so rather than pass.
+  if (!haveIds) {
+    for (const char* keyword : {"INCOMPLETE", "DUPLICATE"}) {
+      if (sub.getParamObj(keyword) != nullptr) VDTIssueWarning("IDCHECKS ^1 without ID ...", keyword);
+    }
+  }
   fValidSpecs.SetIdChecks(sub.getParamObj("INCOMPLETE") != nullptr && haveIds,
                           sub.getParamObj("DUPLICATE") != nullptr && haveIds);
   return true;
@@ -286,7 +292,7 @@ void VDTParser::CheckRequestedTables() {
 
 void VDTParser::DisableWeight() {
   CmnGlobal* common = pvGetCmnGlobal();
-  if (common->fStopFlag.load() == 0 && common->fWeightVar > 0) {
+  if (!common->StopRequested() && common->fWeightVar > 0) {
     fMsg.SetPlace(0, 0);
     fMsg.DisableWeight();
     common->fWeightVar = 0;
@@ -330,7 +336,7 @@ bool VDTParser::ParseVariableLists() {
   VDTRuleSpecs assembly(&fDataSource, true, -1);
   if (!assembly.AssembleRuleSet(fAnalysVars.GetValidVarList(), fCustRuleInds, linkedRules, fAllStandRules,
                                 fCustRules)) {
-    BpError(BpString(assembly.GetErrorText(), false), 2, 3);
+    BpError(BpString(assembly.GetErrorText(), false), BpError::kShowInOutput, BpError::kError);
     return false;
   }
   if (!fAllStandRules.empty()) fValidSpecs.SetAllStandRules(&fAllStandRules);

@@ -23,24 +23,53 @@ bool IsAllBlanks(const char* chars, int width) {
 
 }  // namespace
 
-VDTProcAdapter::VDTProcAdapter(const VDTValidSpecs* specs, ProcedureDataSource& dataSource, ObsVecMap* duplicIdMap,
-                               DuplicGroups& duplicIdVec, int emptyCaseVar, int incompleteIdVar, int duplicIdVar,
-                               int ruleViolVar)
+VDTProcAdapter::Steps VDTProcAdapter::StepsOf(VDTPass pass, const VDTValidSpecs& specs, bool haveDuplicIdMap) {
+  const bool validation = pass == VDTPass::kValidation;
+  const bool haveIds = specs.GetNCaseIdVars() > 0;
+  Steps steps;
+  // The map exists exactly when the run looks for duplicates; a case needs complete identifiers
+  // to be looked up in it.
+  steps.fCheckDuplicates = haveDuplicIdMap;
+  steps.fCheckIncomplete =
+      haveDuplicIdMap || (haveIds && (specs.GetIncompleteIdCheck() || !specs.GetIncompleteIdVarName().empty()));
+  steps.fCheckEmpty = validation && (specs.GetReportEmpty() || !specs.GetEmptyCaseVarName().empty());
+  steps.fCountRules = validation && (specs.GetNStandRules() > 0 || specs.GetNCustRules() > 0) &&
+                      (specs.GetSummaryByVariable() || specs.GetSummaryByRule() || specs.GetCaseReport() ||
+                       !specs.GetRuleViolationVarName().empty());
+  return steps;
+}
+
+VDTProcAdapter::VDTProcAdapter(VDTPass pass, const VDTValidSpecs* specs, ProcedureDataSource& dataSource,
+                               ObsVecMap* duplicIdMap, DuplicGroups& duplicIdVec, const VDTSavedVars& savedVars)
     : UAInputAdapter(specs->GetVarValidSpecs(), dataSource),
+      fPass(pass),
       fpVDTValidSpecs(specs),
+      fSteps(StepsOf(pass, *specs, duplicIdMap != nullptr)),
+      fSavedVars(pass == VDTPass::kValidation ? savedVars : VDTSavedVars{}),
+      fNAnalysVars(specs->GetNAnalysVars()),
+      fNCaseIdVars(specs->GetNCaseIdVars()),
+      fMinViolations(specs->GetMinViolations()),
+      fCaseLimit(specs->GetCaseLimit()),
       fDuplicIdVec(duplicIdVec),
-      fpDuplicIdMap(duplicIdMap),
-      fEmptyCaseVar(emptyCaseVar),
-      fIncompleteIdVar(incompleteIdVar),
-      fDuplicIdVar(duplicIdVar),
-      fRuleViolVar(ruleViolVar) {
-  ConstructCommon(specs);
+      fpDuplicIdMap(duplicIdMap) {
+  VDT_ASSERT(kSource, pass == VDTPass::kValidation || fpDuplicIdMap != nullptr);
   if (fpDuplicIdMap != nullptr) {
-    VDT_ASSERT(kSource, fpVDTValidSpecs->GetDuplicIdCheck() || fDuplicIdVar >= 0);
-    fPass = 1;
+    VDT_ASSERT(kSource, fNCaseIdVars > 0);
+    VDT_ASSERT(kSource, fpVDTValidSpecs->GetDuplicIdCheck() || !fpVDTValidSpecs->GetDuplicIdVarName().empty());
+    const int keyCells = fpDuplicIdMap->CellSize() - VDTDuplicIdEntry::kCells;
+    VDT_ASSERT(kSource, keyCells > 1);
+    fKeyBuf.assign(static_cast<std::size_t>(keyCells), 0.0);
   }
 
+  // 1. A value reader per column.
   const int nColumns = dataSource.ColumnCount();
+  fReaders.reserve(static_cast<std::size_t>(nColumns));
+  for (int column = 0; column < nColumns; ++column) {
+    fReaders.push_back(std::make_unique<UACaseValueReader>(GetCaseIterator(), column, false));
+  }
+  fCaseIdValues.assign(static_cast<std::size_t>(fNCaseIdVars), nullptr);
+
+  // 2. The position of each analysis variable in the analysis list.
   fAnalysVarPos.assign(static_cast<std::size_t>(nColumns), -1);
   if (const std::vector<int>* analysis = specs->GetAnalysVarList()) {
     for (std::size_t pos = 0; pos < analysis->size(); ++pos) {
@@ -48,13 +77,24 @@ VDTProcAdapter::VDTProcAdapter(const VDTValidSpecs* specs, ProcedureDataSource& 
     }
   }
 
+  // 3. The rules by number, and the zeroed counts every split group starts from.
+  IndexRules(*specs);
+  const auto nStand = static_cast<std::size_t>(fMaxNStandRules);
+  fZeroCounts.fStandCounts.assign(static_cast<std::size_t>(fNAnalysVars) * nStand, 0);
+  fZeroCounts.fVarTotals.assign(static_cast<std::size_t>(fNAnalysVars), 0);
+  fZeroCounts.fRuleTotals.assign(nStand, 0);
+  fZeroCounts.fCustCounts.assign(static_cast<std::size_t>(fMaxNCustRules), 0);
+  fSplit = fZeroCounts;
+}
+
+VDTProcAdapter::~VDTProcAdapter() = default;
+
+void VDTProcAdapter::IndexRules(const VDTValidSpecs& specs) {
+  ProcedureDataSource& dataSource = GetDataSource();
   fMaxNStandRules = static_cast<int>(dataSource.GetAttributes().Values("$VD.SRule").size());
   const auto nStand = static_cast<std::size_t>(fMaxNStandRules);
-  fStandCounts.assign(static_cast<std::size_t>(fNAnalysVars) * nStand, 0);
-  fVarTotals.assign(static_cast<std::size_t>(fNAnalysVars), 0);
-  fRuleTotals.assign(nStand, 0);
   fStandRules.assign(nStand, nullptr);
-  if (const std::vector<VDTRuleSpecs>* all = specs->GetAllStandRuleList()) {
+  if (const std::vector<VDTRuleSpecs>* all = specs.GetAllStandRuleList()) {
     for (const VDTRuleSpecs& rule : *all) {
       const int standRuleInd = rule.GetRuleNumber();
       VDT_ASSERT(kSource, standRuleInd >= 1 && standRuleInd <= fMaxNStandRules);
@@ -65,10 +105,9 @@ VDTProcAdapter::VDTProcAdapter(const VDTValidSpecs* specs, ProcedureDataSource& 
   fCaseRuleCounts.assign(nStand, 0);
 
   fMaxNCustRules = static_cast<int>(dataSource.GetAttributes().Values("$VD.CRule").size());
-  fCustCounts.assign(static_cast<std::size_t>(fMaxNCustRules), 0);
   fCustRules.assign(static_cast<std::size_t>(fMaxNCustRules), nullptr);
   std::size_t nCustRules = 0;
-  if (const std::vector<VDTRuleSpecs>* custom = specs->GetCustRuleList()) {
+  if (const std::vector<VDTRuleSpecs>* custom = specs.GetCustRuleList()) {
     for (const VDTRuleSpecs& rule : *custom) {
       const int custRuleInd = rule.GetRuleNumber();
       VDT_ASSERT(kSource, custRuleInd >= 1 && custRuleInd <= fMaxNCustRules);
@@ -77,47 +116,6 @@ VDTProcAdapter::VDTProcAdapter(const VDTValidSpecs* specs, ProcedureDataSource& 
     nCustRules = custom->size();
   }
   fCaseCustRules.assign(nCustRules, nullptr);
-
-  if (fpDuplicIdMap != nullptr) {
-    fpKeySpec = &fpDuplicIdMap->GetKeySpec();
-    fNCaseIdObs = fpDuplicIdMap->CellSize() - 3;
-    VDT_ASSERT(kSource, fNCaseIdObs > 1);
-    fKeyBuf.assign(static_cast<std::size_t>(fNCaseIdObs), 0.0);
-  }
-}
-
-VDTProcAdapter::VDTProcAdapter(const VDTValidSpecs* specs, ProcedureDataSource& dataSource, ObsVecMap* duplicIdMap,
-                               DuplicGroups& duplicIdVec)
-    : UAInputAdapter(specs->GetVarValidSpecs(), dataSource),
-      fpVDTValidSpecs(specs),
-      fDuplicIdVec(duplicIdVec),
-      fpDuplicIdMap(duplicIdMap) {
-  ConstructCommon(specs);
-  VDT_ASSERT(kSource, fNCaseIdVars > 0);
-  VDT_ASSERT(kSource, fpDuplicIdMap != 0);
-  VDT_ASSERT(kSource, fpVDTValidSpecs->GetDuplicIdCheck() || fpVDTValidSpecs->GetDuplicIdVarName().size() > 0);
-  fpKeySpec = &fpDuplicIdMap->GetKeySpec();
-  fNCaseIdObs = fpDuplicIdMap->CellSize() - 3;
-  VDT_ASSERT(kSource, fNCaseIdObs > 1);
-  fKeyBuf.assign(static_cast<std::size_t>(fNCaseIdObs), 0.0);
-}
-
-VDTProcAdapter::~VDTProcAdapter() = default;
-
-void VDTProcAdapter::ConstructCommon(const VDTValidSpecs* specs) {
-  fNAnalysVars = specs->GetNAnalysVars();
-  fNCaseIdVars = specs->GetNCaseIdVars();
-  fCaseIdValues.assign(static_cast<std::size_t>(fNCaseIdVars), nullptr);
-  fMinViolations = specs->GetMinViolations();
-  fCaseLimit = specs->GetCaseLimit();
-  fNReportedCases = 0;
-
-  ProcedureDataSource& dataSource = GetDataSource();
-  const int nColumns = dataSource.ColumnCount();
-  fReaders.reserve(static_cast<std::size_t>(nColumns));
-  for (int column = 0; column < nColumns; ++column) {
-    fReaders.push_back(std::make_unique<UACaseValueReader>(GetCaseIterator(), column, false));
-  }
 }
 
 void VDTProcAdapter::SetOutput(VDTOutput* output) {
@@ -133,41 +131,32 @@ bool VDTProcAdapter::IsMissingOrBlank(int vornInd) const {
 }
 
 bool VDTProcAdapter::ProcessCase(int) {
-  const VDTValidSpecs& specs = *fpVDTValidSpecs;
-  const bool validationPass = fpDuplicIdMap == nullptr || fPass >= 1;
+  const bool validation = fPass == VDTPass::kValidation;
+  if (validation && GetNCasesTaken() == 0 && fpOutput != nullptr) fpOutput->CreateTables();
+  TakeCaseIds();
+  if (fSteps.fCheckEmpty) CheckEmptyCase();
 
-  if (validationPass && GetNCasesTaken() == 0 && fpOutput != nullptr) fpOutput->CreateTables();
-
-  if (fNCaseIdVars > 0) {
-    const std::vector<int>& idVars = *specs.GetCaseIdVarList();
-    for (int i = 0; i < fNCaseIdVars; ++i) {
-      const int vornInd = idVars[static_cast<std::size_t>(i)];
-      fCaseIdValues[static_cast<std::size_t>(i)] =
-          IsMissingOrBlank(vornInd) ? nullptr : fReaders[static_cast<std::size_t>(vornInd)].get();
+  const bool incomplete = fSteps.fCheckIncomplete && CheckIncompleteId();
+  if (fSteps.fCheckDuplicates) {
+    if (validation) {
+      MarkDuplicateId(!incomplete);
+    } else {
+      CollectDuplicateId(!incomplete);
     }
   }
 
-  if (validationPass && (specs.GetReportEmpty() || !specs.GetEmptyCaseVarName().empty())) CheckEmptyCase();
-
-  if (fPass == 1) {
-    const bool incomplete = CheckIncompleteId();
-    CheckDuplicateId(!incomplete);
-  } else {
-    const bool haveIds = fNCaseIdVars > 0;
-    const bool duplicateStep = haveIds && (specs.GetDuplicIdCheck() || !specs.GetDuplicIdVarName().empty());
-    const bool incompleteCheck =
-        (haveIds && (specs.GetIncompleteIdCheck() || !specs.GetIncompleteIdVarName().empty())) || duplicateStep;
-    bool incomplete = false;
-    if (incompleteCheck) incomplete = CheckIncompleteId();
-    if (duplicateStep) CheckDuplicateId(!incomplete);
-  }
-
-  if (validationPass && (specs.GetNStandRules() > 0 || specs.GetNCustRules() > 0) &&
-      (specs.GetSummaryByVariable() || specs.GetSummaryByRule() || specs.GetCaseReport() ||
-       !specs.GetRuleViolationVarName().empty())) {
-    CountRuleViolations();
-  }
+  if (fSteps.fCountRules) CountRuleViolations();
   return true;
+}
+
+void VDTProcAdapter::TakeCaseIds() {
+  if (fNCaseIdVars == 0) return;
+  const std::vector<int>& idVars = *fpVDTValidSpecs->GetCaseIdVarList();
+  for (int i = 0; i < fNCaseIdVars; ++i) {
+    const int vornInd = idVars[static_cast<std::size_t>(i)];
+    fCaseIdValues[static_cast<std::size_t>(i)] =
+        IsMissingOrBlank(vornInd) ? nullptr : fReaders[static_cast<std::size_t>(vornInd)].get();
+  }
 }
 
 bool VDTProcAdapter::CheckIncompleteId() {
@@ -178,28 +167,25 @@ bool VDTProcAdapter::CheckIncompleteId() {
   for (int i = 0; i < fNCaseIdVars && !incomplete; ++i) {
     incomplete = IsMissingOrBlank((*idVars)[static_cast<std::size_t>(i)]);
   }
-  const bool validationPass = fpDuplicIdMap == nullptr || fPass >= 1;
-  if (!validationPass) return incomplete;
+  if (fPass != VDTPass::kValidation) return incomplete;
 
-  if (incomplete) {
-    ++fNIncompleteIds;
-    if (fpVDTValidSpecs->GetIncompleteIdCheck() && fpOutput != nullptr) {
-      fpOutput->AddIncompleteIdRow(fCaseIdValues, caseNumber);
-    }
+  if (incomplete && fpVDTValidSpecs->GetIncompleteIdCheck() && fpOutput != nullptr) {
+    fpOutput->AddIncompleteIdRow(fCaseIdValues, caseNumber);
   }
-  if (fIncompleteIdVar >= 0) caseIter->SetColumnValue(fIncompleteIdVar, incomplete ? 1.0 : 0.0);
+  if (fSavedVars.fIncompleteId >= 0) caseIter->SetColumnValue(fSavedVars.fIncompleteId, incomplete ? 1.0 : 0.0);
   return incomplete;
 }
 
 void VDTProcAdapter::BuildKey() {
   // Identifier cells as the readers hold them, then the split-group number, so that equal
   // identifiers in different split groups never meet.
+  const ObsVecMap::KeySpec& keySpec = fpDuplicIdMap->GetKeySpec();
   const std::vector<int>& idVars = *fpVDTValidSpecs->GetCaseIdVarList();
   auto* cells = reinterpret_cast<unsigned char*>(fKeyBuf.data());
   std::size_t offset = 0;
   for (int i = 0; i < fNCaseIdVars; ++i) {
     const UACaseValueReader& reader = *fReaders[static_cast<std::size_t>(idVars[static_cast<std::size_t>(i)])];
-    const int width = (*fpKeySpec)[static_cast<std::size_t>(i)];
+    const int width = keySpec[static_cast<std::size_t>(i)];
     const std::size_t bytes = static_cast<std::size_t>(ObsVecMap::KeyCells(width)) * sizeof(double);
     if (reader.GetWidth() == 0) {
       const double value = reader.GetNumber();
@@ -214,61 +200,55 @@ void VDTProcAdapter::BuildKey() {
   std::memcpy(cells + offset, &splitGroup, sizeof(double));
 }
 
-void VDTProcAdapter::CheckDuplicateId(bool complete) {
-  VORN_InputCaseIterator* caseIter = GetCaseIterator();
-  const int32_t globalCaseCount = caseIter->GetCaseNumber();
-  double* pValueObs = nullptr;
-  if (complete) {
-    BuildKey();
-    pValueObs = fpDuplicIdMap->Contains(fKeyBuf.data());
-  }
+double* VDTProcAdapter::FindKey(bool complete) {
+  if (!complete) return nullptr;
+  BuildKey();
+  return fpDuplicIdMap->Contains(fKeyBuf.data());
+}
 
-  if (fPass == 0) {
-    if (!complete) return;
-    if (pValueObs == nullptr) {
-      double* payload = fpDuplicIdMap->Insert(fKeyBuf.data());
-      payload[0] = 0;
-      payload[1] = globalCaseCount;
-      payload[2] = 0;
-      return;
-    }
-    const auto nDuplicGroups = static_cast<int32_t>(fDuplicIdVec.size());
-    const auto origLocalGroupInd = static_cast<int32_t>(pValueObs[0]);
-    const auto origCaseCount = static_cast<int32_t>(pValueObs[1]);
-    VDT_ASSERT(kSource, origLocalGroupInd <= nDuplicGroups);
-    VDT_ASSERT(kSource, origCaseCount < globalCaseCount);
-    if (origLocalGroupInd > 0) {
-      fDuplicIdVec[static_cast<std::size_t>(origLocalGroupInd - 1)].push_back(globalCaseCount);
-    } else {
-      fDuplicIdVec.push_back({origCaseCount, globalCaseCount});
-      pValueObs[0] = static_cast<double>(fDuplicIdVec.size());
-      ++fNDuplicGroups;
-    }
+void VDTProcAdapter::CollectDuplicateId(bool complete) {
+  if (!complete) return;
+  const int32_t caseNumber = GetCaseIterator()->GetCaseNumber();
+  double* cells = FindKey(complete);
+  if (cells == nullptr) {
+    VDTDuplicIdEntry{.fFirstCase = caseNumber}.Store(fpDuplicIdMap->Insert(fKeyBuf.data()));
     return;
   }
-
-  int32_t groupId = 0;
-  if (complete) {
-    VDT_ASSERT(kSource, pValueObs != 0);
-    groupId = static_cast<int32_t>(pValueObs[0]);
+  VDTDuplicIdEntry entry = VDTDuplicIdEntry::Load(cells);
+  VDT_ASSERT(kSource, entry.fLocalGroup <= static_cast<int32_t>(fDuplicIdVec.size()));
+  VDT_ASSERT(kSource, entry.fFirstCase < caseNumber);
+  if (entry.fLocalGroup > 0) {
+    fDuplicIdVec[static_cast<std::size_t>(entry.fLocalGroup - 1)].push_back(caseNumber);
+    return;
   }
-  VDT_ASSERT(kSource, groupId <= static_cast<int32_t>(fDuplicIdVec.size()));
-  int32_t globalGroupId = 0;
-  if (groupId > 0) {
-    const bool firstMember = static_cast<int32_t>(pValueObs[1]) == globalCaseCount;
+  fDuplicIdVec.push_back({entry.fFirstCase, caseNumber});
+  entry.fLocalGroup = static_cast<int32_t>(fDuplicIdVec.size());
+  entry.Store(cells);
+  ++fSplit.fNDuplicGroups;
+}
+
+void VDTProcAdapter::MarkDuplicateId(bool complete) {
+  VORN_InputCaseIterator* caseIter = GetCaseIterator();
+  const int32_t caseNumber = caseIter->GetCaseNumber();
+  double* cells = FindKey(complete);
+  VDT_ASSERT(kSource, !complete || cells != nullptr);
+  VDTDuplicIdEntry entry = cells != nullptr ? VDTDuplicIdEntry::Load(cells) : VDTDuplicIdEntry{};
+  VDT_ASSERT(kSource, entry.fLocalGroup <= static_cast<int32_t>(fDuplicIdVec.size()));
+  if (entry.fLocalGroup > 0) {
+    const bool firstMember = entry.fFirstCase == caseNumber;
     if (firstMember) {
-      ++fNDuplicGroups;
-      pValueObs[2] = fNDuplicGroupsBefore + fNDuplicGroups;
+      ++fSplit.fNDuplicGroups;
+      entry.fShownGroup = fNDuplicGroupsBefore + fSplit.fNDuplicGroups;
+      entry.Store(cells);
     }
-    globalGroupId = static_cast<int32_t>(pValueObs[2]);
-    VDT_ASSERT(kSource, globalGroupId > 0);
+    VDT_ASSERT(kSource, entry.fShownGroup > 0);
     if (firstMember && fpVDTValidSpecs->GetDuplicIdCheck()) {
       VDT_ASSERT(kSource, fpOutput != 0);
-      fpOutput->AddDuplicateIdGroup(fCaseIdValues, fDuplicIdVec[static_cast<std::size_t>(groupId - 1)],
-                                    globalGroupId);
+      fpOutput->AddDuplicateIdGroup(fCaseIdValues, fDuplicIdVec[static_cast<std::size_t>(entry.fLocalGroup - 1)],
+                                    entry.fShownGroup);
     }
   }
-  if (fDuplicIdVar >= 0) caseIter->SetColumnValue(fDuplicIdVar, globalGroupId);
+  if (fSavedVars.fDuplicId >= 0) caseIter->SetColumnValue(fSavedVars.fDuplicId, entry.fShownGroup);
 }
 
 bool VDTProcAdapter::CheckEmptyCase() {
@@ -288,37 +268,33 @@ bool VDTProcAdapter::CheckEmptyCase() {
       }
     }
   }
-  if (empty) {
-    ++fNEmptyCases;
-    if (specs.GetReportEmpty() && fpOutput != nullptr) fpOutput->AddEmptyCaseRow(fCaseIdValues, caseNumber);
-  }
-  if (fEmptyCaseVar >= 0) caseIter->SetColumnValue(fEmptyCaseVar, empty ? 1.0 : 0.0);
+  if (empty && specs.GetReportEmpty() && fpOutput != nullptr) fpOutput->AddEmptyCaseRow(fCaseIdValues, caseNumber);
+  if (fSavedVars.fEmptyCase >= 0) caseIter->SetColumnValue(fSavedVars.fEmptyCase, empty ? 1.0 : 0.0);
   return empty;
 }
 
-int32_t VDTProcAdapter::RecordViolation(int ruleNumber, int analysisPos) {
-  if (ruleNumber < 1 || ruleNumber > fMaxNStandRules || analysisPos < 0 || analysisPos >= fNAnalysVars) return 0;
+void VDTProcAdapter::RecordViolation(int ruleNumber, int analysisPos) {
+  if (ruleNumber < 1 || ruleNumber > fMaxNStandRules || analysisPos < 0 || analysisPos >= fNAnalysVars) return;
   const std::size_t cell = static_cast<std::size_t>(analysisPos) * static_cast<std::size_t>(fMaxNStandRules) +
                            static_cast<std::size_t>(ruleNumber - 1);
-  ++fVarTotals[static_cast<std::size_t>(analysisPos)];
-  ++fRuleTotals[static_cast<std::size_t>(ruleNumber - 1)];
-  ++fNStandViolations;
-  return ++fStandCounts[cell];
+  ++fSplit.fVarTotals[static_cast<std::size_t>(analysisPos)];
+  ++fSplit.fRuleTotals[static_cast<std::size_t>(ruleNumber - 1)];
+  ++fSplit.fNStandViolations;
+  ++fSplit.fStandCounts[cell];
 }
 
 int32_t VDTProcAdapter::GetViolationCount(int ruleNumber, int analysisPos) const {
   if (ruleNumber < 1 || ruleNumber > fMaxNStandRules || analysisPos < 0 || analysisPos >= fNAnalysVars) return 0;
-  return fStandCounts[static_cast<std::size_t>(analysisPos) * static_cast<std::size_t>(fMaxNStandRules) +
-                      static_cast<std::size_t>(ruleNumber - 1)];
+  return fSplit.fStandCounts[static_cast<std::size_t>(analysisPos) * static_cast<std::size_t>(fMaxNStandRules) +
+                             static_cast<std::size_t>(ruleNumber - 1)];
 }
 
 int32_t VDTProcAdapter::GetVarViolationCounts(int iVar, std::vector<int32_t>& counts) const {
   VDT_ASSERT(kSource, iVar >= 0 && iVar < fNAnalysVars);
-  const auto first = fStandCounts.begin() + static_cast<std::ptrdiff_t>(iVar) * fMaxNStandRules;
+  const auto first = fSplit.fStandCounts.begin() + static_cast<std::ptrdiff_t>(iVar) * fMaxNStandRules;
   counts.assign(first, first + fMaxNStandRules);
-  return fVarTotals[static_cast<std::size_t>(iVar)];
+  return fSplit.fVarTotals[static_cast<std::size_t>(iVar)];
 }
-
 void VDTProcAdapter::CountRuleViolations() {
   const VDTValidSpecs& specs = *fpVDTValidSpecs;
   VORN_InputCaseIterator* caseIter = GetCaseIterator();
@@ -350,36 +326,25 @@ void VDTProcAdapter::CountRuleViolations() {
       const VDTRuleSpecs& rule = (*custom)[k];
       const UACaseValueReader& outcome = *fReaders[static_cast<std::size_t>(rule.GetOutcomeVarIndex())];
       if (!outcome.IsValid() || !IsExactlyOne(outcome.GetNumber())) continue;
-      ++fCustCounts[static_cast<std::size_t>(rule.GetRuleNumber() - 1)];
-      ++fNCustViolations;
+      ++fSplit.fCustCounts[static_cast<std::size_t>(rule.GetRuleNumber() - 1)];
+      ++fSplit.fNCustViolations;
       ++caseTotal;
       if (caseReport) fCaseCustRules[k] = &rule;
     }
   }
 
   if (caseReport && caseTotal >= 1 && caseTotal >= fMinViolations &&
-      (fCaseLimit == 0 || fNReportedCases <= fCaseLimit)) {
+      (fCaseLimit == 0 || fSplit.fNReportedCases <= fCaseLimit)) {
     if (fpOutput != nullptr) {
       fpOutput->AddCaseReportRow(fCaseStandRules, fCaseRuleCounts, fCaseCustRules, fCaseIdValues, caseNumber);
     }
-    ++fNReportedCases;
+    ++fSplit.fNReportedCases;
   }
 
-  if (fRuleViolVar >= 0) caseIter->SetColumnValue(fRuleViolVar, caseTotal);
+  if (fSavedVars.fRuleViol >= 0) caseIter->SetColumnValue(fSavedVars.fRuleViol, caseTotal);
 }
 
 void VDTProcAdapter::PrepareNewSplit() {
-  std::fill(fCaseStandRules.begin(), fCaseStandRules.end(), nullptr);
-  std::fill(fCaseCustRules.begin(), fCaseCustRules.end(), nullptr);
-  fNDuplicGroupsBefore += fNDuplicGroups;
-  fNIncompleteIds = 0;
-  fNDuplicGroups = 0;
-  fNEmptyCases = 0;
-  fNStandViolations = 0;
-  fNCustViolations = 0;
-  fNReportedCases = 0;
-  std::fill(fStandCounts.begin(), fStandCounts.end(), 0);
-  std::fill(fVarTotals.begin(), fVarTotals.end(), 0);
-  std::fill(fRuleTotals.begin(), fRuleTotals.end(), 0);
-  std::fill(fCustCounts.begin(), fCustCounts.end(), 0);
+  fNDuplicGroupsBefore += fSplit.fNDuplicGroups;
+  fSplit = fZeroCounts;
 }

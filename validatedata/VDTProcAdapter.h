@@ -1,6 +1,6 @@
 #pragma once
-// The per-case worker of a pass over the data. The collection adapter gathers duplicate
-// identifiers; the validation adapter checks identifiers and empty cases, counts rule
+// The per-case worker of a pass over the data. In the identifier pass it gathers the duplicate
+// identifiers; in the validation pass it checks identifiers and empty cases, counts rule
 // violations, feeds the output tables and writes the saved variables.
 #include <cstdint>
 #include <memory>
@@ -15,17 +15,51 @@
 
 class VDTOutput;
 
+// The passes over the data, in the order they run. The identifier pass runs only when duplicate
+// identifiers are looked for; it fills the identifier map that the validation pass reads.
+enum class VDTPass { kIdentifiers, kValidation };
+
+// What the identifier map holds per key (identifier values plus split group), in its payload cells.
+struct VDTDuplicIdEntry {
+  static constexpr int kCells = 3;
+
+  // 1 + index of the key's duplicate group once a second case holds the key; 0 before.
+  int32_t fLocalGroup = 0;
+  // Case number of the first case that holds the key.
+  int32_t fFirstCase = 0;
+  // Number the group is shown with, counted over all split groups; set by the validation pass
+  // at the group's first member.
+  int32_t fShownGroup = 0;
+
+  static VDTDuplicIdEntry Load(const double* cells) {
+    return {static_cast<int32_t>(cells[0]), static_cast<int32_t>(cells[1]), static_cast<int32_t>(cells[2])};
+  }
+  void Store(double* cells) const {
+    cells[0] = fLocalGroup;
+    cells[1] = fFirstCase;
+    cells[2] = fShownGroup;
+  }
+};
+
+// Data-source indices of the variables the validation pass writes; -1 where not made.
+struct VDTSavedVars {
+  // Room the data source keeps per case for the values they add.
+  static constexpr int kCount = 4;
+
+  int fEmptyCase = -1;
+  int fIncompleteId = -1;
+  int fDuplicId = -1;
+  int fRuleViol = -1;
+};
+
 class VDTProcAdapter : public UAInputAdapter {
  public:
   using DuplicGroups = std::vector<std::vector<int32_t>>;
 
-  // Validation adapter.
-  VDTProcAdapter(const VDTValidSpecs* specs, ProcedureDataSource& dataSource, ObsVecMap* duplicIdMap,
-                 DuplicGroups& duplicIdVec, int emptyCaseVar, int incompleteIdVar, int duplicIdVar,
-                 int ruleViolVar);
-  // Collection adapter for the duplicate-identifier pass.
-  VDTProcAdapter(const VDTValidSpecs* specs, ProcedureDataSource& dataSource, ObsVecMap* duplicIdMap,
-                 DuplicGroups& duplicIdVec);
+  // duplicIdMap is null when the run looks for no duplicate identifiers; savedVars are written
+  // by the validation pass only.
+  VDTProcAdapter(VDTPass pass, const VDTValidSpecs* specs, ProcedureDataSource& dataSource, ObsVecMap* duplicIdMap,
+                 DuplicGroups& duplicIdVec, const VDTSavedVars& savedVars = {});
   ~VDTProcAdapter() override;
 
   void SetOutput(VDTOutput* output);
@@ -33,69 +67,78 @@ class VDTProcAdapter : public UAInputAdapter {
   void PrepareNewSplit() override;
 
   // Violation counts of the current split.
-  int32_t RecordViolation(int ruleNumber, int analysisPos);
   int32_t GetViolationCount(int ruleNumber, int analysisPos) const;
-  int32_t GetRuleViolationTotal(int ruleNumber) const { return fRuleTotals[ruleNumber - 1]; }
-  int32_t GetCustRuleViolationCount(int ruleNumber) const { return fCustCounts[ruleNumber - 1]; }
+  int32_t GetRuleViolationTotal(int ruleNumber) const { return fSplit.fRuleTotals[ruleNumber - 1]; }
+  int32_t GetCustRuleViolationCount(int ruleNumber) const { return fSplit.fCustCounts[ruleNumber - 1]; }
   int32_t GetVarViolationCounts(int analysisPos, std::vector<int32_t>& counts) const;
-  int32_t GetNStandViolations() const { return fNStandViolations; }
-  int32_t GetNCustViolations() const { return fNCustViolations; }
-  int GetMaxNStandRules() const { return fMaxNStandRules; }
+  int32_t GetNStandViolations() const { return fSplit.fNStandViolations; }
+  int32_t GetNCustViolations() const { return fSplit.fNCustViolations; }
   // Single-variable rule r at entry r-1; null where the run holds no rule with that number.
   const std::vector<const VDTRuleSpecs*>& GetStandRules() const { return fStandRules; }
 
-  int32_t GetNIncompleteIds() const { return fNIncompleteIds; }
-  int32_t GetNDuplicGroups() const { return fNDuplicGroups; }
-  int32_t GetNEmptyCases() const { return fNEmptyCases; }
-  int32_t GetNReportedCases() const { return fNReportedCases; }
-  // Duplicate groups collected so far (all split groups).
-  int GetNDuplicGroupsCollected() const { return static_cast<int>(fDuplicIdVec.size()); }
-
  private:
-  void ConstructCommon(const VDTValidSpecs* specs);
+  // What the adapter does with each case, fixed for the pass.
+  struct Steps {
+    bool fCheckEmpty = false;
+    bool fCheckIncomplete = false;
+    bool fCheckDuplicates = false;
+    bool fCountRules = false;
+  };
+  // Counts of the current split group; a new split starts from the zeroed counts.
+  struct SplitCounts {
+    int32_t fNDuplicGroups = 0;
+    int32_t fNStandViolations = 0;
+    int32_t fNCustViolations = 0;
+    int32_t fNReportedCases = 0;
+    std::vector<int32_t> fStandCounts;  // analysis position x single-variable rule number
+    std::vector<int32_t> fVarTotals;
+    std::vector<int32_t> fRuleTotals;
+    std::vector<int32_t> fCustCounts;
+  };
+
+  static Steps StepsOf(VDTPass pass, const VDTValidSpecs& specs, bool haveDuplicIdMap);
+  void IndexRules(const VDTValidSpecs& specs);
   bool IsMissingOrBlank(int vornInd) const;
+  void TakeCaseIds();
   bool CheckIncompleteId();
-  void CheckDuplicateId(bool complete);
+  void CollectDuplicateId(bool complete);
+  void MarkDuplicateId(bool complete);
+  double* FindKey(bool complete);
   bool CheckEmptyCase();
+  void RecordViolation(int ruleNumber, int analysisPos);
   void CountRuleViolations();
   void BuildKey();
 
+  // Configuration: fixed for the pass.
+  const VDTPass fPass;
   const VDTValidSpecs* fpVDTValidSpecs;
+  const Steps fSteps;
+  const VDTSavedVars fSavedVars;
   VDTOutput* fpOutput = nullptr;
-  int fPass = 0;
   std::vector<std::unique_ptr<UACaseValueReader>> fReaders;
   std::vector<int> fAnalysVarPos;
-  std::vector<const VDTRuleSpecs*> fCaseStandRules;
   std::vector<const VDTRuleSpecs*> fStandRules;
   int fMaxNStandRules = 0;
-  std::vector<const VDTRuleSpecs*> fCaseCustRules;
   std::vector<const VDTRuleSpecs*> fCustRules;
   int fMaxNCustRules = 0;
   int fNAnalysVars = 0;
-  std::vector<const UACaseValueReader*> fCaseIdValues;
   int fNCaseIdVars = 0;
-  int32_t fNIncompleteIds = 0;
-  int32_t fNDuplicGroups = 0;
-  DuplicGroups& fDuplicIdVec;
-  const ObsVecMap::KeySpec* fpKeySpec = nullptr;
-  ObsVecMap* fpDuplicIdMap = nullptr;
-  std::vector<double> fKeyBuf;
-  int32_t fNDuplicGroupsBefore = 0;
-  int fNCaseIdObs = 0;
-  int32_t fNEmptyCases = 0;
-  std::vector<int32_t> fStandCounts;
-  std::vector<int32_t> fVarTotals;
-  std::vector<int32_t> fRuleTotals;
-  int32_t fNStandViolations = 0;
-  std::vector<int32_t> fCustCounts;
-  int32_t fNCustViolations = 0;
-  int fEmptyCaseVar = -1;
-  int fIncompleteIdVar = -1;
-  int fDuplicIdVar = -1;
-  int fRuleViolVar = -1;
   int32_t fMinViolations = 1;
   int32_t fCaseLimit = 0;
-  int32_t fNReportedCases = 0;
-  // Per-case scratch, sized once: the per-rule counts of the case handed to the Case Report.
-  std::vector<int32_t> fCaseRuleCounts;
+
+  // The identifier map and the duplicate groups, shared by both passes.
+  DuplicGroups& fDuplicIdVec;
+  ObsVecMap* fpDuplicIdMap = nullptr;
+
+  // State of the run and of the current split group.
+  int32_t fNDuplicGroupsBefore = 0;  // groups of the split groups already read
+  SplitCounts fSplit;
+  SplitCounts fZeroCounts;
+
+  // Per-case scratch, sized once.
+  std::vector<double> fKeyBuf;
+  std::vector<const UACaseValueReader*> fCaseIdValues;
+  std::vector<const VDTRuleSpecs*> fCaseStandRules;
+  std::vector<const VDTRuleSpecs*> fCaseCustRules;
+  std::vector<int32_t> fCaseRuleCounts;  // per-rule counts of the case handed to the Case Report
 };

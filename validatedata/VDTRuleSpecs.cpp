@@ -3,6 +3,8 @@
 #include <climits>
 #include <string_view>
 
+#include "host/data/CivilTime.h"
+#include "host/data/Dataset.h"
 #include "host/data/VORN_Variable.h"
 #include "validatedata/VDTAssert.h"
 
@@ -422,9 +424,9 @@ bool VDTRuleSpecs::CheckAnalysisVarType(const std::string& typeValue) {
   VDT_ASSERT(kSource, fAttribType == VDTSpecTypes::kStandAttribVar);
   const int formatType = fpDataSource->GetVariable(fAnalysVarInd).GetFormat().fType;
   int varClass = 1;
-  if (formatType == 1) {
+  if (formatType == host::kFormatString) {
     varClass = 2;
-  } else if ((formatType >= 20 && formatType <= 30) || formatType == 38 || formatType == 39) {
+  } else if (host::TimeClassOf(formatType) != host::TimeClass::kNone) {
     varClass = 3;
   }
   if (varClass == fValueType) return true;

@@ -28,11 +28,11 @@ void VDTOutput::WriteRuleDescriptions() {
   const VDTProcAdapter& adapter = *fpAdapter;
   if (adapter.GetNStandViolations() <= 0) return;
 
-  std::unique_ptr<BpDimension> columns = fpRuleDescTable->Dimension(BpString("DescriptionColumn", false), 2);
-  columns->Position(1, 1, true, false);
+  std::unique_ptr<BpDimension> columns = fpRuleDescTable->Dimension(BpString("DescriptionColumn", false), BpGroup::kSortDefault);
+  columns->Position(BpDimension::kColumns, BpDimension::kInner, /*hideLabel=*/true, false);
   BpCategory* description = columns->Category(BpString("Description", true));
-  std::unique_ptr<BpDimension> rows = fpRuleDescTable->Dimension(BpString("Rule", true), 2);
-  rows->Position(0, 1, false, false);
+  std::unique_ptr<BpDimension> rows = fpRuleDescTable->Dimension(BpString("Rule", true), BpGroup::kSortDefault);
+  rows->Position(BpDimension::kRows, BpDimension::kInner, /*hideLabel=*/false, false);
 
   vdt_internal::VisitRulesByDomain(adapter.GetStandRules(), [&](std::size_t pos, const VDTRuleSpecs& rule) {
     if (adapter.GetRuleViolationTotal(static_cast<int>(pos) + 1) <= 0) return;
@@ -115,12 +115,12 @@ void VDTOutput::WriteVariableSummary() {
     return;
   }
 
-  std::unique_ptr<BpDimension> rule_dim = fpVarSummaryTable->Dimension(BpString("Rule", true), 2);
-  rule_dim->Position(0, 1, false, false);
-  std::unique_ptr<BpDimension> var_dim = fpVarSummaryTable->Dimension(BpString("Variable", true), 2);
-  var_dim->Position(0, 2, true, false);
-  std::unique_ptr<BpDimension> summary_dim = fpVarSummaryTable->Dimension(BpString("Summary", true), 2);
-  summary_dim->Position(1, 1, true, false);
+  std::unique_ptr<BpDimension> rule_dim = fpVarSummaryTable->Dimension(BpString("Rule", true), BpGroup::kSortDefault);
+  rule_dim->Position(BpDimension::kRows, BpDimension::kInner, /*hideLabel=*/false, false);
+  std::unique_ptr<BpDimension> var_dim = fpVarSummaryTable->Dimension(BpString("Variable", true), BpGroup::kSortDefault);
+  var_dim->Position(BpDimension::kRows, BpDimension::kOuter, /*hideLabel=*/true, false);
+  std::unique_ptr<BpDimension> summary_dim = fpVarSummaryTable->Dimension(BpString("Summary", true), BpGroup::kSortDefault);
+  summary_dim->Position(BpDimension::kColumns, BpDimension::kInner, /*hideLabel=*/true, false);
   BpCategory* violations = summary_dim->Category(BpString("Number of Violations", true));
 
   const std::vector<int>* analysis_vars = specs.GetAnalysVarList();
@@ -129,7 +129,7 @@ void VDTOutput::WriteVariableSummary() {
   std::vector<int32_t> counts;
   for (std::size_t pos = 0; pos < analysis_vars->size(); ++pos) {
     var_dim->Category(BpVariable(Variable((*analysis_vars)[pos]), 2));
-    BpGroup* rule_group = rule_dim->Group(BpString("Rule", false), false, 2);
+    BpGroup* rule_group = rule_dim->Group(BpString("Rule", false), false, BpGroup::kSortDefault);
     const int32_t sum = adapter.GetVarViolationCounts(static_cast<int>(pos), counts);
     if (sum <= 0) continue;
     vdt_internal::VisitRulesByDomain(rules, [&](std::size_t rule_pos, const VDTRuleSpecs& rule) {
@@ -152,12 +152,12 @@ void VDTOutput::WriteRuleSummary() {
     return;
   }
 
-  std::unique_ptr<BpDimension> var_dim = fpRuleSummaryTable->Dimension(BpString("Variable", true), 2);
-  var_dim->Position(0, 1, true, false);
-  std::unique_ptr<BpDimension> rule_dim = fpRuleSummaryTable->Dimension(BpString("Rule", true), 2);
-  rule_dim->Position(0, 2, false, false);
-  std::unique_ptr<BpDimension> summary_dim = fpRuleSummaryTable->Dimension(BpString("Summary", true), 2);
-  summary_dim->Position(1, 1, true, false);
+  std::unique_ptr<BpDimension> var_dim = fpRuleSummaryTable->Dimension(BpString("Variable", true), BpGroup::kSortDefault);
+  var_dim->Position(BpDimension::kRows, BpDimension::kInner, /*hideLabel=*/true, false);
+  std::unique_ptr<BpDimension> rule_dim = fpRuleSummaryTable->Dimension(BpString("Rule", true), BpGroup::kSortDefault);
+  rule_dim->Position(BpDimension::kRows, BpDimension::kOuter, /*hideLabel=*/false, false);
+  std::unique_ptr<BpDimension> summary_dim = fpRuleSummaryTable->Dimension(BpString("Summary", true), BpGroup::kSortDefault);
+  summary_dim->Position(BpDimension::kColumns, BpDimension::kInner, /*hideLabel=*/true, false);
   BpCategory* violations = summary_dim->Category(BpString("Number of Violations", true));
 
   const std::vector<int>* analysis_vars = specs.GetAnalysVarList();
@@ -166,7 +166,7 @@ void VDTOutput::WriteRuleSummary() {
     const int rule_number = static_cast<int>(pos) + 1;
     if (adapter.GetRuleViolationTotal(rule_number) <= 0) return;
     rule_dim->Category(BpString(rule.GetLabel(), false));
-    BpGroup* var_group = var_dim->Group(BpString("Variable", false), false, 2);
+    BpGroup* var_group = var_dim->Group(BpString("Variable", false), false, BpGroup::kSortDefault);
     int32_t sum = 0;
     for (std::size_t var_pos = 0; var_pos < n_analysis_vars; ++var_pos) {
       const int32_t count = adapter.GetViolationCount(rule_number, static_cast<int>(var_pos));
@@ -192,12 +192,12 @@ void VDTOutput::WriteCrossVariableRules() {
     return;
   }
 
-  std::unique_ptr<BpDimension> summary_dim = fpCrossVarTable->Dimension(BpString("Summary", true), 2);
-  summary_dim->Position(1, 1, true, false);
+  std::unique_ptr<BpDimension> summary_dim = fpCrossVarTable->Dimension(BpString("Summary", true), BpGroup::kSortDefault);
+  summary_dim->Position(BpDimension::kColumns, BpDimension::kInner, /*hideLabel=*/true, false);
   BpCategory* violations = summary_dim->Category(BpString("Number of Violations", true));
   BpCategory* expression = summary_dim->Category(BpString("Rule Expression", true));
-  std::unique_ptr<BpDimension> rule_dim = fpCrossVarTable->Dimension(BpString("Rule", true), 2);
-  rule_dim->Position(0, 1, false, false);
+  std::unique_ptr<BpDimension> rule_dim = fpCrossVarTable->Dimension(BpString("Rule", true), BpGroup::kSortDefault);
+  rule_dim->Position(BpDimension::kRows, BpDimension::kInner, /*hideLabel=*/false, false);
 
   for (const VDTRuleSpecs& rule : *cust_rules) {
     const int32_t count = adapter.GetCustRuleViolationCount(rule.GetRuleNumber());

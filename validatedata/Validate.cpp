@@ -20,7 +20,7 @@
 
 namespace {
 
-bool Stopped() { return pvGetCmnGlobal()->fStopFlag.load() != 0; }
+bool Stopped() { return pvGetCmnGlobal()->StopRequested(); }
 
 // Steps after a successful parse: the passes over the data and the closing notes. False when a
 // pass failed or the run could not start.
@@ -28,7 +28,7 @@ bool RunPasses(VDTValidSpecs& specs, ProcedureDataSource& dataSource, BpProcedur
   if (dataSource.ColumnCount() == 0) {
     UAInpAdaptMsg(dataSource).NoValidCasesForSelect();
   } else {
-    dataSource.SetMaxObsAdded(4);
+    dataSource.SetMaxObsAdded(VDTSavedVars::kCount);
   }
 
   auto factory = std::make_unique<VDTFactory>(&specs, dataSource, &procedure);
@@ -67,7 +67,7 @@ bool RunPasses(VDTValidSpecs& specs, ProcedureDataSource& dataSource, BpProcedur
   return !failed;
 }
 
-int32_t Run(CmnGlobal& common, int savedWeight, int savedField) {
+int32_t Run() {
   auto procedure = std::make_unique<BpProcedure>("ValidateData", 10);
   auto tokens = std::make_unique<VORN_TokenSequence>(true);
   auto dataSource = std::make_unique<ProcedureDataSource>();
@@ -82,11 +82,6 @@ int32_t Run(CmnGlobal& common, int savedWeight, int savedField) {
     const bool goOn = !varChecks || specs->GetFSSettings() != nullptr;
     if (goOn && !Stopped()) ran = RunPasses(*specs, *dataSource, *procedure, varChecks);
   }
-
-  // The parser switched weighting off for the run; put both fields back before the parser and
-  // the rest of the frame go.
-  common.fWeightVar = savedWeight;
-  common.fSavedField = savedField;
   if (Stopped()) return kValidateStopped;
   return ran ? kValidateOk : kValidateFailed;
 }
@@ -94,19 +89,16 @@ int32_t Run(CmnGlobal& common, int savedWeight, int savedField) {
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) int32_t VALIDATE(int32_t /*unused*/) {
-  CmnGlobal& common = *pvGetCmnGlobal();
-  const int savedWeight = common.fWeightVar;
-  const int savedField = common.fSavedField;
+  // The parser switches weighting off for the run; the guard puts it back on every way out,
+  // exceptions included.
+  const CmnWeightGuard weight(*pvGetCmnGlobal());
   int32_t result = kValidateFailed;
   try {
-    result = Run(common, savedWeight, savedField);
+    result = Run();
   } catch (const std::bad_alloc&) {
     VDTIssueError("Not enough memory to run the command...");
   } catch (const std::exception& error) {
     VDTIssueError("The command stopped on an internal error: ^1...", error.what());
   }
-  // On every way out, exceptions included.
-  common.fWeightVar = savedWeight;
-  common.fSavedField = savedField;
   return result;
 }

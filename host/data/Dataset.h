@@ -13,8 +13,10 @@
 namespace host {
 
 // Format type codes: 1 string, 5 plain numeric, 20-30 and 38, 39 date and time classes.
+enum FormatType : int { kFormatString = 1, kFormatNumeric = 5 };
+
 struct FormatSpec {
-  int fType = 5;
+  int fType = kFormatNumeric;
   int fWidth = 8;
   int fDecimals = 2;
 };
@@ -53,7 +55,8 @@ class Dataset {
   Dataset(const Dataset&) = delete;
   Dataset& operator=(const Dataset&) = delete;
 
-  std::string fName;  // shown in reports (file name of the data)
+  std::string fName;   // shown in reports (file name of the data)
+  std::string fTitle;  // the data package's title, else its name; empty for a bare CSV file
   // Every file the dataset was read from (descriptor, schema, data): no output may replace one.
   std::vector<std::string> fSourceFiles;
   // The data package it came from, as loaded (JSON text; empty for a bare CSV file), the index of

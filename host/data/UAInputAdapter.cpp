@@ -6,5 +6,3 @@ UAInputAdapter::UAInputAdapter(UAVarValidSpecs* specs, ProcedureDataSource& data
       fpCaseIter(std::make_unique<VORN_InputCaseIterator>(&dataSource.GetDataset())) {}
 
 UAInputAdapter::~UAInputAdapter() = default;
-
-int UAInputAdapter::GetRecordSize() { return fpSpecs == nullptr ? 0 : fpSpecs->GetNVariables(); }

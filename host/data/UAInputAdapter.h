@@ -15,12 +15,6 @@ class UAInputAdapter {
   UAInputAdapter(UAVarValidSpecs* specs, ProcedureDataSource& dataSource);
   virtual ~UAInputAdapter();
 
-  virtual int GetRecordSize();
-  virtual void EncodeCatVars() {}
-  virtual void GetContVars() {}
-  virtual void RecodeMatrixSpecs() {}
-  virtual void HandleBadMatrixSpec() {}
-  virtual void PreprocessCase() {}
   virtual bool ProcessCase(int) { return true; }
   virtual void PrepareNewPass() {}
   virtual void PrepareNewSplit() {}

@@ -53,8 +53,10 @@ struct UAProcDataSourceIter::Encoder {
     return true;
   }
 
+  // A blank string is missing, as the identifier and empty-case checks take it.
   bool IsValidString(const char* chars) const {
     const std::string_view value(chars, static_cast<std::size_t>(fWidth));
+    if (value.find_first_not_of(' ') == std::string_view::npos) return false;
     for (const std::string& code : fpColumn->fInfo.fStrMissing) {
       const std::size_t common = std::min(value.size(), code.size());
       if (value.compare(0, common, code, 0, common) != 0) continue;
@@ -148,12 +150,18 @@ host::output::SplitValues SplitValuesAt(const host::Dataset& data, int32_t row) 
     const host::Column& column = data.At(index);
     const host::VariableInfo& info = column.fInfo;
     std::string text;
+    const std::string* label = nullptr;
     if (info.fWidth == 0) {
-      text = host::FormatNumber(info, column.fNumbers[static_cast<std::size_t>(row)]);
+      const double value = column.fNumbers[static_cast<std::size_t>(row)];
+      text = host::FormatNumber(info, value);
+      label = host::FindValueLabel(info, value);
     } else {
       const auto w = static_cast<std::size_t>(info.fWidth);
-      text = host::FormatString(std::string_view(column.fChars.data() + static_cast<std::size_t>(row) * w, w));
+      const std::string_view chars(column.fChars.data() + static_cast<std::size_t>(row) * w, w);
+      text = host::FormatString(chars);
+      label = host::FindValueLabel(info, chars);
     }
+    if (label != nullptr) host::output::SetSplitValueLabel(info.fName, text, *label);
     values.emplace_back(info.fName, std::move(text));
   }
   return values;

@@ -7,8 +7,6 @@ class UAVarValidSpecs {
  public:
   UAVarValidSpecs(bool, bool, bool) {}
 
-  void SetWeightVar(int vornIndex) { fWeightVar = vornIndex; }
-  int GetWeightVar() const { return fWeightVar; }
   // Appends the variables as record fields; componentIndices gets the field index of each.
   void AddVariables(const std::vector<int>& vornIndices, const std::vector<bool>& categorical,
                     std::vector<int>& componentIndices);
@@ -27,7 +25,6 @@ class UAVarValidSpecs {
   void AdjustDecimalCharacter(std::string& text) const;
 
  private:
-  int fWeightVar = -1;
   std::vector<int> fVornIndices;
   std::vector<bool> fCategorical;
 };

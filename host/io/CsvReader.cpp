@@ -84,10 +84,11 @@ CsvReader::~CsvReader() {
 }
 
 Status CsvReader::Open() {
-  fFd = ::open(fPath.c_str(), O_RDONLY | O_CLOEXEC);
+  fFd = ::open(OpenPath().c_str(), O_RDONLY | O_CLOEXEC);
   if (fFd < 0) return fStatus = Status::IoError(fmt::format("{}: cannot open: {}", fPath, ErrnoText()));
   fBuffer.resize(fOptions.fBufferSize < 16 ? 16 : fOptions.fBufferSize);
   if (fOptions.fEndOffset >= 0) fUnread = fOptions.fEndOffset - fOptions.fStartOffset;
+  fBase = fOptions.fStartOffset;
   if (fOptions.fStartOffset > 0) {
     if (::lseek(fFd, static_cast<off_t>(fOptions.fStartOffset), SEEK_SET) < 0) {
       return fStatus = Status::IoError(fmt::format("{}: cannot seek: {}", fPath, ErrnoText()));
@@ -104,6 +105,7 @@ Status CsvReader::Open() {
 
 bool CsvReader::Refill() {
   if (fBegin > 0) {
+    fBase += static_cast<int64_t>(fBegin);
     std::memmove(fBuffer.data(), fBuffer.data() + fBegin, fEnd - fBegin);
     fEnd -= fBegin;
     fBegin = 0;
@@ -266,6 +268,15 @@ CsvPosition CsvReader::PositionAt(std::size_t offset) const {
 }
 
 CsvPosition CsvReader::FieldPosition(int i) const { return PositionAt(fRanges[static_cast<std::size_t>(i)].fRaw); }
+
+int64_t CsvReader::FieldByteOffset(int i, std::size_t k) const {
+  const Range& range = fRanges[static_cast<std::size_t>(i)];
+  if (!range.fInScratch) return fBase + static_cast<int64_t>(range.fBegin + k);
+  // Each quote before byte k stands for two in the file.
+  const std::string_view text = Field(i).substr(0, k);
+  const auto quotes = static_cast<std::size_t>(std::count(text.begin(), text.end(), '"'));
+  return fBase + static_cast<int64_t>(range.fRaw + 1 + k + quotes);
+}
 
 CsvPosition CsvReader::EndPosition() const { return PositionAt(fRecordEnd); }
 

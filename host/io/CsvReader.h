@@ -28,6 +28,8 @@ struct CsvOptions {
   int64_t fEndOffset = -1;
   // Files of at least this size are read in two halves on two threads.
   int64_t fTwoPartMinBytes = int64_t{16} << 20;
+  // The file to open when it is not the one messages name (a copy converted to UTF-8).
+  std::string fOpenPath;
 };
 
 class CsvReader {
@@ -49,8 +51,12 @@ class CsvReader {
   }
   // Where field i of the current record starts (its opening quote, when quoted).
   CsvPosition FieldPosition(int i) const;
+  // Offset in the file of byte `k` of field i's text (after unescaping doubled quotes).
+  int64_t FieldByteOffset(int i, std::size_t k) const;
   // Where the current record ends (its line end, or the end of the file).
   CsvPosition EndPosition() const;
+  // Offset in the file of the first byte after the current record and its line end.
+  int64_t NextRecordOffset() const { return fBase + static_cast<int64_t>(fBegin); }
   // 0-based number of the current record; the header, when there is one, is record 0.
   int64_t RecordNumber() const { return fRecordNumber; }
 
@@ -59,6 +65,7 @@ class CsvReader {
   int64_t EstimateRecords() const;
 
   const std::string& Path() const { return fPath; }
+  const std::string& OpenPath() const { return fOptions.fOpenPath.empty() ? fPath : fOptions.fOpenPath; }
   // "path:line:column", the prefix of a message about that place.
   std::string Where(CsvPosition position) const;
 
@@ -93,6 +100,7 @@ class CsvReader {
   int64_t fUnread = -1;  // bytes left before fEndOffset; -1 no limit
   Status fStatus;
   std::vector<char> fBuffer;
+  int64_t fBase = 0;       // file offset of fBuffer[0]
   std::size_t fBegin = 0;  // first byte not yet parsed
   std::size_t fEnd = 0;    // end of the bytes read
   bool fEof = false;

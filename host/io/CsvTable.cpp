@@ -15,6 +15,8 @@
 
 #include "host/Printable.h"
 #include "host/io/CsvValues.h"
+#include "host/io/NameRepair.h"
+#include "host/io/TextEncoding.h"
 #include "host/data/MCMissing.h"
 #include "host/data/Progress.h"
 #include "host/data/VornVarName.h"
@@ -86,7 +88,7 @@ class ColumnBuilder {
   // Adds the cell of the next row; false with the reason when it cannot be read.
   bool Add(std::string_view text, std::string& error) {
     if (fString) {
-      if (!FitsWidth(text, error)) return false;
+      if (!FitsWidth(text, error) || !IsUtf8(text, error)) return false;
       if (fSpec.fMaxLength > 0 && static_cast<int64_t>(text.size()) > fSpec.fMaxLength &&
           CountCharacters(text) > fSpec.fMaxLength) {
         error = fmt::format("{} is longer than maxLength {}", Quoted(text), fSpec.fMaxLength);
@@ -105,10 +107,21 @@ class ColumnBuilder {
         return true;
       }
     }
-    const std::string_view trimmed = TrimBlanks(text);
+    return AddOther(text, error);
+  }
+
+  // A cell that is no plain number: another kind, a missing-value token, a decimal comma, a
+  // text. Kept out of line, so that the per-cell path above stays small.
+  [[gnu::noinline]] bool AddOther(std::string_view text, std::string& error) {
+    char with_point[kMaxCommaNumber];
+    const std::string_view number = fSpec.fDecimalComma ? WithDecimalPoint(text, with_point) : text;
+    const std::string_view trimmed = TrimBlanks(number);
     double value = MCMV::gMissingValue;
-    if (!trimmed.empty() && !IsMissingText(trimmed) && !ReadNumber(trimmed, value, error)) {
-      if (fSpec.fKind != CellKind::kInferred || !FitsWidth(text, error)) return false;
+    if (!trimmed.empty() && !IsMissingText(TrimBlanks(text)) && !ReadNumber(trimmed, value, error)) {
+      if (fSpec.fDecimalComma && fSpec.fKind == CellKind::kNumber) {
+        error = fmt::format("expected a number with a decimal comma, found {}", Quoted(TrimBlanks(text)));
+      }
+      if (fSpec.fKind != CellKind::kInferred || !FitsWidth(text, error) || !IsUtf8(text, error)) return false;
       BecomeString();
       fCells.Add(text);
       ++fRows;
@@ -138,14 +151,34 @@ class ColumnBuilder {
     fRows += later.fRows;
     fLongestNumber = std::max(fLongestNumber, later.fLongestNumber);
     fMostDecimals = std::max(fMostDecimals, later.fMostDecimals);
+    fMissingFound |= later.fMissingFound;
   }
 
   // Rows whose texts were read as numbers before the column turned out to hold strings.
   int64_t BackfillRows() const { return fBackfillRows; }
-  void AddBackfill(std::string_view text) { fHead.Add(text); }
+  // Adds the text of a row read again; false with the reason when it is not UTF-8.
+  bool AddBackfill(std::string_view text, std::string& error) {
+    if (!IsUtf8(text, error)) return false;
+    fHead.Add(text);
+    return true;
+  }
+
+  // The missing-value texts met while the column was numeric, in the order of the spec's list.
+  std::vector<std::string> MissingFound() const {
+    std::vector<std::string> found;
+    if (fString) return found;
+    for (std::size_t k = 0; k < fSpec.fMissingTexts.size() && k < 64; ++k) {
+      if ((fMissingFound >> k) & 1U) found.push_back(fSpec.fMissingTexts[k]);
+    }
+    return found;
+  }
+  // Where in its text the last cell refused as not UTF-8 went wrong.
+  std::size_t BadByte() const { return fBadByte; }
 
   void Finish() {
     host::VariableInfo& info = fColumn.fInfo;
+    // A text column has categories, not a scale: no numeric check applies to it.
+    if (fString && fSpec.fKind == CellKind::kInferred) info.fMeasure = host::kNominal;
     if (!fString) {
       info.fWidth = 0;
       if (fSpec.fInferWidth && fLongestNumber > 0) info.fPrint.fWidth = std::min(fLongestNumber, kMaxNumberWidth);
@@ -186,8 +219,38 @@ class ColumnBuilder {
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (ec != std::errc() || ptr != end || !std::isfinite(value)) return false;
     if (fSpec.fKind == CellKind::kInteger && std::trunc(value) != value) return false;
+    if (IsInexactInteger(text, value)) return false;
     NoteNumberText(text);
     return true;
+  }
+
+  // Whether `text` writes an integer that the double `value` read from it does not hold
+  // exactly: identifiers of 17 digits must not be rounded into one another.
+  static bool IsInexactInteger(std::string_view text, double value) {
+    constexpr double kExactLimit = 9007199254740992.0;  // 2^53: every integer below it is exact
+    if (std::fabs(value) < kExactLimit) return false;
+    std::string_view digits = text;
+    if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) digits.remove_prefix(1);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    while (digits.size() > 1 && digits[0] == '0') digits.remove_prefix(1);
+    return fmt::format("{:.0f}", std::fabs(value)) != digits;
+  }
+
+  // "1,5" as "1.5" in `buffer`. A text that holds a '.' (a thousands separator, perhaps) or is
+  // too long for a number gives "x", which reads as no number; messages quote the cell itself.
+  static constexpr std::size_t kMaxCommaNumber = 64;
+  static std::string_view WithDecimalPoint(std::string_view text, char* buffer) {
+    if (text.size() > kMaxCommaNumber || text.find('.') != std::string_view::npos) return "x";
+    for (std::size_t i = 0; i < text.size(); ++i) buffer[i] = text[i] == ',' ? '.' : text[i];
+    return {buffer, text.size()};
+  }
+
+  bool IsUtf8(std::string_view text, std::string& error) {
+    fBadByte = FindInvalidUtf8(text);
+    if (fBadByte == std::string_view::npos) return true;
+    error = fmt::format("byte 0x{:02X} is not UTF-8 text (give --encoding latin1 for a Latin-1 file)",
+                        static_cast<unsigned char>(text[fBadByte]));
+    return false;
   }
 
   static bool FitsWidth(std::string_view text, std::string& error) {
@@ -197,15 +260,19 @@ class ColumnBuilder {
     return false;
   }
 
-  bool IsMissingText(std::string_view text) const {
-    return std::find(fSpec.fMissingTexts.begin(), fSpec.fMissingTexts.end(), text) != fSpec.fMissingTexts.end();
+  bool IsMissingText(std::string_view text) {
+    const auto found = std::find(fSpec.fMissingTexts.begin(), fSpec.fMissingTexts.end(), text);
+    if (found == fSpec.fMissingTexts.end()) return false;
+    const auto k = static_cast<std::size_t>(found - fSpec.fMissingTexts.begin());
+    if (k < 64) fMissingFound |= uint64_t{1} << k;
+    return true;
   }
 
   bool ReadNumber(std::string_view text, double& value, std::string& error) {
     switch (fSpec.fKind) {
       case CellKind::kNumber:
       case CellKind::kInferred:
-        if (!ParseNumber(text, value)) {
+        if (!ParseNumber(text, value) || (fSpec.fKind == CellKind::kInferred && IsInexactInteger(text, value))) {
           error = fmt::format("expected a number, found {}", Quoted(text));
           return false;
         }
@@ -214,6 +281,12 @@ class ColumnBuilder {
       case CellKind::kInteger:
         if (!ParseNumber(text, value) || std::trunc(value) != value) {
           error = fmt::format("expected an integer, found {}", Quoted(text));
+          return false;
+        }
+        if (IsInexactInteger(text, value)) {
+          error = fmt::format("the integer {} is too large to be held exactly (beyond 2^53); declare the field a "
+                              "string",
+                              Quoted(text));
           return false;
         }
         NoteNumberText(text);
@@ -268,8 +341,8 @@ class ColumnBuilder {
   void BecomeString() {
     fString = true;
     // Rows read so far need their texts again, unless every one of them was empty.
-    const bool any_value = std::any_of(fColumn.fNumbers.begin(), fColumn.fNumbers.end(),
-                                       [](double v) { return v != MCMV::gMissingValue; });
+    const bool any_value = fMissingFound != 0 || std::any_of(fColumn.fNumbers.begin(), fColumn.fNumbers.end(),
+                                                             [](double v) { return v != MCMV::gMissingValue; });
     fBackfillRows = any_value ? fRows : 0;
     fCells.Reserve(static_cast<int64_t>(fColumn.fNumbers.capacity()) - fRows);
     fColumn.fNumbers = std::vector<double>();
@@ -278,23 +351,41 @@ class ColumnBuilder {
   const ColumnSpec& fSpec;
   host::Column& fColumn;
   bool fString;
+  // Decimal commas take the general path: "1,5" is no plain number.
   bool fFastNumbers =
-      fSpec.fKind == CellKind::kNumber || fSpec.fKind == CellKind::kInteger || fSpec.fKind == CellKind::kInferred;
+      (fSpec.fKind == CellKind::kNumber || fSpec.fKind == CellKind::kInteger || fSpec.fKind == CellKind::kInferred) &&
+      !fSpec.fDecimalComma;
   int64_t fRows = 0;
   int64_t fBackfillRows = 0;
   StringCells fHead;   // rows [0, fBackfillRows) of a column that became a string column
   StringCells fCells;  // the rows after them (rows before them that were all empty are blank)
   int fLongestNumber = 0;
   int fMostDecimals = 0;
+  uint64_t fMissingFound = 0;  // bit k: fSpec.fMissingTexts[k] was met
+  std::size_t fBadByte = std::string_view::npos;
 };
 
-Status CheckHeaderNames(const CsvReader& reader, std::vector<ColumnSpec>& columns) {
+Status CheckHeaderNames(const CsvReader& reader, const TableSpec& spec, std::vector<ColumnSpec>& columns,
+                        LoadReport* report) {
+  // 1. The header's texts, which must be UTF-8 like every value.
+  std::vector<std::string> header;
+  for (int i = 0; i < reader.FieldCount(); ++i) {
+    const std::string_view text = reader.Field(i);
+    if (const std::size_t bad = FindInvalidUtf8(text); bad != std::string_view::npos) {
+      return Status::Invalid(fmt::format(
+          "{}: column {} of the header: byte 0x{:02X} at byte offset {} is not UTF-8 text (give --encoding latin1 "
+          "for a Latin-1 file)",
+          reader.Where(reader.FieldPosition(i)), i + 1, static_cast<unsigned char>(text[bad]),
+          reader.FieldByteOffset(i, bad)));
+    }
+    header.emplace_back(text);
+  }
+  // 2. Names a command can write, the header's text kept as the label of a renamed variable.
+  std::vector<Renaming> renamings;
+  const std::vector<std::string> names = RepairNames(header, renamings);
   std::vector<std::string> upper_names;
   for (int i = 0; i < reader.FieldCount(); ++i) {
-    const std::string name(reader.Field(i));
-    if (name.empty()) {
-      return Status::Invalid(fmt::format("{}: column {} has no name", reader.Where(reader.FieldPosition(i)), i + 1));
-    }
+    const std::string& name = names[static_cast<std::size_t>(i)];
     std::string upper = UpperAscii(name);
     auto same = std::find(upper_names.begin(), upper_names.end(), upper);
     if (same != upper_names.end()) {
@@ -306,10 +397,14 @@ Status CheckHeaderNames(const CsvReader& reader, std::vector<ColumnSpec>& column
     upper_names.push_back(std::move(upper));
     ColumnSpec column;
     column.fInfo.fName = name;
+    if (name != header[static_cast<std::size_t>(i)]) column.fInfo.fLabel = header[static_cast<std::size_t>(i)];
     column.fKind = CellKind::kInferred;
     column.fInferDecimals = true;
+    column.fMissingTexts = spec.fInferredMissing;
+    column.fDecimalComma = spec.fInferredDecimalComma;
     columns.push_back(std::move(column));
   }
+  if (report != nullptr) report->fRenamings = std::move(renamings);
   return Status::Ok();
 }
 
@@ -336,13 +431,13 @@ Status MatchHeader(const CsvReader& reader, const TableSpec& spec) {
 namespace {
 
 // Reads the header and settles the column specifications.
-Status ReadHeader(CsvReader& reader, const TableSpec& spec, std::vector<ColumnSpec>& columns) {
+Status ReadHeader(CsvReader& reader, const TableSpec& spec, std::vector<ColumnSpec>& columns, LoadReport* report) {
   if (!spec.fHeader) return Status::Ok();
   if (!reader.Next()) {
     if (!reader.status().ok()) return reader.status();
     return Status::Invalid(fmt::format("{}: the file is empty: it has no header row", spec.fPath));
   }
-  if (columns.empty()) return CheckHeaderNames(reader, columns);
+  if (columns.empty()) return CheckHeaderNames(reader, spec, columns, report);
   return MatchHeader(reader, spec);
 }
 
@@ -363,9 +458,14 @@ Status ReadRows(CsvReader& reader, const std::vector<ColumnSpec>& columns, std::
                                          reader.Where(reader.FieldPosition(0)), kMaxCases));
     }
     for (int c = 0; c < field_count; ++c) {
-      if (!builders[static_cast<std::size_t>(c)].Add(reader.Field(c), error)) {
-        return Status::Invalid(fmt::format("{}: field '{}': {}", reader.Where(reader.FieldPosition(c)),
-                                           Printable(columns[static_cast<std::size_t>(c)].fInfo.fName), error));
+      ColumnBuilder& builder = builders[static_cast<std::size_t>(c)];
+      if (!builder.Add(reader.Field(c), error)) {
+        const std::string offset =
+            builder.BadByte() == std::string_view::npos
+                ? std::string()
+                : fmt::format(" at byte offset {}", reader.FieldByteOffset(c, builder.BadByte()));
+        return Status::Invalid(fmt::format("{}: field '{}'{}: {}", reader.Where(reader.FieldPosition(c)),
+                                           Printable(columns[static_cast<std::size_t>(c)].fInfo.fName), offset, error));
       }
     }
     ++rows;
@@ -374,6 +474,13 @@ Status ReadRows(CsvReader& reader, const std::vector<ColumnSpec>& columns, std::
     }
   }
   return reader.status();
+}
+
+// Which missing-value tokens each column met while it was numeric.
+void NoteMissingFound(const std::vector<ColumnBuilder>& builders, LoadReport* report) {
+  if (report == nullptr) return;
+  report->fMissingFound.clear();
+  for (const ColumnBuilder& builder : builders) report->fMissingFound.push_back(builder.MissingFound());
 }
 
 // A new dataset with one variable per column, and the builder that fills each.
@@ -391,12 +498,12 @@ std::unique_ptr<host::Dataset> NewDataset(const TableSpec& spec, const std::vect
   return dataset;
 }
 
-Result<std::unique_ptr<host::Dataset>> ReadSequentially(const TableSpec& spec) {
+Result<std::unique_ptr<host::Dataset>> ReadSequentially(const TableSpec& spec, LoadReport* report) {
   CsvReader reader(spec.fPath, spec.fCsv);
   VD_RETURN_IF_ERROR(reader.Open());
   const int64_t expected_rows = std::min(reader.EstimateRecords(), kMaxCases);
   std::vector<ColumnSpec> columns = spec.fColumns;
-  VD_RETURN_IF_ERROR(ReadHeader(reader, spec, columns));
+  VD_RETURN_IF_ERROR(ReadHeader(reader, spec, columns, report));
 
   std::vector<ColumnBuilder> builders;
   std::unique_ptr<host::Dataset> dataset = NewDataset(spec, columns, expected_rows, builders);
@@ -414,7 +521,13 @@ Result<std::unique_ptr<host::Dataset>> ReadSequentially(const TableSpec& spec) {
     for (int64_t row = 0; row < backfill_rows && again.Next(); ++row) {
       for (int c = 0; c < field_count; ++c) {
         ColumnBuilder& builder = builders[static_cast<std::size_t>(c)];
-        if (row < builder.BackfillRows()) builder.AddBackfill(again.Field(c));
+        if (row >= builder.BackfillRows()) continue;
+        std::string error;
+        if (!builder.AddBackfill(again.Field(c), error)) {
+          const std::string offset = fmt::format(" at byte offset {}", again.FieldByteOffset(c, builder.BadByte()));
+          return Status::Invalid(fmt::format("{}: field '{}'{}: {}", again.Where(again.FieldPosition(c)),
+                                             columns[static_cast<std::size_t>(c)].fInfo.fName, offset, error));
+        }
       }
     }
     if (!again.status().ok()) return again.status();
@@ -422,6 +535,7 @@ Result<std::unique_ptr<host::Dataset>> ReadSequentially(const TableSpec& spec) {
 
   for (ColumnBuilder& builder : builders) builder.Finish();
   dataset->SetCaseCount(static_cast<int32_t>(rows));
+  NoteMissingFound(builders, report);
   return dataset;
 }
 
@@ -445,14 +559,14 @@ int64_t SecondPartStart(const std::string& path, const CsvOptions& options) {
   return middle + static_cast<int64_t>(line_end) + 1;
 }
 
-std::unique_ptr<host::Dataset> ReadInTwoParts(const TableSpec& spec, int64_t split) {
+std::unique_ptr<host::Dataset> ReadInTwoParts(const TableSpec& spec, int64_t split, LoadReport* report) {
   CsvOptions first_options = spec.fCsv;
   first_options.fEndOffset = split;
   CsvReader first(spec.fPath, first_options);
   if (!first.Open().ok()) return nullptr;
   const int64_t expected_rows = std::min(first.EstimateRecords(), kMaxCases);
   std::vector<ColumnSpec> columns = spec.fColumns;
-  if (!ReadHeader(first, spec, columns).ok()) return nullptr;
+  if (!ReadHeader(first, spec, columns, report).ok()) return nullptr;
 
   std::vector<ColumnBuilder> builders;
   std::unique_ptr<host::Dataset> dataset = NewDataset(spec, columns, expected_rows, builders);
@@ -511,17 +625,19 @@ std::unique_ptr<host::Dataset> ReadInTwoParts(const TableSpec& spec, int64_t spl
   if (helper.joinable()) helper.join();
   if (helper_error) std::rethrow_exception(helper_error);
   dataset->SetCaseCount(static_cast<int32_t>(rows + second_rows));
+  NoteMissingFound(builders, report);
   return dataset;
 }
 
 }  // namespace
 
-Result<std::unique_ptr<host::Dataset>> ReadCsvTable(const TableSpec& spec) {
-  if (const int64_t split = SecondPartStart(spec.fPath, spec.fCsv); split > 0) {
-    if (std::unique_ptr<host::Dataset> dataset = ReadInTwoParts(spec, split)) return dataset;
+Result<std::unique_ptr<host::Dataset>> ReadCsvTable(const TableSpec& spec, LoadReport* report) {
+  const std::string& open_path = spec.fCsv.fOpenPath.empty() ? spec.fPath : spec.fCsv.fOpenPath;
+  if (const int64_t split = SecondPartStart(open_path, spec.fCsv); split > 0) {
+    if (std::unique_ptr<host::Dataset> dataset = ReadInTwoParts(spec, split, report)) return dataset;
     host::ReportProgress({host::ProgressEvent::Kind::kLoadingRestart});
   }
-  return ReadSequentially(spec);
+  return ReadSequentially(spec, report);
 }
 
 Result<CsvPosition> LocateCell(const TableSpec& spec, int64_t record, int column) {

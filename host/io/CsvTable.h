@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/io/CsvReader.h"
+#include "host/io/LoadReport.h"
 #include "host/Status.h"
 #include "host/data/Dataset.h"
 
@@ -32,6 +33,7 @@ struct ColumnSpec {
   std::vector<std::string> fTrueValues;  // booleans
   std::vector<std::string> fFalseValues;
   std::vector<std::string> fMissingTexts;  // non-numeric cell texts that are system-missing
+  bool fDecimalComma = false;              // numbers: "1,5" is 1.5 (a text with '.' is no number)
 };
 
 struct TableSpec {
@@ -42,9 +44,14 @@ struct TableSpec {
   // Empty: one inferred column per header name. Else one per column, in order; a header must
   // then name them in the same order.
   std::vector<ColumnSpec> fColumns;
+  // Inferred columns: cell texts that are system-missing while the column is numeric, and
+  // whether "1,5" is 1.5. Header names the command syntax cannot write are repaired.
+  std::vector<std::string> fInferredMissing;
+  bool fInferredDecimalComma = false;
 };
 
-Result<std::unique_ptr<host::Dataset>> ReadCsvTable(const TableSpec& spec);
+// `report` (may be null) receives the renamings and the missing-value tokens met.
+Result<std::unique_ptr<host::Dataset>> ReadCsvTable(const TableSpec& spec, LoadReport* report = nullptr);
 
 // Where a cell of the file starts: `record` counts data records from 0, the header excluded.
 Result<CsvPosition> LocateCell(const TableSpec& spec, int64_t record, int column);

@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include "host/Printable.h"
+#include "host/io/CsvDialect.h"
 #include "host/io/CsvTable.h"
 #include "host/io/DataPackageSchema.h"
 #include "host/data/ValueFormat.h"
@@ -223,15 +224,46 @@ Status ReadDialect(const json& resource, const std::string& where, TableSpec& ta
   return Status::Ok();
 }
 
+// The encoding a resource declares (Table Schema's `encoding`), unless --encoding says otherwise.
+Status ReadEncoding(const json& resource, const std::string& where, const LoadOptions& options,
+                    TextEncoding& encoding) {
+  encoding = options.fEncoding;
+  if (encoding != TextEncoding::kUtf8 || !resource.contains("encoding")) return Status::Ok();
+  const std::string name = TextOf(resource, "encoding");
+  if (!ParseEncodingName(name, encoding)) {
+    return Status::Invalid(fmt::format("{}: encoding '{}' is not supported (utf-8 or latin1; UTF-16 is found by its "
+                                       "byte-order mark)",
+                                       where, name));
+  }
+  return Status::Ok();
+}
+
+// Options that say how to read a bare CSV file have no say over a package.
+Status CheckNoBareCsvOptions(const LoadOptions& options, const std::string& path) {
+  const char* given = options.fDelimiter != 0 ? "--delimiter"
+                      : options.fDecimalComma ? "--decimal"
+                      : options.fMissingTokens ? "--missing"
+                                               : nullptr;
+  if (given == nullptr) return Status::Ok();
+  return Status::Invalid(fmt::format(
+      "{}: {} applies to a bare CSV file; a data package says how its file is read (dialect, missingValues, "
+      "decimalChar)",
+      path, given));
+}
+
 Result<std::unique_ptr<host::Dataset>> ReadDataPackage(const std::string& descriptorPath, const LoadOptions& options);
-Result<std::unique_ptr<host::Dataset>> LoadByKind(const std::string& path, const LoadOptions& options);
+Result<std::unique_ptr<host::Dataset>> LoadByKind(const std::string& path, const LoadOptions& options,
+                                                  LoadReport* report);
 
 }  // namespace
 
-Result<std::unique_ptr<host::Dataset>> LoadDataset(const std::string& path, const LoadOptions& options) {
+const std::vector<std::string> kMissingTokens = {"NA", "N/A", "NaN", "nan", "null", "NULL", "#N/A", "."};
+
+Result<std::unique_ptr<host::Dataset>> LoadDataset(const std::string& path, const LoadOptions& options,
+                                                   LoadReport* report) {
   // A dataset larger than the memory there is gets a message, not an abort.
   try {
-    return LoadByKind(path, options);
+    return LoadByKind(path, options, report);
   } catch (const std::bad_alloc&) {
     return Status::IoError(fmt::format("{}: not enough memory to load the dataset", path));
   }
@@ -239,22 +271,42 @@ Result<std::unique_ptr<host::Dataset>> LoadDataset(const std::string& path, cons
 
 namespace {
 
-Result<std::unique_ptr<host::Dataset>> LoadByKind(const std::string& path, const LoadOptions& options) {
+Result<std::unique_ptr<host::Dataset>> LoadByKind(const std::string& path, const LoadOptions& options,
+                                                  LoadReport* report) {
   std::error_code error;
   if (fs::is_directory(path, error)) return LoadDataPackage((fs::path(path) / "datapackage.json").string(), options);
   std::string extension = fs::path(path).extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (extension == ".json") return LoadDataPackage(path, options);
-  return LoadCsv(path, options);
+  return LoadCsv(path, options, report);
 }
 
 }  // namespace
 
-Result<std::unique_ptr<host::Dataset>> LoadCsv(const std::string& csvPath, const LoadOptions& options) {
+Result<std::unique_ptr<host::Dataset>> LoadCsv(const std::string& csvPath, const LoadOptions& options,
+                                               LoadReport* report) {
+  // 1. The text in UTF-8, converted when it is not; its first lines say the delimiter. They are
+  // read once more by the reader: no pass over the file of its own.
+  auto source = CsvSource::Open(csvPath, options.fEncoding);
+  if (!source.ok()) return source.status();
   TableSpec table;
   table.fPath = csvPath;
-  auto dataset = ReadCsvTable(table);
+  if (source->ReadPath() != csvPath) table.fCsv.fOpenPath = source->ReadPath();
+  const bool detect = options.fDelimiter == 0;
+  table.fCsv.fDelimiter = detect ? DetectDelimiter(source->Head(), source->HeadIsWhole()) : options.fDelimiter;
+  table.fInferredMissing = options.fMissingTokens ? *options.fMissingTokens : kMissingTokens;
+  table.fInferredDecimalComma = options.fDecimalComma;
+
+  // 2. The columns, their types found from the cells.
+  LoadReport local_report;
+  if (report == nullptr) report = &local_report;
+  *report = LoadReport();
+  report->fDelimiter = table.fCsv.fDelimiter;
+  report->fDelimiterDetected = detect;
+  report->fDecimalComma = options.fDecimalComma;
+  report->fConverted = source->Converted();
+  auto dataset = ReadCsvTable(table, report);
   if (!dataset.ok()) return dataset.status();
   VD_RETURN_IF_ERROR(
       ApplySplitAndWeight(**dataset, table, options.fSplitBy, "--split-by", options.fWeightBy, "--weight"));
@@ -300,10 +352,16 @@ Result<std::unique_ptr<host::Dataset>> ReadDataPackage(const std::string& descri
 
   auto relative = ResourcePath(*resource, where);
   if (!relative.ok()) return relative.status();
+  VD_RETURN_IF_ERROR(CheckNoBareCsvOptions(options, descriptorPath));
   TableSpec table;
   table.fPath = (base / *relative).string();
   table.fSchema = descriptorPath;
   VD_RETURN_IF_ERROR(ReadDialect(*resource, where, table));
+  TextEncoding encoding = TextEncoding::kUtf8;
+  VD_RETURN_IF_ERROR(ReadEncoding(*resource, where, options, encoding));
+  auto source = CsvSource::Open(table.fPath, encoding);
+  if (!source.ok()) return source.status();
+  if (source->ReadPath() != table.fPath) table.fCsv.fOpenPath = source->ReadPath();
 
   json schema_file;
   const json* schema = resource->contains("schema") ? &(*resource)["schema"] : nullptr;
@@ -347,6 +405,8 @@ Result<std::unique_ptr<host::Dataset>> ReadDataPackage(const std::string& descri
   auto dataset = ReadCsvTable(table);
   if (!dataset.ok()) return dataset.status();
   (*dataset)->fFileAttributes = std::move(file_attributes);
+  (*dataset)->fTitle = TextOf(package, "title");
+  if ((*dataset)->fTitle.empty()) (*dataset)->fTitle = TextOf(package, "name");
   VD_RETURN_IF_ERROR(ApplySplitAndWeight(**dataset, table, split_by, split_source, weight_by, weight_source));
   host::Dataset& loaded = **dataset;
   loaded.fSourceFiles = {descriptorPath, table.fPath};

@@ -4,11 +4,14 @@
 // docs/data-packages.md for the mapping of field descriptors onto variables.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/Status.h"
 #include "host/data/Dataset.h"
+#include "host/io/LoadReport.h"
+#include "host/io/TextEncoding.h"
 
 namespace host::io {
 
@@ -17,16 +20,34 @@ struct LoadOptions {
   std::vector<std::string> fSplitBy;
   // Weight variable; when not empty it replaces the package's weightBy (--weight).
   std::string fWeightBy;
+  // How a bare CSV file is read; a data package says it in its descriptor. fDelimiter 0: found
+  // from the first lines (--delimiter); fDecimalComma: "1,5" is 1.5 (--decimal ,);
+  // fMissingTokens: the texts that are system-missing in a numeric column, kMissingTokens
+  // when not given (--missing).
+  char fDelimiter = 0;
+  bool fDecimalComma = false;
+  std::optional<std::vector<std::string>> fMissingTokens;
+  // The encoding of a file without a UTF-16 byte-order mark, bare CSV or package (--encoding).
+  TextEncoding fEncoding = TextEncoding::kUtf8;
 };
+
+// The texts that R, spreadsheets and scripts write for a missing number. The empty cell is
+// always missing in a numeric column.
+extern const std::vector<std::string> kMissingTokens;
 
 // Loads a data package (a datapackage.json file, or a directory holding one) or a bare .csv
 // file. On error nothing is returned but the message, which names the file and the line and
 // column or the field; running out of memory is such an error too.
-Result<std::unique_ptr<host::Dataset>> LoadDataset(const std::string& path, const LoadOptions& options = {});
+// `report`, when given, learns how a bare CSV file was read (delimiter, encoding, renamings,
+// missing-value tokens met).
+Result<std::unique_ptr<host::Dataset>> LoadDataset(const std::string& path, const LoadOptions& options = {},
+                                                   LoadReport* report = nullptr);
 Result<std::unique_ptr<host::Dataset>> LoadDataPackage(const std::string& descriptorPath,
                                                        const LoadOptions& options = {});
-// A column whose non-empty cells all read as numbers is numeric, any other column a string.
-Result<std::unique_ptr<host::Dataset>> LoadCsv(const std::string& csvPath, const LoadOptions& options = {});
+// A column whose cells all read as numbers or missing-value tokens is numeric, any other column
+// a nominal string.
+Result<std::unique_ptr<host::Dataset>> LoadCsv(const std::string& csvPath, const LoadOptions& options = {},
+                                               LoadReport* report = nullptr);
 
 struct SaveOptions {
   // Asked now and then while the files are written and once more just before they are renamed

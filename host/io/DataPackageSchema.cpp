@@ -87,6 +87,7 @@ class FieldReader {
     VD_RETURN_IF_ERROR(ReadBooleanValues());
     VD_RETURN_IF_ERROR(ReadFormat());
     VD_RETURN_IF_ERROR(ReadMaxLength());
+    VD_RETURN_IF_ERROR(ReadDecimalChar());
     const json* missing = fField.contains("missingValues") ? &fField["missingValues"] : schema_missing;
     if (missing != nullptr) VD_RETURN_IF_ERROR(ReadMissingValues(*missing));
     VD_RETURN_IF_ERROR(ReadCategories());
@@ -185,6 +186,18 @@ class FieldReader {
     return Status::Ok();
   }
 
+  // Table Schema's decimalChar of a number field: "." (the default) or ",".
+  Status ReadDecimalChar() {
+    std::string decimal_char;
+    VD_RETURN_IF_ERROR(ReadText("decimalChar", decimal_char));
+    if (decimal_char.empty() || decimal_char == ".") return Status::Ok();
+    if (decimal_char != "," || fColumn.fKind != CellKind::kNumber) {
+      return Error("'decimalChar' may be '.' or ',' and only for a number field");
+    }
+    fColumn.fDecimalComma = true;
+    return Status::Ok();
+  }
+
   Status ReadMaxLength() {
     if (!IsString() || !fField.contains("constraints")) return Status::Ok();
     const json& constraints = fField["constraints"];
@@ -276,6 +289,8 @@ class FieldReader {
     } else if (measure == "ordinal") {
       info.fMeasure = host::kOrdinal;
     } else if (measure == "scale") {
+      // A text has no numeric value: every numeric check would find it missing.
+      if (IsString()) return Error("a string field cannot be 'scale' (its values are texts: nominal or ordinal)");
       info.fMeasure = host::kScale;
     } else {
       return Error(fmt::format("unknown measure '{}' (expected nominal, ordinal or scale)", Printable(measure)));

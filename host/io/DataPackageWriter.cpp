@@ -369,8 +369,10 @@ Status WritePackageInto(const host::Dataset& dataset, const std::string& dir, co
 
   TempFile descriptor(targets[1]);
   VD_RETURN_IF_ERROR(descriptor.status());
+  // Loading refuses text that is not UTF-8; should some still arrive, it is replaced, not thrown.
   const json package = MergedDescriptor(dataset, DescriptorJson(dataset, types, file_name));
-  VD_RETURN_IF_ERROR(descriptor.Write(package.dump(2) + "\n"));
+  VD_RETURN_IF_ERROR(
+      descriptor.Write(package.dump(2, ' ', /*ensure_ascii=*/false, json::error_handler_t::replace) + "\n"));
   VD_RETURN_IF_ERROR(descriptor.Close());
 
   // 3. A stop asked for until now leaves the folder as it was.

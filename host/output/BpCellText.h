@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-enum class BpNumberFormat { kCount, kPercent, kGeneralStat, kCoefficient };
+// kSignificant: a statistic shown to a few significant digits in text and HTML and with full
+// precision in JSON.
+enum class BpNumberFormat { kCount, kPercent, kGeneralStat, kCoefficient, kSignificant };
 
 class BpCellText {
  public:

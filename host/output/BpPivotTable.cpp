@@ -50,7 +50,7 @@ void BpDimension::Position(int place, int ordinal, bool hideLabel, bool /*unused
 }
 
 BpPivotTable::~BpPivotTable() {
-  if (pvGetCmnGlobal()->fStopFlag.load() != 0) fpTable->fDropped = true;
+  if (pvGetCmnGlobal()->StopRequested()) fpTable->fDropped = true;
 }
 
 void BpPivotTable::Caption(const BpCellText& text) { fpTable->fCaption = text; }

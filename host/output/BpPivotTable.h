@@ -30,6 +30,9 @@ class BpGroup {
   virtual ~BpGroup() = default;
   // A group or category with the same label under the same parent is the same one: asking again
   // returns it (so per-row groups merge into one column structure).
+  // The sort code every group and dimension is made with: the host's usual order. The stand-in
+  // keeps categories in the order they are added whatever the code.
+  static constexpr int kSortDefault = 2;
   BpGroup* Group(const BpCellText& label, bool showLabel, int sort);
   BpCategory* Category(const BpCellText& label);
 
@@ -41,8 +44,15 @@ class BpGroup {
 class BpDimension : public BpGroup {
  public:
   using BpGroup::BpGroup;
-  // place 0 rows, 1 columns; ordinal orders two dimensions of one place (2 is outer).
-  void Position(int place, int ordinal, bool, bool);
+  // Places.
+  static constexpr int kRows = 0;
+  static constexpr int kColumns = 1;
+  // Ordinals of two dimensions of one place.
+  static constexpr int kInner = 1;
+  static constexpr int kOuter = 2;
+
+  // The last argument is the host's and has no effect here.
+  void Position(int place, int ordinal, bool hideLabel, bool);
 };
 
 class BpPivotTable {

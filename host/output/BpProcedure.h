@@ -28,6 +28,7 @@ class BpProcedure : public BpHeading {
   static constexpr BpNumberFormat Percent = BpNumberFormat::kPercent;
   static constexpr BpNumberFormat GeneralStat = BpNumberFormat::kGeneralStat;
   static constexpr BpNumberFormat Coefficient = BpNumberFormat::kCoefficient;
+  static constexpr BpNumberFormat Significant = BpNumberFormat::kSignificant;
 
   // Opens the procedure's section in the active output document.
   BpProcedure(const std::string& title, int);
@@ -35,4 +36,8 @@ class BpProcedure : public BpHeading {
 
   // Records a variable added to the dataset.
   void AddNotes(int, const BpCellText& name, const BpCellText& label);
+  // Adds to a check of the command's summary; calls with the same check and label add up (one
+  // per split group). `cases` < 0: the findings are not groups of cases.
+  void AddSummaryFindings(const std::string& check, const BpCellText& label, const std::string& unit,
+                          long long findings, long long cases = -1);
 };

@@ -155,7 +155,21 @@ std::string RenderVariable(const BpCellText& text) {
   }
 }
 
+bool gFullPrecision = false;  // the output is rendered on the calling thread only
+
+// Four significant digits, and every digit before the decimal point of a large number
+// ("123457", not "1.235e+05").
+std::string SignificantText(double value) {
+  if (gFullPrecision) return fmt::format("{:.15g}", value);
+  if (std::fabs(value) >= 1e4 && std::fabs(value) < 1e15) return fmt::format("{:.0f}", value);
+  return fmt::format("{:.4g}", value);
+}
+
 }  // namespace
+
+FullPrecisionScope::FullPrecisionScope() : fWasFull(gFullPrecision) { gFullPrecision = true; }
+
+FullPrecisionScope::~FullPrecisionScope() { gFullPrecision = fWasFull; }
 
 std::string FormatNumberText(double value, BpNumberFormat format) {
   if (value == MCMV::gMissingValue || std::isnan(value)) return ".";
@@ -166,6 +180,7 @@ std::string FormatNumberText(double value, BpNumberFormat format) {
     case BpNumberFormat::kPercent: text = fmt::format("{:.1f}%", value); break;
     case BpNumberFormat::kCoefficient: text = fmt::format("{:.3f}", value); break;
     case BpNumberFormat::kGeneralStat: text = fmt::format("{:.15g}", value); break;
+    case BpNumberFormat::kSignificant: text = SignificantText(value); break;
   }
   // Rounding a small negative value must not show a sign on zero.
   if (text[0] == '-' && text.find_first_not_of("-0.%") == std::string::npos) text.erase(0, 1);

@@ -11,6 +11,19 @@ namespace host::output {
 // A number in one of the output formats; the system-missing value (and NaN) shows as ".".
 std::string FormatNumberText(double value, BpNumberFormat format);
 
+// While one is alive, statistics in the kSignificant format render with full precision, as the
+// JSON output wants them; text and HTML show them to four significant digits.
+class FullPrecisionScope {
+ public:
+  FullPrecisionScope();
+  ~FullPrecisionScope();
+  FullPrecisionScope(const FullPrecisionScope&) = delete;
+  FullPrecisionScope& operator=(const FullPrecisionScope&) = delete;
+
+ private:
+  bool fWasFull;
+};
+
 // The text a reader sees, translated when the cell text is localizable.
 std::string RenderCellText(const BpCellText& text);
 

@@ -90,17 +90,33 @@ struct SavedVariable {
   BpCellText fLabel = BpString("", false);
 };
 
+// One check of a command's summary, its findings summed over the split groups. A check that ran
+// and found nothing is recorded with 0 findings.
+struct SummaryCheck {
+  std::string fCheck;  // stable identifier for pipelines
+  BpCellText fLabel = BpString("", false);
+  std::string fUnit;        // what the findings count: "variables", "cases", "groups", "violations"
+  long long fFindings = 0;
+  long long fCases = -1;  // cases within the findings, where they differ from them; -1 none
+};
+
 struct Section {
   std::string fProcedure;
   std::string fCommand;
   Item fRoot;
   std::vector<SavedVariable> fSavedVariables;
+  std::vector<SummaryCheck> fSummary;  // in the order the checks were first reported
   bool fHasProcedure = false;  // a BpProcedure filled it
+  // How its command ended, as the program that ran it knows: unknown where nobody said, and then
+  // an error message in the section counts as a failure.
+  enum class Outcome { kUnknown, kCompleted, kFailed };
+  Outcome fOutcome = Outcome::kUnknown;
 };
 
 struct Document {
   std::vector<std::unique_ptr<Section>> fSections;
   SplitValues fCurrentSplit;
+  std::map<std::pair<std::string, std::string>, std::string> fSplitValueLabels;  // (variable, value) -> label
 
   // The section that messages go to now; made when there is none.
   Section& CurrentSection();

@@ -10,17 +10,33 @@
 
 namespace host::output {
 
+// What a command ran and found, for the top of its section.
+struct SummaryView {
+  struct Check {
+    std::string fCheck;  // stable identifier
+    std::string fLabel;
+    std::string fUnit;
+    long long fFindings = 0;
+    long long fCases = -1;  // -1: not counted
+    std::string fStatus;    // "passed" or "findings"
+  };
+  std::string fStatus;  // "passed", "findings" or "failed" (the command did not run to its end)
+  std::vector<Check> fChecks;
+};
+
 struct SectionView {
   std::size_t fIndex = 0;  // 0-based position in the document
   std::string fProcedure;
   std::string fCommand;
   std::vector<std::pair<std::string, std::string>> fSavedVariables;  // (name, label)
+  SummaryView fSummary;
 };
 
 struct MessageView {
   int fLevel = 1;  // 3 error, 2 warning, 1 note
   std::string fKey;
   std::string fText;
+  std::vector<std::string> fArgs;  // the filled-in ^1, ^2, ... in order; a list argument joined
   SplitValues fSplit;
 };
 
@@ -37,6 +53,15 @@ class DocumentSink {
 };
 
 void WalkDocument(const Document& document, DocumentSink& sink);
+
+// The summary of one section, as every renderer reports it.
+SummaryView MakeSummaryView(const Section& section);
+
+// The summary as a table for text and HTML: one row per check with its findings and result.
+TableView SummaryTable(const SummaryView& summary);
+
+// The sentence form of a summary status: "passed", "found problems", "failed".
+const char* SummaryStatusText(const std::string& status);
 
 // "error", "warning" or "note".
 const char* LevelName(int level);

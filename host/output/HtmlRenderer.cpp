@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <set>
 #include <sstream>
 
 #include "host/output/DocumentSink.h"
@@ -52,13 +53,21 @@ h3, h4, h5, h6 { margin: 28px 0 8px; }
 .pivot .split .split-label { min-width: 0; }
 .pivot .title { font-weight: 600; font-size: 1.08em; margin: 0 0 2px; }
 .pivot .caption { color: var(--muted); margin: 0 0 6px; }
-.scroll { overflow-x: auto; }
+.scroll { overflow-x: auto; max-width: 100%; }
+.summary { margin: 12px 0 24px; }
+.summary .title { font-weight: 600; font-size: 1.08em; margin: 0 0 6px; }
+.summary .badge { padding: 1px 8px; border-radius: 10px; font-size: 0.9em; }
+.status-passed .badge { background: #e3f4e6; color: #1f6b34; }
+.status-findings .badge { background: var(--warning-bg); color: var(--warning); }
+.status-failed .badge { background: var(--error-bg); color: var(--error); }
+.summary tr.found td:last-child { color: var(--warning); font-weight: 600; }
+.summary tr.passed td:last-child { color: #1f6b34; }
 table.grid { border-collapse: collapse; font-size: 0.92em; }
 table.grid th, table.grid td { border: 1px solid var(--line); padding: 3px 8px; vertical-align: top; text-align: left; }
 table.grid thead th { background: var(--head); font-weight: 600; }
 table.grid thead th.corner { vertical-align: bottom; }
 table.grid tbody th { background: #f8fafc; font-weight: normal; }
-table.grid td.num { text-align: right; font-variant-numeric: tabular-nums; }
+table.grid td.num, table.grid th.num { text-align: right; font-variant-numeric: tabular-nums; }
 table.grid td.data { min-width: var(--min-data-width, 0); }
 table.grid tbody tr.group-start > * { border-top: 2px solid #9aa6b2; }
 sup.fn { color: var(--accent); font-size: 0.75em; margin-left: 1px; }
@@ -162,8 +171,34 @@ std::string FirstLine(const std::string& text) {
   return line.substr(0, cut) + " \u2026";
 }
 
+// The kind of findings a table lists, shared by the summary's checks that point to it; null for
+// a table the summary does not link to.
+const char* FindingsKind(const std::string& subtype) {
+  if (subtype == "VariableChecks") return "variable-checks";
+  if (subtype == "IncompleteIdentifiers") return "incomplete-identifiers";
+  if (subtype == "DuplicateIdentifiers") return "duplicate-identifiers";
+  if (subtype == "CaseChecks") return "empty-cases";
+  if (subtype == "VariableSummary" || subtype == "RuleSummary") return "single-variable-rules";
+  if (subtype == "CrossVariableRules") return "cross-variable-rules";
+  return nullptr;
+}
+
+const char* CheckKind(const std::string& check) {
+  if (check == "pctMissing" || check == "pctEqual" || check == "pctUnequal" || check == "stdDev" || check == "cv") {
+    return "variable-checks";
+  }
+  if (check == "incompleteIdentifiers") return "incomplete-identifiers";
+  if (check == "duplicateIdentifiers") return "duplicate-identifiers";
+  if (check == "emptyCases") return "empty-cases";
+  if (check == "singleVariableRule") return "single-variable-rules";
+  if (check == "crossVariableRule") return "cross-variable-rules";
+  return nullptr;
+}
+
 class HtmlSink : public DocumentSink {
  public:
+  explicit HtmlSink(std::string saveDir) : fSaveDir(std::move(saveDir)) {}
+
   void BeginSection(const SectionView& section) override {
     std::string anchor = NextAnchor("command");
     std::string title = section.fProcedure.empty() ? std::string("Output") : section.fProcedure;
@@ -171,11 +206,14 @@ class HtmlSink : public DocumentSink {
     fBody << "<section class=\"command\" id=\"" << anchor << "\">\n<h2>" << Escape(title) << "</h2>\n";
     if (!section.fCommand.empty())
       fBody << "<pre class=\"command-text\">" << Escape(section.fCommand) << "</pre>\n";
+    fSection = section.fIndex;
+    fLinked.clear();
+    WriteSummary(section.fSummary);
   }
 
   void EndSection(const SectionView& section) override {
     if (!section.fSavedVariables.empty()) {
-      fBody << "<div class=\"saved\">\n<p class=\"title\">Variables added to the dataset</p>\n"
+      fBody << "<div class=\"saved\">\n<p class=\"title\">" << Escape(SavedVariablesHeading(fSaveDir)) << "</p>\n"
             << "<table>\n<thead><tr><th>Name</th><th>Label</th></tr></thead>\n<tbody>\n";
       for (const auto& [name, label] : section.fSavedVariables) {
         fBody << "<tr><td>" << Escape(name) << "</td><td>" << Escape(label) << "</td></tr>\n";
@@ -185,15 +223,15 @@ class HtmlSink : public DocumentSink {
     fBody << "</section>\n";
   }
 
-  void BeginHeading(const std::string& title, int depth) override {
-    std::string anchor = NextAnchor("heading");
-    int level = std::min(6, depth + 2);
-    fBody << "<h" << level << " id=\"" << anchor << "\">" << Escape(title) << "</h" << level << ">\n";
+  // A heading is written once something under it is: one over empty tables says nothing.
+  void BeginHeading(const std::string& title, int depth) override { fPendingHeadings.push_back({title, depth}); }
+
+  void EndHeading(int /*depth*/) override {
+    if (!fPendingHeadings.empty()) fPendingHeadings.pop_back();
   }
 
-  void EndHeading(int /*depth*/) override {}
-
   void OnMessage(const MessageView& message, int /*depth*/) override {
+    WritePendingHeadings();
     const char* level = LevelName(message.fLevel);
     const char* label = message.fLevel >= 3 ? "Error:" : message.fLevel == 2 ? "Warning:" : "Note:";
     fBody << "<div class=\"msg msg-" << level << "\" role=\"" << (message.fLevel >= 3 ? "alert" : "note")
@@ -206,8 +244,13 @@ class HtmlSink : public DocumentSink {
       for (const auto& cell : row.fCells) has_cell = has_cell || cell.has_value();
     }
     if (!has_cell) return;  // as in the text output: the procedure's note says why
+    WritePendingHeadings();
     std::string anchor = NextAnchor("table");
     AddToToc(anchor, table);
+    // The first table of a kind in the section is where the summary's link for it points.
+    if (const char* kind = FindingsKind(table.fSubtype); kind != nullptr && fLinked.insert(kind).second) {
+      fBody << "<a class=\"target\" id=\"" << FindingsAnchor(kind) << "\"></a>\n";
+    }
     fBody << "<div class=\"pivot\" id=\"" << anchor << "\" data-subtype=\"" << Escape(table.fSubtype)
           << "\">\n";
     if (!table.fSplit.empty()) {
@@ -234,11 +277,16 @@ class HtmlSink : public DocumentSink {
 
   void Write(std::ostream& out, const HtmlOptions& options) const {
     std::string page_title = "Validation report";
-    if (!options.fDatasetName.empty()) page_title += " – " + options.fDatasetName;
+    if (!options.fTitle.empty()) {
+      page_title = options.fTitle + " – " + page_title;
+    } else if (!options.fDatasetName.empty()) {
+      page_title += " – " + options.fDatasetName;
+    }
     out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
         << "<title>" << Escape(page_title) << "</title>\n<style>" << kStyle << "</style>\n</head>\n<body>\n"
-        << "<div class=\"page\">\n<header class=\"report\">\n<h1>Validation report</h1>\n";
+        << "<div class=\"page\">\n<header class=\"report\">\n<h1>" << Escape(options.fTitle.empty() ? std::string("Validation report") : options.fTitle)
+        << "</h1>\n";
     if (!options.fDatasetName.empty() || !options.fDate.empty() || options.fCaseCount >= 0) {
       out << "<dl>\n";
       if (!options.fDatasetName.empty())
@@ -254,6 +302,43 @@ class HtmlSink : public DocumentSink {
 
  private:
   std::string NextAnchor(const char* kind) { return fmt::format("{}-{}", kind, ++fAnchors); }
+
+  std::string FindingsAnchor(const char* kind) const { return fmt::format("s{}-{}", fSection + 1, kind); }
+
+  // What ran and what it found, each check with findings linked to the table listing them.
+  void WriteSummary(const SummaryView& summary) {
+    if (summary.fChecks.empty() && summary.fStatus != "failed") return;  // nothing was checked
+    const char* status = SummaryStatusText(summary.fStatus);
+    fBody << "<div class=\"summary status-" << Escape(summary.fStatus) << "\">\n<p class=\"title\">Summary: <span "
+          << "class=\"badge\">" << status << "</span></p>\n";
+    if (!summary.fChecks.empty()) {
+      fBody << "<div class=\"scroll\">\n<table class=\"grid\">\n<thead><tr><th>Check</th><th>Findings</th>"
+            << "<th>Counted</th><th>Result</th></tr></thead>\n<tbody>\n";
+      for (const SummaryView::Check& check : summary.fChecks) {
+        const bool found = check.fFindings > 0;
+        std::string label = Escape(check.fLabel);
+        if (const char* kind = CheckKind(check.fCheck); found && kind != nullptr) {
+          label = "<a href=\"#" + FindingsAnchor(kind) + "\">" + label + "</a>";
+        }
+        std::string counted = check.fUnit;
+        if (check.fCases >= 0) counted += fmt::format(" ({} cases)", check.fCases);
+        fBody << "<tr class=\"" << (found ? "found" : "passed") << "\"><th scope=\"row\">" << label
+              << "</th><td class=\"num\">" << check.fFindings << "</td><td>" << Escape(counted) << "</td><td>"
+              << (found ? "found problems" : "passed") << "</td></tr>\n";
+      }
+      fBody << "</tbody>\n</table>\n</div>\n";
+    }
+    fBody << "</div>\n";
+  }
+
+  void WritePendingHeadings() {
+    for (const auto& [title, depth] : fPendingHeadings) {
+      std::string anchor = NextAnchor("heading");
+      int level = std::min(6, depth + 2);
+      fBody << "<h" << level << " id=\"" << anchor << "\">" << Escape(title) << "</h" << level << ">\n";
+    }
+    fPendingHeadings.clear();
+  }
 
   void AddToToc(const std::string& anchor, const TableView& table) {
     if (fToc.empty()) fToc.push_back({"", "Output", "", {}});  // a table before any section
@@ -297,7 +382,8 @@ class HtmlSink : public DocumentSink {
               << content << "</th>";
         break;
       case GridCell::Role::kRowLabel:
-        fBody << "<th scope=\"" << (cell.fRowSpan > 1 ? "rowgroup" : "row") << "\"" << Span(cell) << ">"
+        fBody << "<th scope=\"" << (cell.fRowSpan > 1 ? "rowgroup" : "row") << "\"" << (cell.fNumeric ? " class=\"num\"" : "")
+              << Span(cell) << ">"
               << content << "</th>";
         break;
     }
@@ -336,15 +422,19 @@ class HtmlSink : public DocumentSink {
     out << "</ol>\n</nav>\n";
   }
 
+  std::string fSaveDir;
   std::ostringstream fBody;
+  std::vector<std::pair<std::string, int>> fPendingHeadings;  // (title, depth), outermost first
   std::vector<TocSection> fToc;
   int fAnchors = 0;
+  std::size_t fSection = 0;
+  std::set<std::string> fLinked;  // kinds of findings tables already given their anchor
 };
 
 }  // namespace
 
 void RenderHtml(std::ostream& out, const HtmlOptions& options) {
-  HtmlSink sink;
+  HtmlSink sink(options.fSaveDir);
   WalkDocument(ActiveDocument(), sink);
   sink.Write(out, options);
 }

@@ -2,6 +2,7 @@
 // described in docs/json-output.md.
 #include <nlohmann/json.hpp>
 
+#include "host/output/CellTextRender.h"
 #include "host/output/DocumentSink.h"
 #include "host/output/OutputApi.h"
 
@@ -15,6 +16,24 @@ Json SplitJson(const SplitValues& split) {
   Json values = Json::array();
   for (const auto& [variable, value] : split) values.push_back({{"variable", variable}, {"value", value}});
   return values;
+}
+
+Json SummaryJson(const SummaryView& summary) {
+  Json checks = Json::array();
+  for (const SummaryView::Check& check : summary.fChecks) {
+    Json entry;
+    entry["check"] = check.fCheck;
+    entry["label"] = check.fLabel;
+    entry["unit"] = check.fUnit;
+    entry["findings"] = check.fFindings;
+    entry["cases"] = check.fCases >= 0 ? Json(check.fCases) : Json(nullptr);
+    entry["status"] = check.fStatus;
+    checks.push_back(std::move(entry));
+  }
+  Json object;
+  object["status"] = summary.fStatus;
+  object["checks"] = std::move(checks);
+  return object;
 }
 
 class JsonSink : public DocumentSink {
@@ -33,6 +52,7 @@ class JsonSink : public DocumentSink {
     object["command"] = section.fCommand;
     object["items"] = std::move(fItems.front());
     object["savedVariables"] = std::move(saved);
+    object["summary"] = SummaryJson(section.fSummary);
     fSections.push_back(std::move(object));
   }
 
@@ -57,6 +77,7 @@ class JsonSink : public DocumentSink {
     item["level"] = LevelName(message.fLevel);
     item["key"] = message.fKey;
     item["text"] = message.fText;
+    item["args"] = message.fArgs;
     if (!message.fSplit.empty()) item["split"] = SplitJson(message.fSplit);
     fItems.back().push_back(std::move(item));
   }
@@ -99,6 +120,7 @@ class JsonSink : public DocumentSink {
 }  // namespace
 
 void RenderJson(std::ostream& out) {
+  FullPrecisionScope full_precision;
   JsonSink sink;
   WalkDocument(ActiveDocument(), sink);
   // Labels and values come from data files; text that is not valid UTF-8 is replaced rather than

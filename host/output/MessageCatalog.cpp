@@ -71,6 +71,9 @@ constexpr CatalogEntry kCatalog[] = {
      "The outcome variable ^1 is used by rules of both analysis variables ^2 and ^3; each rule "
      "needs its own outcome variable."},
     {"Custom rule ^1 does not exist ...", "The custom rule ^1 does not exist in the dataset."},
+    {"IDCHECKS ^1 without ID ...",
+     "/IDCHECKS ^1 does nothing without identifier variables; name them with ID= on the first "
+     "line of the command."},
     {"Outcome variable ^1 is used for analysis variable ^2 and custom rule ^3 ...",
      "The outcome variable ^1 is used both by a rule of analysis variable ^2 and by custom rule "
      "^3; each rule needs its own outcome variable."},
@@ -93,6 +96,11 @@ constexpr CatalogEntry kCatalog[] = {
     {"Unique ...", "Unique"},
     {"Group ^1 ...", "Group ^1"},
     {"Total Count of Validation Rule Violations ...", "Total Count of Validation Rule Violations"},
+
+    // A command that could not run to its end. The texts are the ones shown before the
+    // catalogue held them.
+    {"Not enough memory to run the command...", "Not enough memory to run the command"},
+    {"The command stopped on an internal error: ^1...", "The command stopped on an internal error: ^1"},
 
     // Tables and notes.
     {"Cases with all variables with exceptions missing or blank...",

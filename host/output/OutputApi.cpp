@@ -33,11 +33,35 @@ void ResetDocument() {
   Document& document = ActiveDocument();
   document.fSections.clear();
   document.fCurrentSplit.clear();
+  document.fSplitValueLabels.clear();
 }
 
 void SetCurrentSplit(const SplitValues& values) { ActiveDocument().fCurrentSplit = values; }
 
 const SplitValues& CurrentSplit() { return ActiveDocument().fCurrentSplit; }
+
+void SetSplitValueLabel(const std::string& variable, const std::string& value, const std::string& label) {
+  ActiveDocument().fSplitValueLabels[{variable, value}] = label;
+}
+
+std::string SavedVariablesHeading(const std::string& saveDir) {
+  if (saveDir.empty()) return "Variables computed (--save DIR writes them with the dataset)";
+  return "Variables added to the dataset saved in " + saveDir;
+}
+
+void SetCommandFailed(bool failed) {
+  Section& section = ActiveDocument().CurrentSection();
+  section.fOutcome = failed ? Section::Outcome::kFailed : Section::Outcome::kCompleted;
+}
+
+bool HasFindings() {
+  for (const auto& section : ActiveDocument().fSections) {
+    for (const SummaryCheck& check : section->fSummary) {
+      if (check.fFindings > 0) return true;
+    }
+  }
+  return false;
+}
 
 int CountMessages(int level) {
   int count = 0;

@@ -17,10 +17,16 @@ void ResetDocument();
 using SplitValues = std::vector<std::pair<std::string, std::string>>;
 void SetCurrentSplit(const SplitValues& values);
 const SplitValues& CurrentSplit();
+// The value label of a split variable's value, shown next to the value in split headings.
+void SetSplitValueLabel(const std::string& variable, const std::string& value, const std::string& label);
 
 struct TextOptions {
   bool fAscii = false;  // plain characters for the grid lines
+  std::string fSaveDir;  // where the dataset with the new variables is written; empty: nowhere
 };
+
+// The heading over the variables a command computed: they reach a file only with --save.
+std::string SavedVariablesHeading(const std::string& saveDir);
 void RenderText(std::ostream& out, const TextOptions& options);
 // One object per command section; several sections form an array.
 void RenderJson(std::ostream& out);
@@ -30,9 +36,19 @@ struct HtmlOptions {
   std::string fDatasetName;   // name of the data file
   std::string fDate;          // when the report was made, as the program formats it
   long long fCaseCount = -1;  // cases in the dataset
+  std::string fTitle;         // page title: the data package's title or name; empty for the default
+  std::string fSaveDir;       // as TextOptions::fSaveDir
 };
 // One self-contained page: inline style, no scripts, nothing fetched from elsewhere.
 void RenderHtml(std::ostream& out, const HtmlOptions& options);
+
+// Records whether the command of the last section failed (or was stopped) rather than ran to its
+// end, as the program that ran it knows; the section's summary status follows it.
+void SetCommandFailed(bool failed);
+
+// Whether a check of any command's summary found a problem (the JSON `summary` status
+// "findings" or a failed command's findings).
+bool HasFindings();
 
 // Number of messages of this level (3 error, 2 warning, 1 note) in the document.
 int CountMessages(int level);

@@ -257,6 +257,7 @@ void ViewBuilder::FillStub() {
       if (slot.fNode != kEmptyNode) {
         cell.fText = Label(slot.fNode);
         if (NodeAt(slot.fNode).fIsCategory) cell.fMarkers = Markers(slot.fNode);
+        cell.fNumeric = IsNumeric(NodeAt(slot.fNode).fLabel);
       }
       fStubCells.push_back(std::move(cell));
     }
@@ -409,6 +410,9 @@ std::string SplitText(const SplitValues& split) {
   for (const auto& [name, value] : split) {
     if (!text.empty()) text += ", ";
     text += name + " = " + value;
+    const auto& labels = ActiveDocument().fSplitValueLabels;
+    auto label = labels.find({name, value});
+    if (label != labels.end() && !label->second.empty() && label->second != value) text += " (" + label->second + ")";
   }
   return text;
 }

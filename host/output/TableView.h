@@ -21,6 +21,7 @@ struct GridCell {
   int fColumnSpan = 1;
   std::string fText;                  // may hold line breaks
   std::vector<std::string> fMarkers;  // footnote markers of the category
+  bool fNumeric = false;              // a row label that is a number (a case number): right-aligned
 };
 
 struct TableView {

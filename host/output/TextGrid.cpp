@@ -101,6 +101,7 @@ Box LabelBox(const GridCell& cell) {
   box.fColumn1 = box.fColumn0 + static_cast<std::size_t>(cell.fColumnSpan);
   box.fLines = LabelLines(cell);
   box.fBottom = cell.fRole == GridCell::Role::kCorner;  // corner labels sit next to the row labels
+  box.fRight = cell.fNumeric;
   return box;
 }
 

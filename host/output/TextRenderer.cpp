@@ -1,5 +1,7 @@
 // The text renderer: the document as it reads on a terminal.
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "host/output/DocumentSink.h"
 #include "host/output/OutputApi.h"
@@ -26,12 +28,19 @@ class TextSink : public DocumentSink {
     if (!section.fCommand.empty()) {
       for (const std::string& line : SplitLines(section.fCommand)) fOut << line << '\n';
     }
+    // What ran and what it found comes first; a check that found nothing shows as passed.
+    if (!section.fSummary.fChecks.empty()) {
+      WriteTable(SummaryTable(section.fSummary));
+    } else if (section.fSummary.fStatus == "failed") {
+      StartBlock();
+      fOut << "Result: failed\n";
+    }
   }
 
   void EndSection(const SectionView& section) override {
     if (section.fSavedVariables.empty()) return;
     StartBlock();
-    fOut << "Variables added to the dataset:\n";
+    fOut << SavedVariablesHeading(fOptions.fSaveDir) << ":\n";
     std::size_t width = 0;
     for (const auto& [name, label] : section.fSavedVariables) width = std::max(width, DisplayWidth(name));
     for (const auto& [name, label] : section.fSavedVariables) {
@@ -39,14 +48,15 @@ class TextSink : public DocumentSink {
     }
   }
 
-  void BeginHeading(const std::string& title, int /*depth*/) override {
-    StartBlock();
-    fOut << title << '\n' << Repeat(fOptions.fAscii ? "-" : "─", DisplayWidth(title)) << '\n';
+  // A heading shows only once something under it does: one over empty tables says nothing.
+  void BeginHeading(const std::string& title, int /*depth*/) override { fPendingHeadings.push_back(title); }
+
+  void EndHeading(int /*depth*/) override {
+    if (!fPendingHeadings.empty()) fPendingHeadings.pop_back();
   }
 
-  void EndHeading(int /*depth*/) override {}
-
   void OnMessage(const MessageView& message, int /*depth*/) override {
+    WritePendingHeadings();
     StartBlock();
     const char* prefix = message.fLevel >= 3 ? "Error: " : message.fLevel == 2 ? "Warning: " : "Note: ";
     std::string indent(DisplayWidth(prefix), ' ');
@@ -64,6 +74,20 @@ class TextSink : public DocumentSink {
       for (const auto& cell : row.fCells) has_cell = has_cell || cell.has_value();
     }
     if (!has_cell) return;
+    WriteTable(table);
+  }
+
+ private:
+  void WritePendingHeadings() {
+    for (const std::string& title : fPendingHeadings) {
+      StartBlock();
+      fOut << title << '\n' << Repeat(fOptions.fAscii ? "-" : "─", DisplayWidth(title)) << '\n';
+    }
+    fPendingHeadings.clear();
+  }
+
+  void WriteTable(const TableView& table) {
+    WritePendingHeadings();
     StartBlock();
     if (!table.fSplit.empty()) fOut << "Split: " << SplitText(table.fSplit) << '\n';
     fOut << table.fTitle;
@@ -88,7 +112,6 @@ class TextSink : public DocumentSink {
     }
   }
 
- private:
   void StartBlock() {
     if (fStarted) fOut << '\n';
     fStarted = true;
@@ -97,6 +120,7 @@ class TextSink : public DocumentSink {
   std::ostream& fOut;
   TextOptions fOptions;
   bool fStarted = false;
+  std::vector<std::string> fPendingHeadings;  // open headings not written yet, outermost first
 };
 
 }  // namespace

@@ -112,7 +112,13 @@ bool VarSpecObj::ValidateVariables(const std::vector<TokenInfoObj>& tokens, UPSp
       return -1;
     }
     const int index = fDataSource.FindVarIndex(VornVarName(token.fText));
-    if (index < 0) fail(token, fmt::format("the variable {} does not exist in the dataset", token.fText));
+    if (index < 0 && token.fText.size() > 1 && token.fText.back() == '.') {
+      // A period in the middle of a line is part of the name, not the end of the command.
+      fail(token, fmt::format("'{}' is not a variable; a command ends with a period at the end of a line",
+                              token.fText));
+    } else if (index < 0) {
+      fail(token, fmt::format("the variable {} does not exist in the dataset", token.fText));
+    }
     return index;
   };
 

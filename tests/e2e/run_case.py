@@ -11,12 +11,19 @@ A case folder holds:
   expected_stderr      optional: a text that standard error must contain
 Set UPDATE=1 to write the expected files from the program's current output instead.
 """
+import difflib
 import json
 import os
 import subprocess
 import sys
 import tempfile
 from pathlib import Path
+
+
+def unified_diff(expected, actual, expected_name, actual_name):
+    """The lines that differ, with three lines of context, as `diff -u` shows them."""
+    return "".join(difflib.unified_diff(expected.splitlines(keepends=True), actual.splitlines(keepends=True),
+                                        fromfile=expected_name, tofile=actual_name))
 
 
 def main():
@@ -32,8 +39,12 @@ def main():
         failures = []
 
         expected_exit = int((case / "expected_exit").read_text()) if (case / "expected_exit").exists() else 0
-        if update and run.returncode != 0:
-            (case / "expected_exit").write_text(f"{run.returncode}\n")
+        if update:
+            # A case that now exits 0 needs no expected_exit: a stale one would fail the next run.
+            if run.returncode != 0:
+                (case / "expected_exit").write_text(f"{run.returncode}\n")
+            else:
+                (case / "expected_exit").unlink(missing_ok=True)
         elif run.returncode != expected_exit:
             failures.append(f"exit status {run.returncode}, expected {expected_exit}")
 
@@ -50,8 +61,9 @@ def main():
         else:
             expected = json.loads((case / "expected.json").read_text())
             if actual != expected:
-                failures.append("JSON output differs:\n--- expected\n" + json.dumps(expected, indent=2) +
-                                "\n--- actual\n" + json.dumps(actual, indent=2))
+                failures.append("JSON output differs:\n" + unified_diff(json.dumps(expected, indent=2, ensure_ascii=False),
+                                                                    json.dumps(actual, indent=2, ensure_ascii=False),
+                                                                    "expected.json", "actual"))
 
         saved_csv = Path(tmp) / "saved" / "data.csv"
         if (case / "expected_saved.csv").exists() or (update and saved_csv.exists()):
@@ -60,7 +72,9 @@ def main():
             elif not saved_csv.exists():
                 failures.append("no saved data package")
             elif saved_csv.read_text() != (case / "expected_saved.csv").read_text():
-                failures.append("saved CSV differs:\n" + saved_csv.read_text())
+                failures.append("saved CSV differs:\n" + unified_diff((case / "expected_saved.csv").read_text(),
+                                                                      saved_csv.read_text(), "expected_saved.csv",
+                                                                      "saved/data.csv"))
 
         if (case / "expected_stderr").exists() and not update:
             want = (case / "expected_stderr").read_text().strip()

@@ -6,6 +6,8 @@
 #include <map>
 #include <random>
 #include <sstream>
+#include <string>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -21,6 +23,14 @@
 #include "featureselection/FSMapPiCnt.h"
 #include "featureselection/FSSettings.h"
 #include "fs_test_support.h"
+
+namespace fmt_test {
+// Four decimal places with leading zeros.
+std::string Pad4(long long value) {
+  std::string text = std::to_string(value);
+  return std::string(4 - text.size(), '0') + text;
+}
+}  // namespace fmt_test
 
 namespace {
 
@@ -198,6 +208,62 @@ TEST(FSContAccumTest, MinimaAreMetWithinOneRoundingStep) {
     cvOnly.SetMinCoefficientOfVariation(c.minimum(cv));
     accum.CheckForDeletion(cvOnly, reasons);
     EXPECT_EQ(reasons == Reasons{7}, c.deletes) << "coefficient of variation " << c.what;
+  }
+}
+
+// A variable whose standard deviation (or coefficient of variation) equals its threshold keeps
+// passing whatever the rounding. Values m - t, m, m + t, written in decimals and read as a CSV
+// cell is read, have a standard deviation of exactly t; the one-pass computation may land a unit
+// in the last place or so either side of the threshold read from the same decimal text. A
+// tolerance of one machine epsilon deleted 1.1, 1.2, 1.3 at STDDEV=0.1.
+TEST(FSContAccumTest, FigureEqualToItsRoundThresholdKeepsPassing) {
+  const char* thresholds[] = {"0.001", "0.01", "0.03", "0.05", "0.1", "0.2", "0.25", "0.3",
+                              "0.5",   "1",    "2",    "2.5",  "3",   "10",  "100"};
+  const char* means[] = {"0", "0.12", "0.15", "1", "1.2", "3.7", "10", "1000"};
+  int checked = 0;
+  for (const char* t_text : thresholds) {
+    for (const char* m_text : means) {
+      // The three values in decimals, exactly: the sum of two decimals of at most 4 places.
+      const auto units = [](const char* text) { return std::llround(std::strtod(text, nullptr) * 10000); };
+      const long long t = units(t_text);
+      const long long m = units(m_text);
+      std::vector<double> values;
+      for (const long long v : {m - t, m, m + t}) {
+        const std::string text = (v < 0 ? "-" : "") + std::to_string(std::llabs(v) / 10000) + "." +
+                                 fmt_test::Pad4(std::llabs(v) % 10000);
+        values.push_back(std::strtod(text.c_str(), nullptr));
+      }
+      FSSettings sdOnly;
+      sdOnly.SetDeleteSmallVariation(false);
+      sdOnly.SetMinStandardDeviation(std::strtod(t_text, nullptr));
+      EXPECT_EQ(ReasonsOf<FSContAccum>(Values(values), sdOnly), Reasons{})
+          << "values " << values[0] << " " << values[1] << " " << values[2] << " at STDDEV=" << t_text;
+      ++checked;
+    }
+  }
+  EXPECT_EQ(checked, 15 * 8);
+
+  // The cases, and coefficients of variation equal to theirs: 0.1 / 1.2 is no round
+  // number, so the threshold is the figure's own decimal text to 17 digits.
+  struct Case {
+    const char* what;
+    std::vector<double> values;
+    double minSd;
+    double minCv;
+  };
+  const Case cases[] = {
+      {"1.1 1.2 1.3 at STDDEV=0.1", {1.1, 1.2, 1.3}, 0.1, 0},
+      {"0.12 0.15 0.18 at STDDEV=0.03", {0.12, 0.15, 0.18}, 0.03, 0},
+      {"0.9 1.0 1.1 at CV=0.1", {0.9, 1.0, 1.1}, 0, 0.1},
+      {"9 10 11 at CV=0.1", {9, 10, 11}, 0, 0.1},
+      {"0.12 0.15 0.18 at CV=0.2", {0.12, 0.15, 0.18}, 0, 0.2},
+  };
+  for (const auto& c : cases) {
+    FSSettings settings;
+    settings.SetDeleteSmallVariation(c.minCv > 0);
+    settings.SetMinCoefficientOfVariation(c.minCv > 0 ? c.minCv : 0.001);
+    settings.SetMinStandardDeviation(c.minSd);
+    EXPECT_EQ(ReasonsOf<FSContAccum>(Values(c.values), settings), Reasons{}) << c.what;
   }
 }
 

@@ -18,6 +18,7 @@
 #include "host/output/BpProcedure.h"
 #include "host/output/Document.h"
 #include "host/output/OutputApi.h"
+#include "tests/support/DatasetBuilder.h"
 #include "validatedata/VDTFactory.h"
 #include "validatedata/VDTOutput.h"
 #include "validatedata/VDTRuleSpecs.h"
@@ -51,29 +52,10 @@ class OutputFixture : public ::testing::Test {
   // Variables. Call SetCases first: storage is sized to the case count when a variable is added.
   void SetCases(int n) { fData.SetCaseCount(n); }
   int AddNumeric(const std::string& name, const std::vector<double>& values, host::AttributeList attributes = {}) {
-    host::VariableInfo info;
-    info.fName = name;
-    info.fPrint = {5, 8, 0};
-    info.fWrite = info.fPrint;
-    info.fAttributes = std::move(attributes);
-    int index = fData.AddVariable(std::move(info));
-    for (std::size_t k = 0; k < values.size(); ++k) fData.At(index).fNumbers[k] = values[k];
-    return index;
+    return test_support::AddNumericVariable(fData, name, values, host::kScale, std::move(attributes));
   }
   int AddString(const std::string& name, int width, const std::vector<std::string>& values) {
-    host::VariableInfo info;
-    info.fName = name;
-    info.fWidth = width;
-    info.fPrint = {1, width, 0};
-    info.fWrite = info.fPrint;
-    info.fMeasure = host::kNominal;
-    int index = fData.AddVariable(std::move(info));
-    for (std::size_t k = 0; k < values.size(); ++k) {
-      std::string cell = values[k];
-      cell.resize(static_cast<std::size_t>(width), ' ');
-      std::copy(cell.begin(), cell.end(), fData.At(index).fChars.begin() + static_cast<std::ptrdiff_t>(k) * width);
-    }
-    return index;
+    return test_support::AddStringVariable(fData, name, width, values);
   }
   int AddOutcome(const std::string& name, const std::vector<double>& values) {
     return AddNumeric(name, values, {{"$VD.RuleOutcomeVar", {"Yes"}}});

@@ -80,31 +80,34 @@ TEST_F(OutputTablesTest, ShellsFollowTheOutputOrderWithTheirFixedTexts) {
   Output().CreateTables();
 
   Json items = Rendered()["items"];
-  ASSERT_EQ(items.size(), 6u);
+  ASSERT_EQ(items.size(), 7u);
   EXPECT_EQ(items[0]["subtype"], "VariableChecks");
-  EXPECT_EQ(items[1]["type"], "heading");
-  ASSERT_EQ(items[1]["items"].size(), 2u);
-  EXPECT_EQ(items[1]["items"][0]["subtype"], "IncompleteIdentifiers");
-  EXPECT_EQ(items[1]["items"][1]["subtype"], "DuplicateIdentifiers");
-  EXPECT_EQ(items[2]["subtype"], "CaseChecks");
-  EXPECT_EQ(items[3]["type"], "heading");
-  ASSERT_EQ(items[3]["items"].size(), 3u);
-  EXPECT_EQ(items[3]["items"][0]["subtype"], "RuleDescriptions");
-  EXPECT_EQ(items[3]["items"][1]["subtype"], "VariableSummary");
-  EXPECT_EQ(items[3]["items"][2]["subtype"], "RuleSummary");
-  EXPECT_EQ(items[4]["subtype"], "CrossVariableRules");
-  EXPECT_EQ(items[5]["subtype"], "CaseReport");
+  EXPECT_EQ(items[1]["subtype"], "VariableCheckFigures");  // right after the table it explains
+  EXPECT_EQ(items[2]["type"], "heading");
+  ASSERT_EQ(items[2]["items"].size(), 2u);
+  EXPECT_EQ(items[2]["items"][0]["subtype"], "IncompleteIdentifiers");
+  EXPECT_EQ(items[2]["items"][1]["subtype"], "DuplicateIdentifiers");
+  EXPECT_EQ(items[3]["subtype"], "CaseChecks");
+  EXPECT_EQ(items[4]["type"], "heading");
+  ASSERT_EQ(items[4]["items"].size(), 3u);
+  EXPECT_EQ(items[4]["items"][0]["subtype"], "RuleDescriptions");
+  EXPECT_EQ(items[4]["items"][1]["subtype"], "VariableSummary");
+  EXPECT_EQ(items[4]["items"][2]["subtype"], "RuleSummary");
+  EXPECT_EQ(items[5]["subtype"], "CrossVariableRules");
+  EXPECT_EQ(items[6]["subtype"], "CaseReport");
 
   // Titles, captions and widths exactly as handed over, titles and captions to be translated.
   const auto& root = host::output::ActiveDocument().fSections.front()->fRoot;
-  EXPECT_EQ(root.fChildren[1]->fTitle.GetText(), "Identifier Checks");
-  EXPECT_EQ(root.fChildren[3]->fTitle.GetText(), "Single-Variable Rules");
+  EXPECT_EQ(root.fChildren[2]->fTitle.GetText(), "Identifier Checks");
+  EXPECT_EQ(root.fChildren[4]->fTitle.GetText(), "Single-Variable Rules");
   struct Expected {
     std::string subtype, title, caption;
     int width;
   };
   const Expected expected[] = {
       {"VariableChecks", "Variable Checks", "Each variable is reported with every check it fails.", 150},
+      {"VariableCheckFigures", "Variable Check Figures",
+       "The figure each failed check measured, next to the threshold it crossed.", 0},
       {"IncompleteIdentifiers", "Incomplete Identifiers", "", 0},
       {"DuplicateIdentifiers", "Duplicate Identifiers", "", 0},
       {"CaseChecks", "Case Checks", "Cases with all variables with exceptions missing or blank...", 0},

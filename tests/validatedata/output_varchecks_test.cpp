@@ -99,7 +99,7 @@ TEST_F(VariableChecksTest, ThresholdsTypedByTheUserAreShownAsTyped) {
   const struct {
     std::size_t row;
     const char* text;
-  } typed[] = {{0, "70,0"}, {3, "70,0"}, {5, "0,001"}};
+  } typed[] = {{0, "70,0%"}, {3, "70,0%"}, {5, "0,001"}};  // a typed percentage keeps its unit
   for (const auto& t : typed) {
     const BpCellText& arg = rows[t.row].second->GetArgs().at(0);
     EXPECT_EQ(arg.GetKind(), BpCellText::Kind::kString);

@@ -10,6 +10,7 @@
 #include "host/data/Dataset.h"
 #include "host/data/ProcedureDataSource.h"
 #include "host/syntax/VORN_TokenSequence.h"
+#include "tests/support/DatasetBuilder.h"
 #include "tests/host/syntax/parser_test_support.h"
 
 namespace parser_test {
@@ -29,15 +30,7 @@ class TestDataset {
     info.fMeasure = measure;
     return fData.AddVariable(info);
   }
-  int Str(const std::string& name, int width = 8) {
-    host::VariableInfo info;
-    info.fName = name;
-    info.fWidth = width;
-    info.fPrint = {1, width, 0};
-    info.fWrite = info.fPrint;
-    info.fMeasure = host::kNominal;
-    return fData.AddVariable(info);
-  }
+  int Str(const std::string& name, int width = 8) { return test_support::AddStringVariable(fData, name, width); }
   // Numeric variable shown in a date format.
   int Date(const std::string& name) {
     host::VariableInfo info;

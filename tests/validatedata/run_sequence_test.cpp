@@ -20,6 +20,7 @@
 
 #include "host/data/CommonArea.h"
 #include "host/data/Dataset.h"
+#include "tests/support/DatasetBuilder.h"
 #include "host/data/Progress.h"
 #include "host/output/OutputApi.h"
 #include "host/syntax/CommandText.h"
@@ -139,36 +140,15 @@ class RunSequenceTest : public ::testing::Test {
     CmnGlobal& common = *pvGetCmnGlobal();
     common.fStopFlag.store(0);
     common.fWeightVar = 0;
-    common.fSavedField = 0;
   }
 
   // Variables. Set the case count first: a variable's storage is sized to it when added.
   int AddNumeric(const std::string& name, const std::vector<double>& values, int measure = host::kScale,
                  host::AttributeList attributes = {}) {
-    host::VariableInfo info;
-    info.fName = name;
-    info.fPrint = {5, 8, 0};
-    info.fWrite = info.fPrint;
-    info.fMeasure = measure;
-    info.fAttributes = std::move(attributes);
-    const int index = Data().AddVariable(std::move(info));
-    for (std::size_t k = 0; k < values.size(); ++k) Data().At(index).fNumbers[k] = values[k];
-    return index;
+    return test_support::AddNumericVariable(Data(), name, values, measure, std::move(attributes));
   }
   int AddString(const std::string& name, int width, const std::vector<std::string>& values) {
-    host::VariableInfo info;
-    info.fName = name;
-    info.fWidth = width;
-    info.fPrint = {1, width, 0};
-    info.fWrite = info.fPrint;
-    info.fMeasure = host::kNominal;
-    const int index = Data().AddVariable(std::move(info));
-    for (std::size_t k = 0; k < values.size(); ++k) {
-      std::string cell = values[k];
-      cell.resize(static_cast<std::size_t>(width), ' ');
-      std::copy(cell.begin(), cell.end(), Data().At(index).fChars.begin() + static_cast<std::ptrdiff_t>(k) * width);
-    }
-    return index;
+    return test_support::AddStringVariable(Data(), name, width, values);
   }
 
   // n cases: a unique id, two split groups of equal size (grp 1 and 2), a scale variable x, a
@@ -294,12 +274,10 @@ TEST_F(RunSequenceTest, FailedParseRestoresCommonAreaAndWritesNoTables) {
     host::output::ResetDocument();
     CmnGlobal& common = *pvGetCmnGlobal();
     common.fWeightVar = fWeight + 1;
-    common.fSavedField = 42;
 
     Run(c.fCommand);
 
     EXPECT_EQ(common.fWeightVar, fWeight + 1);
-    EXPECT_EQ(common.fSavedField, 42);
     const Section section = Only();
     EXPECT_TRUE(section.Tables().empty());
     EXPECT_EQ(section.Messages("error").size(), 1u) << section.fJson.dump(1);
@@ -349,7 +327,6 @@ TEST_F(RunSequenceTest, WeightIsSwitchedOffForEachCommandAndRestoredAfterIt) {
   MakeStandardData(8);
   CmnGlobal& common = *pvGetCmnGlobal();
   common.fWeightVar = fWeight + 1;
-  common.fSavedField = 7;
   // What the passes over the data see of the weight setting.
   std::vector<int> weightDuringPasses;
   host::SetProgressHook([&weightDuringPasses](const host::ProgressEvent& event) {
@@ -363,7 +340,6 @@ TEST_F(RunSequenceTest, WeightIsSwitchedOffForEachCommandAndRestoredAfterIt) {
   EXPECT_EQ(weightDuringPasses, (std::vector<int>{0, 0, 0}));
 
   EXPECT_EQ(common.fWeightVar, fWeight + 1);
-  EXPECT_EQ(common.fSavedField, 7);
   const std::vector<Section> sections = Sections();
   ASSERT_EQ(sections.size(), 2u);
   for (const Section& section : sections) {

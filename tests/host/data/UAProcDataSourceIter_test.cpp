@@ -129,8 +129,9 @@ TEST_F(IterTest, RecordsEncodeContinuousAndCategoricalFields) {
   // Categorical x: integral values within +-2^30 stand for themselves, except -1; the others
   // (2.5, -1, 3e9) get dictionary codes in order of appearance; missing is -1.
   const double categorical[] = {kFirstCode, -1, -1, kFirstCode + 1, kFirstCode + 2};
-  // Categorical s: every string through the dictionary; "n/a" is user-missing.
-  const double strings[] = {kFirstCode, -1, kFirstCode + 1, kFirstCode, kFirstCode + 2};
+  // Categorical s: every string through the dictionary; "n/a" is user-missing, and the blank
+  // string missing too, as the identifier and empty-case checks take it.
+  const double strings[] = {kFirstCode, -1, kFirstCode + 1, kFirstCode, -1};
   for (std::size_t row = 0; row < 5; ++row) {
     EXPECT_EQ(rows[row][0], continuous[row]) << row;
     EXPECT_EQ(rows[row][1], categorical[row]) << row;

@@ -52,7 +52,9 @@ TEST(LoadCsv, InfersTypesAndWidths) {
   EXPECT_EQ(data.At(3).fNumbers[1], kSysmis);
   EXPECT_EQ(data.At(3).fNumbers[2], -2000.0);
   EXPECT_EQ(data.At(3).fInfo.fPrint.fDecimals, 1);  // the most decimals written in the column
-  EXPECT_EQ(data.At(1).fInfo.fMeasure, host::kScale);
+  // Text columns are nominal: no numeric check applies to them.
+  const int measures[] = {host::kScale, host::kNominal, host::kNominal, host::kScale, host::kScale};
+  for (int c = 0; c < 5; ++c) EXPECT_EQ(data.At(c).fInfo.fMeasure, measures[c]) << c;
   EXPECT_TRUE(data.fSplitVars.empty());
   EXPECT_EQ(data.fWeightVar, -1);
 }
@@ -194,11 +196,11 @@ const ErrorCase kErrorCases[] = {
     {"not grouped, two variables", "", "g,h\n1,x\n1,y\n1,x\n",
      "{dir}/data.csv:4:1: the data are not grouped by the split variables 'g', 'h': values '1', 'x' appear "
      "again after other values",
-     host::io::LoadOptions{{"g", "h"}, ""}},
+     host::io::LoadOptions{{"g", "h"}, "", 0, false, std::nullopt, host::io::TextEncoding::kUtf8}},
     {"unknown split variable", Package(kTwoNumbers, R"("splitBy": ["zz"], )"), "a,b\n",
      "{dir}/datapackage.json: resource 't': splitBy: no variable named 'zz'"},
     {"string weight", "", "w\nx\n", "--weight: 'w' is a string variable; a weight must be numeric",
-     host::io::LoadOptions{{}, "w"}},
+     host::io::LoadOptions{{}, "w", 0, false, std::nullopt, host::io::TextEncoding::kUtf8}},
     {"missing data file", Package(kTwoNumbers, R"("dialect": {"delimiter": ";"}, )"), "",
      "{dir}/data.csv: cannot open: No such file or directory"},
     {"path outside the package", R"({"resources": [{"name": "t", "path": "../x.csv", "schema": {"fields": []}}]})", "",
@@ -213,6 +215,31 @@ const ErrorCase kErrorCases[] = {
      "{dir}/datapackage.json: field 'a': 'width' must be a whole number from 1 to 40"},
     {"nested missing value", Package(R"({"name": "a", "missingValues": [[1]]})"), "a\n1\n",
      "{dir}/datapackage.json: field 'a': the values in 'missingValues' must be texts or numbers"},
+    // Text that is not UTF-8 is refused where it is, unless the file is declared Latin-1.
+    {"header not UTF-8", "", "a,b\xE9\n1,2\n",
+     "{dir}/data.csv:1:3: column 2 of the header: byte 0xE9 at byte offset 3 is not UTF-8 text (give --encoding "
+     "latin1 for a Latin-1 file)"},
+    {"value not UTF-8", "", "a,s\n1,ok\n2,\"\"\"caf\xE9\"\n",
+     "{dir}/data.csv:3:3: field 's' at byte offset 17: byte 0xE9 is not UTF-8 text (give --encoding latin1 for a "
+     "Latin-1 file)"},
+    {"value not UTF-8 after numbers, read again", "", "a\n1\nx\xFF\n",
+     "{dir}/data.csv:3:1: field 'a' at byte offset 5: byte 0xFF is not UTF-8 text (give --encoding latin1 for a "
+     "Latin-1 file)"},
+    {"UTF-16 with a lone surrogate", "", std::string("\xFF\xFE" "a\0\n\0\x00\xDC", 8),
+     "{dir}/data.csv: byte offset 6: not valid UTF-16LE (a lone surrogate)"},
+    {"declared integer beyond 2^53", Package(R"({"name": "id", "type": "integer"})"),
+     "id\n12345678901234567\n12345678901234568\n",
+     "{dir}/data.csv:2:1: field 'id': the integer '12345678901234567' is too large to be held exactly (beyond 2^53); "
+     "declare the field a string"},
+    {"string field declared scale", Package(R"({"name": "s", "type": "string", "measure": "scale"})"), "s\nx\n",
+     "{dir}/datapackage.json: field 's': a string field cannot be 'scale' (its values are texts: nominal or "
+     "ordinal)"},
+    {"decimalChar of an integer", Package(R"({"name": "a", "type": "integer", "decimalChar": ","})"), "a\n1\n",
+     "{dir}/datapackage.json: field 'a': 'decimalChar' may be '.' or ',' and only for a number field"},
+    {"bare-file option with a package", Package(R"({"name": "a"})"), "a\n1\n",
+     "{dir}/datapackage.json: --delimiter applies to a bare CSV file; a data package says how its file is read "
+     "(dialect, missingValues, decimalChar)",
+     host::io::LoadOptions{{}, "", ';', false, std::nullopt, host::io::TextEncoding::kUtf8}},
     {"odd resource properties",
      R"({"resources": [{"name": 5, "type": 1, "path": "data.csv", "schema": {"fields": [{"name": "a"}]},
          "weightBy": 3}]})",

@@ -38,7 +38,7 @@ class HtmlRenderTest : public ::testing::Test {
 
   static std::string Page() {
     std::ostringstream out;
-    host::output::RenderHtml(out, {"clinic.csv", "2024-05-01", 120});
+    host::output::RenderHtml(out, {"clinic.csv", "2024-05-01", 120, /*fTitle=*/"", /*fSaveDir=*/""});
     return out.str();
   }
 };

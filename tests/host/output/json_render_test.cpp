@@ -75,7 +75,8 @@ TEST_F(JsonRenderTest, TableWithGroupsInRowsAndColumns) {
           ] }
       ] }
     ],
-    "savedVariables": [ { "name": "EmptyCase", "label": "Empty Case Indicator" } ]
+    "savedVariables": [ { "name": "EmptyCase", "label": "Empty Case Indicator" } ],
+    "summary": { "status": "passed", "checks": [] }
   })");
   EXPECT_EQ(Rendered(), expected) << Rendered().dump(2);
 }
@@ -102,22 +103,67 @@ TEST_F(JsonRenderTest, SeveralSectionsFormAnArrayAndMessagesKeepKeyAndSplit) {
   const Json expected = Json::parse(R"([
     { "procedure": "ValidateData", "command": "first.",
       "items": [ { "type": "message", "level": "warning", "key": "No rule tables displayed...",
-                   "text": "No rule tables are displayed: rule summaries or a case report were requested, but no single-variable rule is linked to an analysis variable and no cross-variable rule was selected." } ],
-      "savedVariables": [] },
+                   "text": "No rule tables are displayed: rule summaries or a case report were requested, but no single-variable rule is linked to an analysis variable and no cross-variable rule was selected.",
+                   "args": [] } ],
+      "savedVariables": [],
+      "summary": { "status": "passed", "checks": [] } },
     { "procedure": "ValidateData", "command": "second.",
       "items": [
         { "type": "message", "level": "warning",
           "key": "Split [%1 = %2:,^1 = ^2:]1 output not displayed ...",
           "text": "Some requested output for the split region = 1, sex = 2 is not displayed because there is nothing to report.",
+          "args": [ "region, 1, sex, 2" ],
           "split": [ { "variable": "region", "value": "1" }, { "variable": "sex", "value": "2" } ] },
         { "type": "message", "level": "error", "key": "Unknown variable xyz.", "text": "Unknown variable xyz.",
+          "args": [],
           "split": [ { "variable": "region", "value": "1" }, { "variable": "sex", "value": "2" } ] }
       ],
-      "savedVariables": [] }
+      "savedVariables": [],
+      "summary": { "status": "failed", "checks": [] } }
   ])");
   EXPECT_EQ(Rendered(), expected) << Rendered().dump(2);
   EXPECT_EQ(host::output::CountMessages(3), 1);
   EXPECT_EQ(host::output::CountMessages(2), 2);
+}
+
+// A section's summary status: the outcome its runner recorded where there is one (a command can
+// fail on a warning, or pass despite an error message of a split group), else an error message;
+// a section of notes that ran no command is not failed.
+TEST_F(JsonRenderTest, SummaryStatusFollowsTheRecordedOutcome) {
+  enum Recorded { kNone, kCompleted, kFailed };
+  struct Case {
+    const char* fWhy;
+    bool fProcedure;
+    int fLevel;  // of the one message; 0 none
+    bool fFinding;
+    Recorded fRecorded;
+    const char* fStatus;
+  };
+  const Case cases[] = {
+      {"loading notes before any command", false, 1, false, kNone, "passed"},
+      {"a message of error level, nothing recorded", true, 3, false, kNone, "failed"},
+      {"failed on a warning only", true, 2, false, kFailed, "failed"},
+      {"failed with findings so far", true, 0, true, kFailed, "failed"},
+      {"ran to its end despite an error message", true, 3, true, kCompleted, "findings"},
+      {"ran to its end", true, 2, false, kCompleted, "passed"},
+      {"a command that is not run, recorded failed", false, 3, false, kFailed, "failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fWhy);
+    host::output::ResetDocument();
+    if (c.fProcedure) {
+      host::output::BeginCommand("VALIDATEDATA VARIABLES=a.");
+      BpProcedure procedure("ValidateData", 10);
+      if (c.fLevel > 0) BpError(Plain("a message"), 2, c.fLevel);
+      procedure.AddSummaryFindings("pctMissing", Plain("Cases Missing"), "variables", c.fFinding ? 1 : 0);
+    } else {
+      if (c.fRecorded != kNone) host::output::BeginCommand("FREQUENCIES a.");
+      BpError(Plain("a message"), 1, c.fLevel);
+    }
+    if (c.fRecorded != kNone) host::output::SetCommandFailed(c.fRecorded == kFailed);
+    const Json document = Rendered();  // one section is an object of its own
+    EXPECT_EQ(document["summary"]["status"], c.fStatus) << document.dump(2);
+  }
 }
 
 TEST_F(JsonRenderTest, EmptyDocumentIsAnEmptyArray) { EXPECT_EQ(Rendered(), Json::array()); }

@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,64 +19,34 @@ namespace {
 using host::output::FindCatalogText;
 using host::output::TranslateText;
 
-// The message keys of the procedure, as it passes them (copied from the procedure's texts).
-const std::vector<std::string> kProcedureKeys = {
-    "Case Report not displayed violations less than ^1 ...",
-    "Cases with all variables with exceptions missing or blank...",
-    "Cases with analysis variables missing or blank...",
-    "Complete ...",
-    "Custom rule ^1 does not exist ...",
-    "Duplicate Identifiers Group ...",
-    "DuplicateId Group ...",
-    "Empty ...",
-    "Empty Case Indicator ...",
-    "Empty name for property, custom rule ^1 ...",
-    "Empty name for property, rule reference ^1, variable ^2 ...",
-    "Empty name for property, standard rule ^1 ...",
-    "Group ^1 ...",
-    "Incomplete ...",
-    "Incomplete Identifiers Indicator ...",
-    "Invalid custom rule index ^1...",
-    "Invalid link ^1, rule reference ^2, variable ^3 ...",
-    "Invalid outcome variable ^1, custom rule ^2 ...",
-    "Invalid outcome variable ^1, rule reference ^2, variable ^3 ...",
-    "Invalid type ^1 for analysis variable ^2, standard rule ^3 ...",
-    "Invalid value ^1 for property ^2, custom rule ^3 ...",
-    "Invalid value ^1 for property ^2, standard rule ^3 ...",
-    "Label ^1 is used for rules ^2 and ^3 ...",
-    "More than ^1 cases with violations in splits. ^2 displayed...",
-    "More than ^1 cases with violations. ^2 displayed...",
-    "No rule tables displayed...",
-    "No value for property ^1, custom rule ^2 ...",
-    "No value for property ^1, rule reference ^2, variable ^3 ...",
-    "No value for property ^1, standard rule ^2 ...",
-    "No variables for empty case check...",
-    "Non-empty ...",
-    "Only first 25 cases displayed...",
-    "Outcome variable ^1 is used for analysis variable ^2 and custom rule ^3 ...",
-    "Outcome variable ^1 is used for analysis variables ^2 and ^3 ...",
-    "Outcome variable ^1 is used for custom rules ^2 and ^3 ...",
-    "Outcome variable ^1 is used twice for analysis variable ^2 ...",
-    "Some output not displayed ...",
-    "Split [%1 = %2:,^1 = ^2:]1 output not displayed ...",
-    "Split [%1 = %2:,^1 = ^2:]1 violations less ^2 ...",
-    "Syntax error for custom rule after the text ^1...",
-    "Syntax error for custom rule at the text ^1...",
-    "The number of variables follows...",
-    "Total Count of Validation Rule Violations ...",
-    "Unbalanced quotes for custom rule ^1 ...",
-    "Unbalanced quotes for rule reference ^1, variable ^2 ...",
-    "Unbalanced quotes for standard rule ^1 ...",
-    "Unique ...",
-};
+// The message keys the procedure passes: every string literal in its sources that ends with
+// "...", so that a key added to the code without a sentence in the catalogue fails the test.
+std::set<std::string> ProcedureKeys() {
+  static const std::regex kKeyLiteral(R"re("((?:[^"\\\n]|\\.)*\.\.\.)")re");
+  std::set<std::string> keys;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VD_SOURCE_DIR) / "validatedata")) {
+    std::ifstream in(entry.path());
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string source = text.str();
+    for (std::sregex_iterator it(source.begin(), source.end(), kKeyLiteral), end; it != end; ++it) {
+      keys.insert((*it)[1].str());
+    }
+  }
+  return keys;
+}
 
 TEST(MessageCatalog, EveryProcedureKeyHasASentence) {
-  for (const std::string& key : kProcedureKeys) {
+  const std::set<std::string> keys = ProcedureKeys();
+  // The scan must find the keys at all: a moved source folder would otherwise pass the test.
+  ASSERT_GT(keys.size(), 40u);
+  for (const std::string& key : keys) {
     const std::string* text = FindCatalogText(key);
     ASSERT_NE(text, nullptr) << key;
     EXPECT_FALSE(host::output::IsMessageKey(*text)) << key << " -> " << *text;
   }
-  EXPECT_EQ(host::output::CatalogKeys().size(), kProcedureKeys.size());
+  // And the catalogue holds no key that nothing passes.
+  for (const std::string& key : host::output::CatalogKeys()) EXPECT_EQ(keys.count(key), 1u) << key;
 }
 
 // Placeholders of a text: "^k", "%k", "$k" and the "]N" that closes a list group, sorted.

@@ -16,7 +16,7 @@ BpNumber Count(double value) { return BpNumber(value, BpNumberFormat::kCount); }
 
 std::string Rendered(bool ascii) {
   std::ostringstream out;
-  host::output::RenderText(out, host::output::TextOptions{ascii});
+  host::output::RenderText(out, host::output::TextOptions{ascii, /*fSaveDir=*/""});
   return out.str();
 }
 
@@ -60,7 +60,7 @@ class TextRenderTest : public ::testing::Test {
 TEST_F(TextRenderTest, MultiLineCellKeepsItsLinesInBoxCharacters) {
   WriteCaseReport();
   // Expected output written by hand: the two-line cell makes its row two lines high, the group
-  // label spans its column, the number column is right-aligned, the footnote marker follows the
+  // label spans its column, the number column and the case numbers are right-aligned, the footnote marker follows the
   // category label and the footnote text follows the grid.
   const std::string expected =
       "ValidateData\n"
@@ -72,9 +72,9 @@ TEST_F(TextRenderTest, MultiLineCellKeepsItsLinesInBoxCharacters) {
       "│      ├────────────────────────────┼────────────┤\n"
       "│ Case │ Single-Variable [a]        │ id         │\n"
       "├──────┼────────────────────────────┼────────────┤\n"
-      "│ 4    │ Age range (2)              │        400 │\n"
+      "│    4 │ Age range (2)              │        400 │\n"
       "│      │ Sex list (1)               │            │\n"
-      "│ 17   │ Sex list (1)               │       1700 │\n"
+      "│   17 │ Sex list (1)               │       1700 │\n"
       "└──────┴────────────────────────────┴────────────┘\n"
       "[a] The number in parentheses after each rule is the number of variables on which the case "
       "violates that rule.\n"
@@ -92,6 +92,46 @@ TEST_F(TextRenderTest, AsciiUsesPlainCharacters) {
             std::string::npos)
       << ascii;
   for (unsigned char c : ascii) EXPECT_LT(c, 0x80) << ascii;
+}
+
+TEST_F(TextRenderTest, SummaryFirstSplitLabelsAndNoEmptyHeadings) {
+  host::output::BeginCommand("VALIDATEDATA VARIABLES=age ID=id.");
+  {
+    BpProcedure procedure("ValidateData", 10);
+    host::output::SetCurrentSplit({{"site", "1"}});
+    host::output::SetSplitValueLabel("site", "1", "North clinic");
+    // A heading whose only table stays empty is not shown; one with a message under it is.
+    auto ids = procedure.Heading(Loc("Identifier Checks"));
+    ids->PivotTable(Loc("Incomplete Identifiers"), "IncompleteIdentifiers", true);
+    auto checks = procedure.PivotTable(Loc("Case Checks"), "CaseChecks", true);
+    auto rows = checks->Dimension(Loc("Number"), 2);
+    rows->Position(0, 1, true, true);
+    rows->Category(Count(1))->Cell(Count(12));
+    host::output::SetCurrentSplit({});
+    procedure.AddSummaryFindings("incompleteIdentifiers", Loc("Incomplete Identifiers"), "cases", 0);
+    procedure.AddSummaryFindings("duplicateIdentifiers", Loc("Duplicate Identifiers"), "groups", 2, 5);
+    procedure.AddSummaryFindings("duplicateIdentifiers", Loc("Duplicate Identifiers"), "groups", 1, 2);
+  }
+  const std::string expected =
+      "ValidateData\n"
+      "============\n"
+      "VALIDATEDATA VARIABLES=age ID=id.\n"
+      "\n"
+      "Summary\n"
+      "Result: found problems\n"
+      "+------------------------+----------+------------------+----------------+\n"
+      "|                        | Findings | Counted          | Result         |\n"
+      "+------------------------+----------+------------------+----------------+\n"
+      "| Incomplete Identifiers |        0 | cases            | passed         |\n"
+      "| Duplicate Identifiers  |        3 | groups (7 cases) | found problems |\n"
+      "+------------------------+----------+------------------+----------------+\n"
+      "\n"
+      "Split: site = 1 (North clinic)\n"
+      "Case Checks\n"
+      "+---+----+\n"
+      "| 1 | 12 |\n"
+      "+---+----+\n";
+  EXPECT_EQ(Rendered(/*ascii=*/true), expected);
 }
 
 TEST_F(TextRenderTest, SplitCaptionAndSavedVariables) {
@@ -127,7 +167,7 @@ TEST_F(TextRenderTest, SplitCaptionAndSavedVariables) {
       "| 1 |   12 |\n"
       "+---+------+\n"
       "\n"
-      "Variables added to the dataset:\n"
+      "Variables computed (--save DIR writes them with the dataset):\n"
       "  EmptyCase  Empty Case Indicator\n";
   EXPECT_EQ(Rendered(/*ascii=*/true), expected);
 }
@@ -146,7 +186,7 @@ TEST(TextRenderControlCharacters, TabInACellKeepsTheGridAligned) {
     rows->Category(BpString("r", false))->Cell(BpString("a\tb", false));
   }
   std::ostringstream out;
-  host::output::RenderText(out, host::output::TextOptions{/*fAscii=*/true});
+  host::output::RenderText(out, host::output::TextOptions{/*fAscii=*/true, /*fSaveDir=*/""});
   host::output::ResetDocument();
   EXPECT_NE(out.str().find("+---+-----+\n| r | a b |\n+---+-----+\n"), std::string::npos) << out.str();
 }

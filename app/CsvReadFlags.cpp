@@ -1,0 +1,51 @@
+#include "app/CsvReadFlags.h"
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+namespace app {
+
+void AddCsvReadOptions(CLI::App& command, CsvReadFlags& flags) {
+  command.add_option("--delimiter", flags.fDelimiter,
+                     "field delimiter of a bare CSV file: one character or 'tab' (default: found from the first "
+                     "lines among , ; tab |)");
+  command.add_option("--decimal", flags.fDecimal, "decimal mark of the numbers in a bare CSV file: . or ,");
+  command
+      .add_option("--missing", flags.fMissing,
+                  "texts that are missing values in a numeric column of a bare CSV file (default: NA N/A NaN nan "
+                  "null NULL #N/A .)")
+      ->each([&flags](const std::string&) { flags.fMissingGiven = true; });
+  command.add_option("--encoding", flags.fEncoding,
+                     "encoding of a data file without a UTF-16 byte-order mark: utf-8 (default) or latin1");
+}
+
+host::Status ApplyCsvReadFlags(const CsvReadFlags& flags, host::io::LoadOptions& options) {
+  if (!flags.fDelimiter.empty()) {
+    const std::string& text = flags.fDelimiter;
+    const char delimiter = text == "tab" || text == "\\t" ? '\t' : text.size() == 1 ? text[0] : '\0';
+    if (delimiter == '\0' || delimiter == '"' || delimiter == '\r' || delimiter == '\n') {
+      return host::Status::Invalid(
+          fmt::format("--delimiter: '{}' is not a delimiter (one character other than a quote or a line end, or 'tab')",
+                      text));
+    }
+    options.fDelimiter = delimiter;
+  }
+  if (!flags.fDecimal.empty()) {
+    if (flags.fDecimal != "." && flags.fDecimal != ",") {
+      return host::Status::Invalid(fmt::format("--decimal: '{}' is not a decimal mark ('.' or ',')", flags.fDecimal));
+    }
+    options.fDecimalComma = flags.fDecimal == ",";
+    if (options.fDecimalComma && options.fDelimiter == ',') {
+      return host::Status::Invalid("--decimal ,: the delimiter is a comma too; give another --delimiter");
+    }
+  }
+  if (flags.fMissingGiven) options.fMissingTokens = flags.fMissing;
+  if (!flags.fEncoding.empty() && !host::io::ParseEncodingName(flags.fEncoding, options.fEncoding)) {
+    return host::Status::Invalid(
+        fmt::format("--encoding: '{}' is not supported (utf-8 or latin1; UTF-16 is found by its byte-order mark)",
+                    flags.fEncoding));
+  }
+  return host::Status::Ok();
+}
+
+}  // namespace app

@@ -1,0 +1,210 @@
+#include "app/DescribeCommand.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <set>
+
+#include "app/Runner.h"
+#include "host/data/MCMissing.h"
+#include "host/io/CsvReader.h"
+#include "host/io/CsvValues.h"
+#include "host/io/TextEncoding.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+using host::Status;
+
+// An integer column with at most this many distinct values (and fewer than half as many as it
+// has values) is proposed as categorical.
+constexpr std::size_t kMaxProposedCategories = 10;
+
+Status Fail(const std::string& message) {
+  std::cerr << "validatedata: " << message << "\n";
+  return Status::Invalid(message);
+}
+
+// The distinct values of a numeric column when they are all whole and few; empty otherwise.
+std::vector<double> FewWholeValues(const host::Column& column) {
+  std::set<double> values;
+  std::size_t valid = 0;
+  for (const double value : column.fNumbers) {
+    if (value == MCMV::gMissingValue) continue;
+    ++valid;
+    if (std::trunc(value) != value) return {};
+    if (values.insert(value).second && values.size() > kMaxProposedCategories) return {};
+  }
+  if (values.size() < 2 || values.size() * 2 > valid) return {};
+  return {values.begin(), values.end()};
+}
+
+bool AllWhole(const host::Column& column) {
+  return std::all_of(column.fNumbers.begin(), column.fNumbers.end(), [](double value) {
+    return value == MCMV::gMissingValue || (std::trunc(value) == value && std::fabs(value) < 9007199254740992.0);
+  });
+}
+
+json FieldOf(const host::Column& column, const host::io::LoadReport& report, std::size_t index) {
+  const host::VariableInfo& info = column.fInfo;
+  json field;
+  field["name"] = info.fName;
+  if (!info.fLabel.empty()) field["title"] = info.fLabel;
+  if (info.fWidth > 0) {
+    field["type"] = "string";
+    field["measure"] = "nominal";
+    return field;
+  }
+  const bool integer = info.fPrint.fDecimals == 0 && AllWhole(column);
+  field["type"] = integer ? "integer" : "number";
+  if (!integer && report.fDecimalComma) field["decimalChar"] = ",";
+  field["width"] = info.fPrint.fWidth;
+  field["decimals"] = info.fPrint.fDecimals;
+  // The bare file is read as a scale; the proposal is left for the user to take, so that the
+  // package gives the same results until it is edited.
+  field["measure"] = "scale";
+  if (const std::vector<double> values = integer ? FewWholeValues(column) : std::vector<double>(); !values.empty()) {
+    json categories = json::array();
+    for (const double value : values) categories.push_back(static_cast<int64_t>(value));
+    field["categories"] = categories;
+    field["description"] = fmt::format(
+        "{} distinct whole values: perhaps categories; set \"measure\" to \"nominal\" to check it as categorical",
+        values.size());
+  }
+  const std::vector<std::string>& found = report.fMissingFound.size() > index ? report.fMissingFound[index]
+                                                                               : std::vector<std::string>();
+  if (!found.empty()) {
+    json missing = json::array({""});
+    for (const std::string& token : found) missing.push_back(token);
+    field["missingValues"] = missing;
+  }
+  return field;
+}
+
+json Descriptor(const host::Dataset& data, const host::io::LoadReport& report, const std::string& fileName) {
+  json fields = json::array();
+  for (int index = 0; index < data.ColumnCount(); ++index) {
+    fields.push_back(FieldOf(data.At(index), report, static_cast<std::size_t>(index)));
+  }
+  json resource;
+  resource["name"] = fs::path(fileName).stem().string();
+  resource["path"] = fileName;
+  resource["format"] = "csv";
+  resource["profile"] = "tabular-data-resource";
+  resource["dialect"] = {{"delimiter", std::string(1, report.fDelimiter)}, {"header", true}};
+  resource["schema"] = {{"fields", fields}};
+  json package;
+  package["name"] = resource["name"];
+  package["resources"] = json::array({resource});
+  return package;
+}
+
+// Copies the data file into `dir` as UTF-8 with the variables' names in its header, through a
+// temporary file renamed into place.
+Status WriteData(const std::string& path, const host::Dataset& data, char delimiter, host::io::TextEncoding encoding,
+                 const fs::path& target) {
+  auto source = host::io::CsvSource::Open(path, encoding);
+  if (!source.ok()) return Fail(source.status().message());
+  host::io::CsvOptions csv;
+  csv.fDelimiter = delimiter;
+  if (source->ReadPath() != path) csv.fOpenPath = source->ReadPath();
+  host::io::CsvReader reader(path, csv);
+  if (!reader.Open().ok() || !reader.Next()) return Fail(fmt::format("{}: cannot read its header", path));
+  const int64_t body = reader.NextRecordOffset();
+  std::ifstream in(source->ReadPath(), std::ios::binary);
+  in.seekg(body);
+  const fs::path temporary = target.string() + ".tmp-describe";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    for (int index = 0; index < data.ColumnCount(); ++index) {
+      if (index > 0) out << delimiter;
+      out << data.At(index).fInfo.fName;  // a name a command can write needs no quotes
+    }
+    out << "\n" << in.rdbuf();
+    out.flush();
+    if (!out || in.bad()) {
+      std::error_code ignored;
+      fs::remove(temporary, ignored);
+      return Fail(fmt::format("{}: cannot write", target.string()));
+    }
+  }
+  std::error_code error;
+  fs::rename(temporary, target, error);
+  if (error) return Fail(fmt::format("{}: cannot write: {}", target.string(), error.message()));
+  return Status::Ok();
+}
+
+Status WriteText(const fs::path& target, const std::string& text) {
+  const fs::path temporary = target.string() + ".tmp-describe";
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.flush();
+    if (!out) {
+      std::error_code ignored;
+      fs::remove(temporary, ignored);
+      return Fail(fmt::format("{}: cannot write", target.string()));
+    }
+  }
+  std::error_code error;
+  fs::rename(temporary, target, error);
+  if (error) return Fail(fmt::format("{}: cannot write: {}", target.string(), error.message()));
+  return Status::Ok();
+}
+
+}  // namespace
+
+int RunDescribe(const DescribeOptions& options) {
+  // 1. Read the file as a run would.
+  std::string extension = fs::path(options.fDataPath).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension == ".json") {
+    std::cerr << fmt::format("validatedata: {}: describe reads a bare CSV file, not a data package\n",
+                             options.fDataPath);
+    return kExitUsage;
+  }
+  host::io::LoadOptions load;
+  const Status applied = ApplyCsvReadFlags(options.fCsv, load);
+  if (!applied.ok()) {
+    std::cerr << "validatedata: " << applied.message() << "\n";
+    return kExitUsage;
+  }
+  host::io::LoadReport report;
+  auto loaded = host::io::LoadCsv(options.fDataPath, load, &report);
+  if (!loaded.ok()) {
+    std::cerr << "validatedata: " << loaded.status().message() << "\n";
+    return kExitUsage;
+  }
+  for (const std::string& note : report.Notes(options.fDataPath)) std::cerr << "validatedata: note: " << note << "\n";
+
+  // 2. The descriptor; with --out, beside a copy of the data whose header holds the names.
+  const std::string file_name = fs::path(options.fDataPath).filename().string();
+  const std::string text =
+      Descriptor(**loaded, report, file_name).dump(2, ' ', /*ensure_ascii=*/false, json::error_handler_t::replace) +
+      "\n";
+  if (options.fOutDir.empty()) {
+    std::cout << text << std::flush;
+    return std::cout ? kExitOk : kExitUsage;
+  }
+  std::error_code error;
+  fs::create_directories(options.fOutDir, error);
+  const fs::path data_target = fs::path(options.fOutDir) / file_name;
+  if (fs::equivalent(data_target, options.fDataPath, error)) {
+    std::cerr << fmt::format("validatedata: {}: --out would replace the data file; choose another folder\n",
+                             options.fDataPath);
+    return kExitUsage;
+  }
+  if (!WriteData(options.fDataPath, **loaded, report.fDelimiter, load.fEncoding, data_target).ok()) return kExitUsage;
+  if (!WriteText(fs::path(options.fOutDir) / "datapackage.json", text).ok()) return kExitUsage;
+  return kExitOk;
+}
+
+}  // namespace app

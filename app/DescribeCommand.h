@@ -1,0 +1,18 @@
+#pragma once
+// `validatedata describe`: the data package that the program infers for a bare CSV file, for a
+// user to review and edit instead of writing one by hand.
+#include <string>
+
+#include "app/CsvReadFlags.h"
+
+namespace app {
+
+struct DescribeOptions {
+  std::string fDataPath;
+  std::string fOutDir;  // "" writes the descriptor to standard output
+  CsvReadFlags fCsv;
+};
+
+int RunDescribe(const DescribeOptions& options);
+
+}  // namespace app

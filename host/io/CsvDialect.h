@@ -1,0 +1,19 @@
+#pragma once
+// How a bare CSV file is written, as far as its first lines show it: the field delimiter.
+#include <string_view>
+
+namespace host::io {
+
+// The delimiters a bare CSV file may use, in order of preference on a tie.
+inline constexpr std::string_view kDelimiterCandidates = ",;\t|";
+
+// The delimiter of the text that starts a CSV file: the candidate that splits every complete
+// line of `head` (up to a few dozen, quoted fields taken whole) into the same number of fields,
+// more than one, and the most fields among those. ',' when no candidate does. `wholeFile`: the
+// head is all of the file, so its last line counts even without a line end.
+char DetectDelimiter(std::string_view head, bool wholeFile);
+
+// The delimiter as a message shows it: "','", "';'", "tab", "'|'".
+const char* DelimiterName(char delimiter);
+
+}  // namespace host::io

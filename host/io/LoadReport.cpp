@@ -1,0 +1,26 @@
+#include "host/io/LoadReport.h"
+
+#include <fmt/format.h>
+
+#include "host/io/CsvDialect.h"
+
+namespace host::io {
+
+std::vector<std::string> LoadReport::Notes(const std::string& path) const {
+  std::vector<std::string> notes;
+  if (!fConverted.empty()) notes.push_back(fmt::format("{}: the text was read as {}", path, fConverted));
+  if (fDelimiter != ',') {
+    notes.push_back(fmt::format("{}: fields are separated by {}{}", path, DelimiterName(fDelimiter),
+                                fDelimiterDetected ? " (found from the first lines)" : ""));
+  }
+  for (const Renaming& renaming : fRenamings) {
+    notes.push_back(renaming.fOriginal.empty()
+                        ? fmt::format("{}: column {} has no name; it is named {}", path, renaming.fColumn + 1,
+                                      renaming.fName)
+                        : fmt::format("{}: column {} '{}' is named {} (the original name is its label)", path,
+                                      renaming.fColumn + 1, renaming.fOriginal, renaming.fName));
+  }
+  return notes;
+}
+
+}  // namespace host::io

@@ -1,0 +1,26 @@
+#pragma once
+// What loading a bare CSV file inferred and changed, for the user to be told (the report and
+// standard error) and for `describe` to write down.
+#include <string>
+#include <vector>
+
+#include "host/io/NameRepair.h"
+
+namespace host::io {
+
+struct LoadReport {
+  char fDelimiter = ',';
+  bool fDelimiterDetected = false;  // found from the first lines, not given
+  bool fDecimalComma = false;
+  std::string fConverted;  // the encoding the text was converted from, "" none
+  std::vector<Renaming> fRenamings;
+  // Per column: the missing-value tokens met in it while it was numeric (in the order of the
+  // token list); empty for string columns.
+  std::vector<std::vector<std::string>> fMissingFound;
+
+  // One sentence per thing the user should know: the delimiter when it is not a comma, the
+  // encoding converted from, each renaming.
+  std::vector<std::string> Notes(const std::string& path) const;
+};
+
+}  // namespace host::io

@@ -1,0 +1,23 @@
+#pragma once
+// Header names of a bare CSV file made into variable names that a command can write.
+#include <string>
+#include <vector>
+
+namespace host::io {
+
+struct Renaming {
+  int fColumn = 0;         // 0-based
+  std::string fOriginal;   // as the header has it ("" for an empty header)
+  std::string fName;       // the variable's name
+};
+
+// Names for the header `names`, in order: a name the command syntax can write stays as it is;
+// an empty one becomes "column<n>" (n its 1-based column); any other gets '_' for every
+// character a name cannot hold, a "v" before a leading digit, '_' or '.', a '_' after a
+// reserved word or a trailing '.', and is cut to 64 bytes. A new name differs, without regard
+// to case, from every other name ("_2", "_3", ... added when needed). Each change is listed in
+// `renamings`. Names that need no change and are equal without regard to case stay equal: the
+// caller refuses them.
+std::vector<std::string> RepairNames(const std::vector<std::string>& names, std::vector<Renaming>& renamings);
+
+}  // namespace host::io

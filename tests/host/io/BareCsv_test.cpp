@@ -1,0 +1,219 @@
+// How a bare CSV file is read as users' files come: delimiters, missing-value tokens, decimal
+// commas, names a command cannot write, encodings, identifiers of many digits.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "host/data/MCMissing.h"
+#include "host/data/ValueFormat.h"
+#include "host/io/CsvDialect.h"
+#include "host/io/CsvTable.h"
+#include "host/io/DataPackage.h"
+#include "host/io/NameRepair.h"
+#include "host/io/TextEncoding.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+constexpr double kSysmis = MCMV::gMissingValue;
+
+TEST(DetectDelimiter, TheCandidateThatSplitsEveryLineAlike) {
+  struct Case {
+    const char* what;
+    std::string head;
+    bool whole;
+    char expected;
+  };
+  const Case cases[] = {
+      {"comma", "a,b,c\n1,2,3\n", true, ','},
+      {"semicolon with decimal commas", "mpg;cyl\n21,0;6\n22,8;4\n", true, ';'},
+      {"tab", "a\tb\n1\t2\n", true, '\t'},
+      {"pipe", "a|b|c\n1|2|3\n", true, '|'},
+      {"quoted semicolons do not count", "a,b\n\"x;y\",1\n\"z;w\",2\n", true, ','},
+      {"quoted line end inside a field", "a;b\n\"x\ny\";1\n2;3\n", true, ';'},
+      {"one column: comma", "a\n1\n2\n", true, ','},
+      {"lines differ for every candidate: comma", "a;b\n1;2;3\n", true, ','},
+      {"the most fields wins among consistent ones", "a;b,c;d\n1;2,3;4\n", true, ';'},
+      {"a cut-off last line is left out", "a;b\n1;2\n3;4;5;6", false, ';'},
+      {"one line without a line end, whole file", "a|b", true, '|'},
+      {"CRLF line ends", "a\tb\r\n1\t2\r\n", true, '\t'},
+      {"nothing", "", true, ','},
+  };
+  for (const Case& c : cases) EXPECT_EQ(host::io::DetectDelimiter(c.head, c.whole), c.expected) << c.what;
+}
+
+TEST(RepairNames, WritableNamesWithTheOriginalsListed) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> names;
+    std::vector<std::string> expected;
+    int renamed;
+  };
+  const Case cases[] = {
+      {"writable names stay", {"a", "Solar.R", "x_1", "@b", "café"}, {"a", "Solar.R", "x_1", "@b", "café"}, 0},
+      {"R's row names", {"", "Ozone"}, {"column1", "Ozone"}, 1},
+      {"blanks and other characters", {"first name", "age (years)", "a-b"}, {"first_name", "age__years_", "a_b"}, 3},
+      {"leading digit, underscore, period", {"2nd", "_x", ".y"}, {"v2nd", "v_x", "v.y"}, 3},
+      {"trailing period, reserved word", {"total.", "by", "TO"}, {"total_", "by_", "TO_"}, 3},
+      {"a new name never takes a kept one", {"first name", "first_name", "FIRST_NAME_2"},
+       {"first_name_3", "first_name", "FIRST_NAME_2"}, 1},
+      {"two repairs to one name", {"a b", "a-b", "a+b"}, {"a_b", "a_b_2", "a_b_3"}, 3},
+      {"an empty header at column 3 is column3 unless taken", {"column3", "x", ""}, {"column3", "x", "column3_2"},
+       1},
+      {"cut to 64 bytes", {std::string(70, 'x') + " y"}, {std::string(64, 'x')}, 1},
+  };
+  for (const Case& c : cases) {
+    std::vector<host::io::Renaming> renamings;
+    EXPECT_EQ(host::io::RepairNames(c.names, renamings), c.expected) << c.what;
+    EXPECT_EQ(static_cast<int>(renamings.size()), c.renamed) << c.what;
+  }
+}
+
+TEST(FindInvalidUtf8, FirstBadByte) {
+  const struct {
+    std::string text;
+    std::size_t expected;
+  } cases[] = {
+      {"plain", std::string::npos},
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", std::string::npos},
+      {"caf\xE9", 3},                 // Latin-1 e-acute
+      {"a\xC3", 1},                   // cut short
+      {"\xC0\xAF", 0},                // overlong
+      {"x\xED\xA0\x80", 1},           // a surrogate
+      {"ab\xF4\x90\x80\x80", 2},      // beyond U+10FFFF
+      {"\x80", 0},                    // a lone continuation byte
+  };
+  for (const auto& c : cases) EXPECT_EQ(host::io::FindInvalidUtf8(c.text), c.expected) << c.text;
+}
+
+std::string Cell(const host::Dataset& data, int index, int row) {
+  const host::Column& column = data.At(index);
+  if (column.fInfo.fWidth == 0) {
+    const double value = column.fNumbers[static_cast<std::size_t>(row)];
+    return value == kSysmis ? "." : host::FormatNumber(column.fInfo, value);
+  }
+  const auto w = static_cast<std::size_t>(column.fInfo.fWidth);
+  return host::FormatString(std::string_view(column.fChars.data() + static_cast<std::size_t>(row) * w, w));
+}
+
+// Every cell of the dataset, row by row, each column's kind first ("n" numeric, "s" string).
+std::vector<std::string> Cells(const host::Dataset& data) {
+  std::vector<std::string> cells;
+  for (int c = 0; c < data.ColumnCount(); ++c) cells.push_back(data.At(c).fInfo.fWidth == 0 ? "n" : "s");
+  for (int row = 0; row < data.CaseCount(); ++row) {
+    for (int c = 0; c < data.ColumnCount(); ++c) cells.push_back(Cell(data, c, row));
+  }
+  return cells;
+}
+
+host::io::LoadOptions Options(char delimiter, bool decimalComma, std::vector<std::string>* tokens = nullptr,
+                              host::io::TextEncoding encoding = host::io::TextEncoding::kUtf8) {
+  host::io::LoadOptions options;
+  options.fDelimiter = delimiter;
+  options.fDecimalComma = decimalComma;
+  if (tokens != nullptr) options.fMissingTokens = *tokens;
+  options.fEncoding = encoding;
+  return options;
+}
+
+TEST(LoadBareCsv, FilesAsUsersWriteThem) {
+  std::vector<std::string> only_minus = {"-"};
+  struct Case {
+    const char* what;
+    std::string bytes;
+    host::io::LoadOptions options;
+    std::vector<std::string> expected;  // kinds, then the cells row by row
+    std::vector<std::string> missing_found;  // of column 0
+  };
+  const Case cases[] = {
+      {"R's NA in a numeric column", "x,y\n1,NA\nNA,b\n3,c\n", {}, {"n", "s", "1", "NA", ".", "b", "3", "c"}, {"NA"}},
+      {"every default token", "x\nNA\nN/A\nNaN\nnan\nnull\nNULL\n#N/A\n.\n\n7\n", {},
+       {"n", ".", ".", ".", ".", ".", ".", ".", ".", "7"},
+       {"NA", "N/A", "NaN", "nan", "null", "NULL", "#N/A", "."}},
+      {"tokens before a text are texts again", "x\nNA\nabc\n", {}, {"s", "NA", "abc"}, {}},
+      {"--missing replaces the tokens", "x\n-\n2\n", Options(0, false, &only_minus), {"n", ".", "2"}, {"-"}},
+      {"--missing replaces the tokens: NA is a text", "x\nNA\n2\n", Options(0, false, &only_minus),
+       {"s", "NA", "2"}, {}},
+      {"semicolons and decimal commas", "a;b\n1,5;x\n-2,25;y\n", Options(0, true), {"n", "s", "1.50", "x", "-2.25", "y"},
+       {}},
+      {"a decimal comma text with a point is text", "a;b\n1.234,5;x\n", Options(0, true), {"s", "s", "1.234,5", "x"},
+       {}},
+      {"given delimiter", "a|b\n1|2\n", Options('|', false), {"n", "n", "1", "2"}, {}},
+      {"tab found", "a\tb\n1\t2\n", {}, {"n", "n", "1", "2"}, {}},
+      {"UTF-16LE with its mark", std::string("\xFF\xFE" "a\0,\0b\0\n\0" "1\0,\0\xE9\0\n\0", 18), {},
+       {"n", "s", "1", "\xC3\xA9"}, {}},
+      {"UTF-16BE with its mark", std::string("\xFE\xFF" "\0a\0;\0b\0\n" "\0" "1\0;\xD8\x3D\xDE\x00", 18), {},
+       {"n", "s", "1", "\xF0\x9F\x98\x80"}, {}},
+      {"Latin-1 when asked", "a,b\n1,caf\xE9\n", Options(0, false, nullptr, host::io::TextEncoding::kLatin1),
+       {"n", "s", "1", "caf\xC3\xA9"}, {}},
+      {"identifiers beyond 2^53 stay as written", "id\n12345678901234567\n12345678901234568\n", {},
+       {"s", "12345678901234567", "12345678901234568"}, {}},
+      {"2^53 - 1 is exact", "id\n9007199254740991\n-9007199254740991\n", {},
+       {"n", "9007199254740991", "-9007199254740991"}, {}},
+      {"a large round number is exact", "x\n1e20\n", {}, {"n", "100000000000000000000"}, {}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string path = dir.Write("data.csv", c.bytes);
+    host::io::LoadReport report;
+    auto loaded = host::io::LoadDataset(path, c.options, &report);
+    ASSERT_TRUE(loaded.ok()) << c.what << ": " << loaded.status().message();
+    EXPECT_EQ(Cells(**loaded), c.expected) << c.what;
+    ASSERT_FALSE(report.fMissingFound.empty()) << c.what;
+    EXPECT_EQ(report.fMissingFound[0], c.missing_found) << c.what;
+  }
+}
+
+TEST(LoadBareCsv, RenamingsKeepTheHeaderAsLabelAndAreReported) {
+  TempDir dir;
+  const std::string path = dir.Write("r.csv", "\"\",\"first name\",x\n\"1\",Ann,2\n");
+  host::io::LoadReport report;
+  auto loaded = host::io::LoadDataset(path, {}, &report);
+  ASSERT_TRUE(loaded.ok()) << loaded.status().message();
+  const host::Dataset& data = **loaded;
+  EXPECT_EQ(data.At(0).fInfo.fName, "column1");
+  EXPECT_EQ(data.At(0).fInfo.fLabel, "");
+  EXPECT_EQ(data.At(1).fInfo.fName, "first_name");
+  EXPECT_EQ(data.At(1).fInfo.fLabel, "first name");
+  EXPECT_EQ(data.At(2).fInfo.fLabel, "");
+  EXPECT_EQ(report.Notes("r.csv"),
+            (std::vector<std::string>{"r.csv: column 1 has no name; it is named column1",
+                                      "r.csv: column 2 'first name' is named first_name (the original name is its "
+                                      "label)"}));
+}
+
+TEST(LoadBareCsv, NotesSayTheDelimiterAndTheEncoding) {
+  TempDir dir;
+  const std::string path = dir.Write("d.csv", std::string("\xFF\xFE" "a\0;\0b\0\n\0", 10));
+  host::io::LoadReport report;
+  ASSERT_TRUE(host::io::LoadDataset(path, {}, &report).ok());
+  EXPECT_EQ(report.Notes("d.csv"), (std::vector<std::string>{"d.csv: the text was read as UTF-16LE",
+                                                             "d.csv: fields are separated by ';' (found from the "
+                                                             "first lines)"}));
+}
+
+// A large file is read in two halves; the tokens met in either half are reported.
+TEST(LoadBareCsv, TwoHalvesReportTheTokensOfBoth) {
+  TempDir dir;
+  std::string text = "x;y\n";
+  for (int row = 0; row < 2000; ++row) text += row % 10 == 3 ? "NA;a\n" : std::to_string(row) + ";b\n";
+  text += "#N/A;c\n";  // met in the second half only
+  host::io::TableSpec spec;
+  spec.fPath = dir.Write("big.csv", text);
+  spec.fCsv.fDelimiter = ';';
+  spec.fCsv.fTwoPartMinBytes = 1;
+  spec.fInferredMissing = host::io::kMissingTokens;
+  host::io::LoadReport report;
+  auto loaded = host::io::ReadCsvTable(spec, &report);
+  ASSERT_TRUE(loaded.ok()) << loaded.status().message();
+  const host::Dataset& data = **loaded;
+  ASSERT_EQ(data.CaseCount(), 2001);
+  EXPECT_EQ(data.At(0).fInfo.fWidth, 0);
+  EXPECT_EQ(data.At(0).fNumbers[3], kSysmis);
+  EXPECT_EQ(data.At(0).fNumbers[1999], 1999.0);
+  EXPECT_EQ(data.At(0).fNumbers[2000], kSysmis);
+  EXPECT_EQ(report.fMissingFound[0], (std::vector<std::string>{"NA", "#N/A"}));
+}
+
+}  // namespace
