@@ -1,10 +1,12 @@
 #pragma once
 // Loads the procedure module at run time, as the host does.
+#include <cstdint>
 #include <string>
 
 namespace app {
 
-using ValidateEntry = void (*)(int);
+// The module's VALIDATE: its result is a ValidateResult (validatedata/Validate.h).
+using ValidateEntry = int32_t (*)(int32_t);
 
 class ModuleLoader {
  public:

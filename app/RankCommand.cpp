@@ -9,16 +9,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string_view>
 #include <tuple>
 
+#include "app/OutputFile.h"
 #include "featureselection/CancelStatusCheck.h"
 #include "featureselection/FSFactory.h"
 #include "featureselection/FSNames.h"
 #include "featureselection/FSSettings.h"
+#include "host/Printable.h"
 #include "host/data/CommonArea.h"
 #include "host/data/Dataset.h"
 #include "host/data/MCMissing.h"
@@ -206,7 +207,7 @@ std::string ChooseCriteria(FSSettings& settings, const std::vector<std::string>&
     auto found = std::find_if(std::begin(kCriterionOptions), std::end(kCriterionOptions),
                               [&lower](const char* option) { return lower == option; });
     if (found == std::end(kCriterionOptions)) {
-      return fmt::format("unknown criterion '{}' in --criteria; the criteria are {}", name,
+      return fmt::format("unknown criterion '{}' in --criteria; the criteria are {}", host::Printable(name),
                          fmt::join(kCriterionOptions, ", "));
     }
     wanted[static_cast<std::size_t>(found - std::begin(kCriterionOptions))] = true;
@@ -237,13 +238,13 @@ std::string SetScreening(FSSettings& settings, const std::vector<std::string>& t
     char* end = nullptr;
     if (text != nullptr) value = std::strtod(text, &end);
     if (text == nullptr || *text == '\0' || *end != '\0' || !std::isfinite(value)) {
-      return fmt::format("--screen takes name=number, not '{}'", item);
+      return fmt::format("--screen takes name=number, not '{}'", host::Printable(item));
     }
     const bool percent = name == "pctmissing" || name == "pctequal" || name == "pctunequal";
     if (percent && (value <= 0 || value > 100)) {
       return fmt::format("--screen {} must be above 0 and at most 100, not {}", name, text);
     }
-    if (!percent && value < 0) return fmt::format("--screen {} must be 0 or more, not {}", name, text);
+    if (!percent && value < 0) return fmt::format("--screen {} must be 0 or more, not {}", host::Printable(name), text);
     if (name == "pctmissing") {
       settings.SetMaxMissingPercent(value);
     } else if (name == "pctequal") {
@@ -257,27 +258,20 @@ std::string SetScreening(FSSettings& settings, const std::vector<std::string>& t
     } else {
       return fmt::format("unknown threshold '{}' in --screen; the thresholds are pctmissing, pctequal, "
                          "pctunequal, cv, stddev",
-                         name);
+                         host::Printable(name));
     }
   }
   return {};
 }
 
-// Writes to a temporary name and renames into place, so a failure leaves no partial file.
-bool WriteXml(IFSAlgorithm& algorithm, const std::string& path) {
-  const std::string temporary = path + ".tmp";
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out || !algorithm.WriteOutputAll(out).IsOK() || !out.flush()) {
-      std::remove(temporary.c_str());
-      return false;
-    }
-  }
-  if (std::rename(temporary.c_str(), path.c_str()) != 0) {
-    std::remove(temporary.c_str());
-    return false;
-  }
-  return true;
+// Written through the program's one output path: a failure leaves no partial file and is reported.
+host::Status WriteXml(IFSAlgorithm& algorithm, const std::string& path) {
+  bool rendered = true;
+  const host::Status written = WriteOutputFile(
+      path, "XML document", [&](std::ostream& out) { rendered = algorithm.WriteOutputAll(out).IsOK(); });
+  if (!written.ok()) return written;
+  if (!rendered) return host::Status::IoError(fmt::format("cannot write the XML document to {}", path));
+  return host::Status::Ok();
 }
 
 void AddTable(BpProcedure& procedure, const IFSAlgorithm& algorithm, const FSSettings& settings,
@@ -363,7 +357,7 @@ int RunRank(const RankOptions& options) {
   }
   int target = data->Find(options.fTarget);
   if (target < 0) {
-    return Usage(fmt::format("the target variable '{}' is not in {}", options.fTarget, data->fName));
+    return Usage(fmt::format("the target variable '{}' is not in {}", host::Printable(options.fTarget), data->fName));
   }
   if (options.fBest < 0) {
     return Usage(fmt::format("--best must be 0 or more, not {}", options.fBest));
@@ -379,13 +373,13 @@ int RunRank(const RankOptions& options) {
     for (const std::string& name : options.fPredictors) {
       int column = data->Find(name);
       if (column < 0) {
-        return Usage(fmt::format("the predictor '{}' is not in {}", name, data->fName));
+        return Usage(fmt::format("the predictor '{}' is not in {}", host::Printable(name), data->fName));
       }
       if (column == target) {
-        return Usage(fmt::format("'{}' is the target and cannot be a predictor too", name));
+        return Usage(fmt::format("'{}' is the target and cannot be a predictor too", host::Printable(name)));
       }
       if (std::find(predictors.begin(), predictors.end(), column) != predictors.end()) {
-        return Usage(fmt::format("the predictor '{}' is named twice", name));
+        return Usage(fmt::format("the predictor '{}' is named twice", host::Printable(name)));
       }
       predictors.push_back(column);
     }
@@ -414,7 +408,7 @@ int RunRank(const RankOptions& options) {
   if (std::string why = TargetProblem(fields.front(), data->CaseCount(), targetIsCategorical); !why.empty()) {
     clear_progress();
     std::cerr << fmt::format("validatedata rank: the target '{}' {}; ranking predictors against it means nothing\n",
-                             options.fTarget, why);
+                             host::Printable(options.fTarget), why);
     return kExitCommandFailed;
   }
 
@@ -451,8 +445,9 @@ int RunRank(const RankOptions& options) {
     // Also when nothing was ranked: the table shows why each predictor was excluded.
     AddTable(procedure, *algorithm, settings, names);
   }
-  if (!options.fXmlPath.empty() && !WriteXml(*algorithm, options.fXmlPath)) {
-    return Usage(fmt::format("cannot write the XML document to {}", options.fXmlPath));
+  if (!options.fXmlPath.empty()) {
+    const host::Status written = WriteXml(*algorithm, options.fXmlPath);
+    if (!written.ok()) return Usage(written.message());
   }
   return kExitOk;
 }

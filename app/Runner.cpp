@@ -1,8 +1,11 @@
 #include "app/Runner.h"
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -12,17 +15,22 @@
 #include <sstream>
 
 #include "app/ModuleLoader.h"
+#include "app/OutputFile.h"
 #include "app/ProgressDisplay.h"
 #include "app/StopSignal.h"
+#include "host/Printable.h"
 #include "host/data/CommonArea.h"
 #include "host/data/Dataset.h"
 #include "host/io/DataPackage.h"
+#include "host/io/FileIdentity.h"
 #include "host/output/BpError.h"
+#include "host/output/DocumentSink.h"
 #include "host/output/OutputApi.h"
 #include "host/rules/DefaultCheck.h"
 #include "host/rules/RuleOutcomes.h"
 #include "host/syntax/CommandHints.h"
 #include "host/syntax/CommandText.h"
+#include "validatedata/Validate.h"
 
 namespace app {
 namespace {
@@ -51,21 +59,6 @@ bool ReadWholeFile(const std::string& path, std::string& text) {
   return static_cast<bool>(in) || in.eof();
 }
 
-// Writes to a file, or to standard output for "-".
-bool WriteOutput(const std::string& path, const std::string& what, const std::function<void(std::ostream&)>& render) {
-  if (path == "-") {
-    render(std::cout);
-    return true;
-  }
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) {
-    std::cerr << fmt::format("validatedata: cannot write the {} output to {}\n", what, path);
-    return false;
-  }
-  render(out);
-  return static_cast<bool>(out);
-}
-
 struct RenderOptions {
   bool fText = true;
   bool fAscii = false;
@@ -75,17 +68,24 @@ struct RenderOptions {
   const host::Dataset* fpDataset = nullptr;
 };
 
-// Renders the document in every format asked for; false when an output file could not be written.
+// Renders the document in every format asked for; false (with a message) when an output could
+// not be written.
 bool RenderAll(const RenderOptions& options) {
+  bool written = true;
+  auto write = [&written](const std::string& path, const std::string& what,
+                          const std::function<void(std::ostream&)>& render) {
+    const Status status = WriteOutputFile(path, what, render);
+    if (!status.ok()) std::cerr << "validatedata: " << status.message() << "\n";
+    written = written && status.ok();
+  };
   if (options.fText && options.fJsonPath != "-") {
     host::output::TextOptions textOptions;
     textOptions.fAscii = options.fAscii;
     textOptions.fSaveDir = options.fSaveDir;
-    host::output::RenderText(std::cout, textOptions);
+    write("-", "report", [&textOptions](std::ostream& out) { host::output::RenderText(out, textOptions); });
   }
-  bool written = true;
   if (!options.fJsonPath.empty()) {
-    written &= WriteOutput(options.fJsonPath, "JSON", [](std::ostream& out) { host::output::RenderJson(out); });
+    write(options.fJsonPath, "JSON output", [](std::ostream& out) { host::output::RenderJson(out); });
   }
   if (!options.fHtmlPath.empty()) {
     host::output::HtmlOptions html;
@@ -96,9 +96,50 @@ bool RenderAll(const RenderOptions& options) {
       html.fCaseCount = options.fpDataset->CaseCount();
     }
     html.fDate = Today();
-    written &= WriteOutput(options.fHtmlPath, "HTML", [&html](std::ostream& out) { host::output::RenderHtml(out, html); });
+    write(options.fHtmlPath, "HTML output", [&html](std::ostream& out) { host::output::RenderHtml(out, html); });
   }
   return written;
+}
+
+// No output of the run may replace a file the run reads: the data, its descriptor and schema,
+// the syntax file.
+Status CheckOutputsAreNotInputs(const std::vector<std::pair<std::string, std::string>>& outputs,
+                                const std::vector<std::string>& inputs) {
+  for (const auto& [path, what] : outputs) {
+    if (path.empty() || path == "-") continue;
+    VD_RETURN_IF_ERROR(host::io::CheckNotAnInput(path, what, inputs));
+  }
+  return Status::Ok();
+}
+
+// For tests of an interrupted save only: with VALIDATEDATA_TEST_HOLD_SAVE naming a file, a save
+// whose files are written waits, before it renames them into place, until that file is removed
+// (at most a minute), and says on standard error when it starts to wait and when it sees a stop
+// request. A test sends Ctrl-C at that moment.
+void HoldSaveForTest() {
+  const char* hold = std::getenv("VALIDATEDATA_TEST_HOLD_SAVE");
+  if (hold == nullptr || *hold == '\0') return;
+  std::cerr << "validatedata: holding the save while " << hold << " exists" << std::endl;
+  bool stop_seen = false;
+  for (int waited = 0; waited < 6000 && ::access(hold, F_OK) == 0; ++waited) {
+    if (!stop_seen && StopRequested()) {
+      stop_seen = true;
+      std::cerr << "validatedata: holding the save: stop requested" << std::endl;
+    }
+    ::usleep(10000);
+  }
+}
+
+// Tells on standard error, whatever --quiet says, why a command failed: its error and warning
+// messages, or a line of its own when it left none.
+void ReportFailedCommand(const std::string& syntaxName, const host::syntax::CommandText& command) {
+  const auto messages = host::output::LastSectionMessages(/*minLevel=*/2);
+  const std::string where = fmt::format("{}:{}", syntaxName, command.fLine);
+  if (messages.empty()) std::cerr << fmt::format("validatedata: {}: the command failed\n", where);
+  for (auto [level, text] : messages) {
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    std::cerr << fmt::format("validatedata: {}: {}: {}\n", where, host::output::LevelName(level), host::Printable(text));
+  }
 }
 
 // Loads the dataset; tells on standard error how a bare CSV file was read where that is not
@@ -116,7 +157,7 @@ Result<std::unique_ptr<host::Dataset>> LoadData(const std::string& path, const C
     std::cerr << "validatedata: " << loaded.status().message() << "\n";
     return loaded;
   }
-  for (const std::string& note : report.Notes(path)) std::cerr << "validatedata: note: " << note << "\n";
+  for (const std::string& note : report.Notes(path)) std::cerr << "validatedata: note: " << host::Printable(note) << "\n";
   // The report names the file as its page header does, without the folder.
   notes = report.Notes(std::filesystem::path(path).filename().string());
   return loaded;
@@ -148,7 +189,12 @@ int RunValidation(const RunOptions& options) {
   std::vector<host::syntax::CommandText> commands;
   host::syntax::SyntaxError syntaxError;
   if (!defaultCheck && !host::syntax::SplitCommands(syntaxText, syntaxName, commands, syntaxError)) {
-    std::cerr << "validatedata: " << syntaxError.fMessage << "\n";
+    std::cerr << "validatedata: " << host::Printable(syntaxError.fMessage) << "\n";
+    return kExitUsage;
+  }
+  if (!defaultCheck && syntaxText.find_first_not_of(" \t\r\n") == std::string::npos) {
+    std::cerr << (options.fSyntaxPath.empty() ? std::string("validatedata: the command text (-e) is empty\n")
+                                              : fmt::format("validatedata: {}: the syntax file is empty\n", syntaxName));
     return kExitUsage;
   }
   if (!defaultCheck && commands.empty()) {
@@ -178,6 +224,20 @@ int RunValidation(const RunOptions& options) {
       return kExitUsage;
     }
   }
+  std::vector<std::pair<std::string, std::string>> outputs = {{options.fJsonPath, "JSON output"},
+                                                              {options.fHtmlPath, "HTML output"}};
+  if (!options.fSaveDir.empty()) {
+    for (const std::string& path : host::io::SavedFilePaths(*dataset, options.fSaveDir)) {
+      outputs.emplace_back(path, "saved data package");
+    }
+  }
+  std::vector<std::string> inputs = dataset->fSourceFiles;
+  if (!options.fSyntaxPath.empty()) inputs.push_back(options.fSyntaxPath);
+  const Status separate = CheckOutputsAreNotInputs(outputs, inputs);
+  if (!separate.ok()) {
+    std::cerr << "validatedata: " << separate.message() << "\n";
+    return kExitUsage;
+  }
 
   ModuleLoader module;
   std::string moduleError;
@@ -195,26 +255,26 @@ int RunValidation(const RunOptions& options) {
   AddLoadNotes(loadNotes);
   host::rules::RuleOutcomes ruleOutcomes({/*fRecomputeStored=*/options.fEvaluateRules});
   bool commandFailed = false;
-  const bool textShown = !options.fQuiet && options.fJsonPath != "-";
   for (std::size_t number = 0; number < commands.size(); ++number) {
     const host::syntax::CommandText& command = commands[number];
     if (StopRequested()) break;
-    const int errorsBefore = host::output::CountMessages(3);
     host::output::BeginCommand(command.fText);
     // A command that cannot run fails in its own section, so that the reports say why it has no
-    // output; standard error repeats it only when no text report shows it.
+    // output, and on standard error, which shows every error whatever --quiet says (a report
+    // redirected to a file would hide it).
     auto fail_command = [&](int line, int column, const std::string& problem) {
       clear_progress();
-      if (!textShown) std::cerr << fmt::format("validatedata: {}:{}:{}: {}\n", syntaxName, line, column, problem);
+      std::cerr << fmt::format("validatedata: {}:{}:{}: {}\n", syntaxName, line, column, problem);
       BpError(BpString(fmt::format("line {}, column {}: {}", line, column, problem), /*localizable=*/false),
               /*show=*/1, /*level=*/3);
+      host::output::SetCommandFailed(true);
       commandFailed = true;
     };
     if (!IsValidateCommand(command)) {
       const Token* first = command.fTokens.empty() ? nullptr : &command.fTokens.front();
       fail_command(first ? first->fLine : command.fLine, first ? first->fColumn : 1,
                    fmt::format("unknown command '{}'; this program runs VALIDATEDATA",
-                               first ? first->fText : std::string()));
+                               host::Printable(first ? first->fText : std::string())));
       continue;
     }
     if (auto run_on = host::syntax::FindRunOnCommand(command, "VALIDATEDATA")) {
@@ -228,8 +288,15 @@ int RunValidation(const RunOptions& options) {
     host::syntax::SetCurrentCommand(command, syntaxName);
     if (defaultCheck) host::rules::NoteDefaultCheck();
     ruleOutcomes.PrepareAndReport(*dataset);  // outcome variables the rules name, before the command reads them
-    module.Validate()(0);
-    if (host::output::CountMessages(3) > errorsBefore) commandFailed = true;
+    // The command's section, its summary and the exit status all follow what VALIDATE returns;
+    // a stopped command did not finish either.
+    const int32_t result = module.Validate()(0);
+    host::output::SetCommandFailed(result != kValidateOk);
+    if (result == kValidateFailed) {
+      clear_progress();
+      ReportFailedCommand(syntaxName, command);
+      commandFailed = true;
+    }
   }
   host::SetActiveDataset(nullptr);
   const bool stopped = StopRequested();
@@ -250,14 +317,25 @@ int RunValidation(const RunOptions& options) {
               << (options.fSaveDir.empty() ? "" : ", and no dataset was saved") << "\n";
     return kExitCommandFailed;
   }
+  // A dataset that a failed command may have left half done is not worth keeping.
+  if (commandFailed) {
+    if (!options.fSaveDir.empty()) std::cerr << "validatedata: a command failed, so no dataset was saved\n";
+    return kExitCommandFailed;
+  }
   if (!options.fSaveDir.empty()) {
-    const Status saved = WriteDataPackage(*dataset, options.fSaveDir);
+    host::io::SaveOptions save;
+    save.fStopRequested = StopRequested;
+    save.fBeforeCommit = HoldSaveForTest;
+    const Status saved = WriteDataPackage(*dataset, options.fSaveDir, save);
+    if (saved.code() == host::StatusCode::kStopped) {
+      std::cerr << "validatedata: stopped; no dataset was saved (" << saved.message() << ")\n";
+      return kExitCommandFailed;
+    }
     if (!saved.ok()) {
       std::cerr << "validatedata: " << saved.message() << "\n";
       return kExitUsage;
     }
   }
-  if (commandFailed) return kExitCommandFailed;
   if (options.fFailOnFindings && host::output::HasFindings()) return kExitFindings;
   return kExitOk;
 }
@@ -270,6 +348,13 @@ int RunRankCommand(const RankRunOptions& options) {
   if (progress) progress->Display().Clear();
   if (!loaded.ok()) return kExitUsage;
   std::unique_ptr<host::Dataset> dataset = std::move(loaded).value();
+  const Status separate = CheckOutputsAreNotInputs(
+      {{options.fRank.fXmlPath, "XML document"}, {options.fJsonPath, "JSON output"}, {options.fHtmlPath, "HTML output"}},
+      dataset->fSourceFiles);
+  if (!separate.ok()) {
+    std::cerr << "validatedata rank: " << separate.message() << "\n";
+    return kExitUsage;
+  }
   host::SetActiveDataset(dataset.get());
   host::output::ResetDocument();
   AddLoadNotes(loadNotes);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "host/data/CommonArea.h"
+#include "host/io/TempFile.h"
 
 namespace app {
 namespace {
@@ -13,6 +14,9 @@ volatile std::sig_atomic_t gInterrupts = 0;
 extern "C" void OnInterrupt(int) {
   gInterrupts = gInterrupts + 1;
   if (gInterrupts > 1) {
+    // Only calls safe in a signal handler: the temporary files of a save or an output being
+    // written go with the process.
+    host::io::RemovePendingTempFiles();
     static const char kMessage[] = "\nvalidatedata: interrupted\n";
     (void)!write(STDERR_FILENO, kMessage, sizeof(kMessage) - 1);
     _exit(130);

@@ -84,6 +84,10 @@ int main(int argc, char** argv) {
   if (*rankCommand) return app::RunRankCommand(rank);
   if (*describeCommand) return app::RunDescribe(describe);
   if (*rulesCommand) return app::RunRulesCommand(rules);
+  if (*text && run.fSyntaxText.find_first_not_of(" \t\r\n") == std::string::npos) {
+    std::cerr << "validatedata: the command text (-e) is empty\n";
+    return app::kExitUsage;
+  }
   if (run.fDataPath.empty()) {
     std::cerr << "validatedata: --data is required (see --help)\n";
     return app::kExitUsage;

@@ -13,6 +13,7 @@ enum class StatusCode {
   kOk,
   kIoError,  // a file could not be read, written, created or renamed
   kInvalid,  // the input is not what it should be (malformed, inconsistent, unsupported)
+  kStopped,  // the user asked the program to stop (Ctrl-C) before the work was done
 };
 
 class [[nodiscard]] Status {
@@ -21,6 +22,7 @@ class [[nodiscard]] Status {
   static Status Ok() { return {}; }
   static Status IoError(std::string message) { return Status(StatusCode::kIoError, std::move(message)); }
   static Status Invalid(std::string message) { return Status(StatusCode::kInvalid, std::move(message)); }
+  static Status Stopped(std::string message) { return Status(StatusCode::kStopped, std::move(message)); }
 
   bool ok() const { return fCode == StatusCode::kOk; }
   StatusCode code() const { return fCode; }

@@ -1,4 +1,7 @@
-// The module's entry point: the host calls VALIDATE once per VALIDATEDATA command.
+// The module's entry point: the host calls VALIDATE once per VALIDATEDATA command and takes the
+// command's outcome from its result (kValidateOk when the command ran to its end).
+#include "validatedata/Validate.h"
+
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -19,8 +22,9 @@ namespace {
 
 bool Stopped() { return pvGetCmnGlobal()->StopRequested(); }
 
-// Steps after a successful parse: the passes over the data and the closing notes.
-void RunPasses(VDTValidSpecs& specs, ProcedureDataSource& dataSource, BpProcedure& procedure, bool varChecks) {
+// Steps after a successful parse: the passes over the data and the closing notes. False when a
+// pass failed or the run could not start.
+bool RunPasses(VDTValidSpecs& specs, ProcedureDataSource& dataSource, BpProcedure& procedure, bool varChecks) {
   if (dataSource.ColumnCount() == 0) {
     UAInpAdaptMsg(dataSource).NoValidCasesForSelect();
   } else {
@@ -46,7 +50,10 @@ void RunPasses(VDTValidSpecs& specs, ProcedureDataSource& dataSource, BpProcedur
     while (!Stopped() && factory->NewSplit()) {
       const bool ok = varChecks ? factory->ScreenSplit() : factory->ReadCases();
       if (Stopped()) break;  // a split cut short writes no tables
-      if (!ok) break;
+      if (!ok) {
+        failed = true;
+        break;
+      }
       if (output != nullptr) {
         output->WriteSplitTables();
         output->WriteSplitNotes();
@@ -57,9 +64,10 @@ void RunPasses(VDTValidSpecs& specs, ProcedureDataSource& dataSource, BpProcedur
     output->ReleaseTables();
     output->AddSavedVariableNotes();
   }
+  return !failed;
 }
 
-void Run() {
+int32_t Run() {
   auto procedure = std::make_unique<BpProcedure>("ValidateData", 10);
   auto tokens = std::make_unique<VORN_TokenSequence>(true);
   auto dataSource = std::make_unique<ProcedureDataSource>();
@@ -68,24 +76,29 @@ void Run() {
 
   const bool parsed = parser->ParseCommand();
   const bool varChecks = specs->GetVarChecks();
+  bool ran = false;
   if (parsed && !Stopped()) {
     specs->PrepareInputSpecs();
     const bool goOn = !varChecks || specs->GetFSSettings() != nullptr;
-    if (goOn && !Stopped()) RunPasses(*specs, *dataSource, *procedure, varChecks);
+    if (goOn && !Stopped()) ran = RunPasses(*specs, *dataSource, *procedure, varChecks);
   }
+  if (Stopped()) return kValidateStopped;
+  return ran ? kValidateOk : kValidateFailed;
 }
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) void VALIDATE(int32_t /*unused*/) {
+extern "C" __attribute__((visibility("default"))) int32_t VALIDATE(int32_t /*unused*/) {
   // The parser switches weighting off for the run; the guard puts it back on every way out,
   // exceptions included.
   const CmnWeightGuard weight(*pvGetCmnGlobal());
+  int32_t result = kValidateFailed;
   try {
-    Run();
+    result = Run();
   } catch (const std::bad_alloc&) {
     VDTIssueError("Not enough memory to run the command...");
   } catch (const std::exception& error) {
     VDTIssueError("The command stopped on an internal error: ^1...", error.what());
   }
+  return result;
 }

@@ -62,6 +62,14 @@ class Dataset {
 
   std::string fName;   // shown in reports (file name of the data)
   std::string fTitle;  // the data package's title, else its name; empty for a bare CSV file
+  // Every file the dataset was read from (descriptor, schema, data): no output may replace one.
+  std::vector<std::string> fSourceFiles;
+  // The data package it came from, as loaded (JSON text; empty for a bare CSV file), the index of
+  // the resource read and, when that resource names a schema file, the schema's JSON text. A
+  // saved package starts from these, so that what this program does not model is kept.
+  std::string fSourceDescriptor;
+  int fSourceResource = -1;
+  std::string fSourceSchema;
   AttributeList fFileAttributes;
   std::vector<int> fSplitVars;  // split-file variables in split order
   std::vector<std::string> fPrimaryKey;  // the data package's primaryKey, names as written

@@ -15,6 +15,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "host/Printable.h"
+
 namespace host::io {
 
 namespace {
@@ -206,7 +208,7 @@ CsvReader::Step CsvReader::ParseRecord() {
         std::size_t stop = p + 1;  // the whole character, when it takes several bytes
         while (stop < end && !IsUtf8Lead(buf[stop])) ++stop;
         fStatus = Status::Invalid(fmt::format("{}: unexpected '{}' after the closing quote of a field",
-                                              Where(PositionAt(p)), std::string_view(buf + p, stop - p)));
+                                              Where(PositionAt(p)), Printable(std::string_view(buf + p, stop - p))));
         return Step::kError;
       }
     } else {

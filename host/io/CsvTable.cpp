@@ -15,6 +15,7 @@
 #include <limits>
 #include <new>
 
+#include "host/Printable.h"
 #include "host/io/CsvValues.h"
 #include "host/io/NameRepair.h"
 #include "host/io/TextEncoding.h"
@@ -34,10 +35,10 @@ constexpr int64_t kMaxCases = std::numeric_limits<int32_t>::max();
 // A cell text as messages quote it: in quotes, long texts shortened.
 std::string Quoted(std::string_view text) {
   constexpr std::size_t kMaxShown = 40;
-  if (text.size() <= kMaxShown) return fmt::format("'{}'", text);
+  if (text.size() <= kMaxShown) return fmt::format("'{}'", Printable(text));
   std::size_t cut = kMaxShown;
   while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // whole characters
-  return fmt::format("'{}...'", text.substr(0, cut));
+  return fmt::format("'{}...'", Printable(text.substr(0, cut)));
 }
 
 // The texts of a string column as they are read.
@@ -358,7 +359,7 @@ Status CheckHeaderNames(const CsvReader& reader, const TableSpec& spec, std::vec
       const std::size_t first = same->second;
       return Status::Invalid(
           fmt::format("{}: duplicate variable name '{}': column {} is '{}' (names are compared without regard to case)",
-                      reader.Where(reader.FieldPosition(i)), name, first + 1, columns[first].fInfo.fName));
+                      reader.Where(reader.FieldPosition(i)), Printable(name), first + 1, Printable(columns[first].fInfo.fName)));
     }
     ColumnSpec column;
     column.fInfo.fName = name;
@@ -384,8 +385,8 @@ Status MatchHeader(const CsvReader& reader, const TableSpec& spec) {
     const std::string& name = spec.fColumns[static_cast<std::size_t>(i)].fInfo.fName;
     if (reader.Field(i) != name) {
       return Status::Invalid(fmt::format("{}: column {} of the header is '{}', but field {} of {} is '{}'",
-                                         reader.Where(reader.FieldPosition(i)), i + 1, reader.Field(i), i + 1,
-                                         spec.fSchema, name));
+                                         reader.Where(reader.FieldPosition(i)), i + 1, Printable(reader.Field(i)), i + 1,
+                                         spec.fSchema, Printable(name)));
     }
   }
   return Status::Ok();
@@ -431,7 +432,7 @@ Status ReadRows(CsvReader& reader, const std::vector<ColumnSpec>& columns, std::
                 ? std::string()
                 : fmt::format(" at byte offset {}", reader.FieldByteOffset(c, builder.BadByte()));
         return Status::Invalid(fmt::format("{}: field '{}'{}: {}", reader.Where(reader.FieldPosition(c)),
-                                           columns[static_cast<std::size_t>(c)].fInfo.fName, offset, error));
+                                           Printable(columns[static_cast<std::size_t>(c)].fInfo.fName), offset, error));
       }
     }
     ++rows;

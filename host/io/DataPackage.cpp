@@ -17,6 +17,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "host/Printable.h"
 #include "host/io/CsvDialect.h"
 #include "host/io/CsvTable.h"
 #include "host/io/DataPackageSchema.h"
@@ -110,12 +111,12 @@ Result<json> ParseJsonFile(const std::string& path) {
 // A path inside a package: relative, without "..", not a URL.
 Status CheckLocalPath(const std::string& path, const std::string& where) {
   if (path.find("://") != std::string::npos) {
-    return Status::Invalid(fmt::format("{}: '{}' is a remote location; only local files are read", where, path));
+    return Status::Invalid(fmt::format("{}: '{}' is a remote location; only local files are read", where, Printable(path)));
   }
   const fs::path p(path);
   const bool escapes = std::any_of(p.begin(), p.end(), [](const fs::path& part) { return part == ".."; });
   if (path.empty() || p.is_absolute() || escapes) {
-    return Status::Invalid(fmt::format("{}: '{}' must be a path relative to the package, inside it", where, path));
+    return Status::Invalid(fmt::format("{}: '{}' must be a path relative to the package, inside it", where, Printable(path)));
   }
   return Status::Ok();
 }
@@ -211,8 +212,8 @@ Status CheckGrouped(const host::Dataset& data, const TableSpec& table) {
     std::string names;
     std::string values;
     for (int index : data.fSplitVars) {
-      names += fmt::format("{}'{}'", names.empty() ? "" : ", ", data.At(index).fInfo.fName);
-      values += fmt::format("{}'{}'", values.empty() ? "" : ", ", ValueText(data, index, row));
+      names += fmt::format("{}'{}'", names.empty() ? "" : ", ", Printable(data.At(index).fInfo.fName));
+      values += fmt::format("{}'{}'", values.empty() ? "" : ", ", Printable(ValueText(data, index, row)));
     }
     const bool several = data.fSplitVars.size() > 1;
     auto position = LocateCell(table, row, data.fSplitVars.front());
@@ -231,7 +232,7 @@ Status ApplySplitAndWeight(host::Dataset& data, const TableSpec& table, const st
   data.fSplitVars.clear();
   for (const std::string& name : split_by) {
     const int index = data.Find(name);
-    if (index < 0) return Status::Invalid(fmt::format("{}: no variable named '{}'", split_source, name));
+    if (index < 0) return Status::Invalid(fmt::format("{}: no variable named '{}'", split_source, Printable(name)));
     if (std::find(data.fSplitVars.begin(), data.fSplitVars.end(), index) == data.fSplitVars.end()) {
       data.fSplitVars.push_back(index);
     }
@@ -239,10 +240,10 @@ Status ApplySplitAndWeight(host::Dataset& data, const TableSpec& table, const st
   data.fWeightVar = -1;
   if (!weight_by.empty()) {
     const int index = data.Find(weight_by);
-    if (index < 0) return Status::Invalid(fmt::format("{}: no variable named '{}'", weight_source, weight_by));
+    if (index < 0) return Status::Invalid(fmt::format("{}: no variable named '{}'", weight_source, Printable(weight_by)));
     if (data.At(index).fInfo.fWidth != 0) {
       return Status::Invalid(fmt::format("{}: '{}' is a string variable; a weight must be numeric", weight_source,
-                                         data.At(index).fInfo.fName));
+                                         Printable(data.At(index).fInfo.fName)));
     }
     data.fWeightVar = index;
   }
@@ -440,6 +441,7 @@ Result<std::unique_ptr<host::Dataset>> LoadCsv(const std::string& csvPath, const
   if (!dataset.ok()) return dataset.status();
   VD_RETURN_IF_ERROR(
       ApplySplitAndWeight(**dataset, table, options.fSplitBy, "--split-by", options.fWeightBy, "--weight"));
+  (*dataset)->fSourceFiles = {csvPath};
   return dataset;
 }
 
@@ -463,18 +465,20 @@ Result<std::unique_ptr<host::Dataset>> ReadDataPackage(const std::string& descri
     return Status::Invalid(fmt::format("{}: a data package needs a 'resources' list", descriptorPath));
   }
   const json* resource = nullptr;
+  int resource_index = 0;
   for (const json& candidate : package["resources"]) {
     if (IsTabular(candidate)) {
       resource = &candidate;
       break;
     }
+    ++resource_index;
   }
   if (resource == nullptr) {
     return Status::Invalid(
         fmt::format("{}: the package has no tabular resource (a CSV file with a schema)", descriptorPath));
   }
   const std::string name = TextOf(*resource, "name");
-  const std::string where = fmt::format("{}: resource '{}'", descriptorPath, name.empty() ? "(unnamed)" : name);
+  const std::string where = fmt::format("{}: resource '{}'", descriptorPath, name.empty() ? "(unnamed)" : Printable(name));
   const fs::path base = fs::path(descriptorPath).parent_path();
 
   auto relative = ResourcePath(*resource, where);
@@ -539,6 +543,12 @@ Result<std::unique_ptr<host::Dataset>> ReadDataPackage(const std::string& descri
   VD_RETURN_IF_ERROR(AddConstraintRules(*schema, table.fSchema, **dataset));
   VD_RETURN_IF_ERROR(ReadPrimaryKey(*schema, table.fSchema, **dataset));
   VD_RETURN_IF_ERROR(ApplySplitAndWeight(**dataset, table, split_by, split_source, weight_by, weight_source));
+  host::Dataset& loaded = **dataset;
+  loaded.fSourceFiles = {descriptorPath, table.fPath};
+  if (table.fSchema != descriptorPath) loaded.fSourceFiles.push_back(table.fSchema);
+  loaded.fSourceDescriptor = package.dump();
+  loaded.fSourceResource = resource_index;
+  if (!schema_file.is_null()) loaded.fSourceSchema = schema_file.dump();
   return dataset;
 }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "host/Printable.h"
 #include "host/io/CsvValues.h"
 #include "host/data/VornVarName.h"
 
@@ -132,7 +133,8 @@ class FieldReader {
       }
     }
     return Error(
-        fmt::format("unknown type '{}' (expected string, number, integer, boolean, date, datetime or time)", type));
+        fmt::format("unknown type '{}' (expected string, number, integer, boolean, date, datetime or time)",
+                    Printable(type)));
   }
 
   Status ReadBooleanValues() {
@@ -169,7 +171,7 @@ class FieldReader {
         fColumn.fKind == CellKind::kDate || fColumn.fKind == CellKind::kDateTime || fColumn.fKind == CellKind::kTime;
     if (timed && !format.empty() && format != "default" && format != "any") {
       return Error(fmt::format(
-          "format '{}' is not supported: dates and times are read in ISO 8601 form (format 'default')", format));
+          "format '{}' is not supported: dates and times are read in ISO 8601 form (format 'default')", Printable(format)));
     }
     if (IsString() || timed || fColumn.fKind == CellKind::kBoolean) return Status::Ok();
     host::FormatSpec& print = fColumn.fInfo.fPrint;
@@ -265,7 +267,7 @@ class FieldReader {
       }
       double value = 0;
       if (!ParseAs(fColumn, text, value)) {
-        return Error(fmt::format("category value '{}' is not a valid {} value", text, TypeName()));
+        return Error(fmt::format("category value '{}' is not a valid {} value", Printable(text), TypeName()));
       }
       if (label != nullptr) info.fNumLabels.emplace_back(value, *label);
     }
@@ -292,7 +294,7 @@ class FieldReader {
       if (IsString()) return Error("a string field cannot be 'scale' (its values are texts: nominal or ordinal)");
       info.fMeasure = host::kScale;
     } else {
-      return Error(fmt::format("unknown measure '{}' (expected nominal, ordinal or scale)", measure));
+      return Error(fmt::format("unknown measure '{}' (expected nominal, ordinal or scale)", Printable(measure)));
     }
     return Status::Ok();
   }
@@ -325,12 +327,12 @@ Result<std::vector<ColumnSpec>> ColumnsFromSchema(const json& schema, const std:
     }
     ColumnSpec column;
     column.fInfo.fName = field["name"].get<std::string>();
-    const std::string where = fmt::format("{}: field '{}'", source, column.fInfo.fName);
+    const std::string where = fmt::format("{}: field '{}'", source, Printable(column.fInfo.fName));
     const auto [same, added] = index_by_upper_name.emplace(UpperAscii(column.fInfo.fName), columns.size());
     if (!added) {
       return Status::Invalid(fmt::format(
           "{}: duplicate variable name: field {} is '{}' (names are compared without regard to case)", where,
-          same->second + 1, columns[same->second].fInfo.fName));
+          same->second + 1, Printable(columns[same->second].fInfo.fName)));
     }
     VD_RETURN_IF_ERROR(FieldReader(field, where, column).Read(schema_missing));
     columns.push_back(std::move(column));
@@ -345,14 +347,14 @@ Result<host::AttributeList> AttributesFromJson(const json& attributes, const std
     host::AttributeArray elements;
     const bool single = value.is_string();
     if (!single && !value.is_array()) {
-      return Status::Invalid(fmt::format("{}: attribute '{}' must be a list of texts", where, name));
+      return Status::Invalid(fmt::format("{}: attribute '{}' must be a list of texts", where, Printable(name)));
     }
     for (const json& element : single ? json::array({value}) : value) {
       std::string text;
       if (element.is_null()) {
         text.clear();  // an empty element
       } else if (!ScalarText(element, text)) {
-        return Status::Invalid(fmt::format("{}: attribute '{}' must be a list of texts", where, name));
+        return Status::Invalid(fmt::format("{}: attribute '{}' must be a list of texts", where, Printable(name)));
       }
       elements.push_back(std::move(text));
     }

@@ -2,6 +2,7 @@
 // run leaves every file either as it was or complete.
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,10 +13,13 @@
 #include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 
 #include "host/io/CsvValues.h"
 #include "host/io/CsvWriter.h"
 #include "host/io/DataPackage.h"
+#include "host/io/FileIdentity.h"
+#include "host/io/TempFile.h"
 #include "host/data/CivilTime.h"
 #include "host/data/MCMissing.h"
 
@@ -27,66 +31,6 @@ namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 
 constexpr double kMaxExactInteger = 9007199254740992.0;  // 2^53
-
-// A file written under a temporary name in its final directory and renamed into place by
-// Commit(); removed when it is never committed.
-class TempFile {
- public:
-  TempFile(const fs::path& dir, std::string name) : fFinal((dir / name).string()) {
-    std::string pattern = (dir / ("." + name + ".tmp-XXXXXX")).string();
-    const int fd = ::mkstemp(pattern.data());
-    if (fd < 0) {
-      fStatus = Status::IoError(fmt::format("{}: cannot create a temporary file: {}", fFinal, std::strerror(errno)));
-      return;
-    }
-    fTemp = pattern;
-    // mkstemp makes the file private; the saved files get the permissions of any new file.
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
-    fpFile = ::fdopen(fd, "wb");
-    if (fpFile == nullptr) {
-      ::close(fd);
-      fStatus = Status::IoError(fmt::format("{}: cannot write: {}", fFinal, std::strerror(errno)));
-    }
-  }
-  ~TempFile() {
-    if (fpFile != nullptr) std::fclose(fpFile);
-    if (!fCommitted && !fTemp.empty()) ::unlink(fTemp.c_str());
-  }
-  TempFile(const TempFile&) = delete;
-  TempFile& operator=(const TempFile&) = delete;
-
-  const Status& status() const { return fStatus; }
-  std::FILE* File() { return fpFile; }
-  const std::string& FinalPath() const { return fFinal; }
-
-  // Makes the contents durable, then gives the file its final name.
-  Status Close() {
-    const bool flushed = std::fflush(fpFile) == 0 && ::fsync(::fileno(fpFile)) == 0;
-    const int saved_errno = errno;
-    const bool closed = std::fclose(fpFile) == 0;
-    fpFile = nullptr;
-    if (!flushed || !closed) {
-      return Status::IoError(fmt::format("{}: cannot write: {}", fFinal, std::strerror(flushed ? errno : saved_errno)));
-    }
-    return Status::Ok();
-  }
-  Status Commit() {
-    if (std::rename(fTemp.c_str(), fFinal.c_str()) != 0) {
-      return Status::IoError(fmt::format("{}: cannot rename {} into place: {}", fFinal, fTemp, std::strerror(errno)));
-    }
-    fCommitted = true;
-    return Status::Ok();
-  }
-
- private:
-  std::string fFinal;
-  std::string fTemp;
-  std::FILE* fpFile = nullptr;
-  Status fStatus;
-  bool fCommitted = false;
-};
 
 enum class CellType { kNumber, kInteger, kDate, kDateTime, kTime, kString };
 
@@ -208,12 +152,21 @@ std::string ResourceName(const std::string& file_name) {
   return name.empty() ? "data" : name;
 }
 
-Status WriteCsv(const host::Dataset& dataset, const std::vector<CellType>& types, TempFile& file) {
+// How many cases are written between two looks at the stop request.
+constexpr int32_t kStopCheckCases = 65536;
+
+Status Stopped(const std::string& dir) {
+  return Status::Stopped(fmt::format("{}: the save was stopped; the folder is as it was", dir));
+}
+
+Status WriteCsv(const host::Dataset& dataset, const std::vector<CellType>& types, TempFile& file,
+                const SaveOptions& options, const std::string& dir) {
   CsvWriter writer(file.File(), file.FinalPath());
   const int columns = dataset.ColumnCount();
   for (int c = 0; c < columns; ++c) writer.Field(dataset.At(c).fInfo.fName, c == 0);
   VD_RETURN_IF_ERROR(writer.EndRecord());
   for (int32_t row = 0; row < dataset.CaseCount(); ++row) {
+    if (row % kStopCheckCases == 0 && options.fStopRequested && options.fStopRequested()) return Stopped(dir);
     const auto r = static_cast<std::size_t>(row);
     for (int c = 0; c < columns; ++c) {
       const host::Column& column = dataset.At(c);
@@ -271,36 +224,161 @@ json DescriptorJson(const host::Dataset& dataset, const std::vector<CellType>& t
   return package;
 }
 
+// Properties of a field that the loader reads and the writer writes afresh; every other property
+// of the loaded field (description, constraints, unknown ones) is carried over.
+constexpr const char* kWrittenFieldKeys[] = {"name",      "type",     "format",      "title",
+                                             "measure",   "width",    "decimals",    "categories",
+                                             "categoriesOrdered", "missingValues", "attributes",
+                                             "trueValues", "falseValues"};
+// Properties of the resource that describe the file as it was read (its place, dialect, size and
+// checksum) or that the writer writes afresh.
+constexpr const char* kWrittenResourceKeys[] = {"path",     "data",   "dialect",  "bytes",   "hash",
+                                                "encoding", "format", "mediatype", "compression",
+                                                "schema",   "attributes", "splitBy", "weightBy"};
+
+json MergedField(json loaded, const json& written) {
+  for (const char* key : kWrittenFieldKeys) loaded.erase(key);
+  json constraints = loaded.contains("constraints") && loaded["constraints"].is_object() ? loaded["constraints"]
+                                                                                          : json::object();
+  constraints.erase("maxLength");
+  for (const auto& [key, value] : written.items()) loaded[key] = value;
+  if (written.contains("constraints")) constraints.update(written["constraints"]);
+  if (constraints.empty()) {
+    loaded.erase("constraints");
+  } else {
+    loaded["constraints"] = constraints;
+  }
+  return loaded;
+}
+
+json MergedSchema(json loaded, const json& written) {
+  if (!loaded.is_object()) return written;
+  std::unordered_map<std::string, const json*> loaded_fields;
+  if (loaded.contains("fields") && loaded["fields"].is_array()) {
+    for (const json& field : loaded["fields"]) {
+      if (field.is_object() && field.contains("name") && field["name"].is_string()) {
+        loaded_fields.emplace(field["name"].get<std::string>(), &field);
+      }
+    }
+  }
+  json fields = json::array();
+  for (const json& field : written["fields"]) {
+    const auto found = loaded_fields.find(field["name"].get<std::string>());
+    fields.push_back(found == loaded_fields.end() ? field : MergedField(*found->second, field));
+  }
+  loaded["fields"] = std::move(fields);
+  loaded["missingValues"] = written["missingValues"];
+  return loaded;
+}
+
+// The package as loaded, with the resource that was read replaced by what is written now: the
+// package's title, licenses, other resources and unknown properties are kept, and so are the
+// properties of the resource and its fields that this program does not model.
+json MergedDescriptor(const host::Dataset& dataset, json written) {
+  if (dataset.fSourceDescriptor.empty()) return written;
+  json package = json::parse(dataset.fSourceDescriptor, nullptr, /*allow_exceptions=*/false);
+  const auto index = static_cast<std::size_t>(dataset.fSourceResource);
+  if (!package.is_object() || !package.contains("resources") || !package["resources"].is_array() ||
+      dataset.fSourceResource < 0 || index >= package["resources"].size() ||
+      !package["resources"][index].is_object()) {
+    return written;
+  }
+  json& resource = package["resources"][index];
+  const json& written_resource = written["resources"][0];
+  json loaded_schema = resource.contains("schema") ? resource["schema"] : json();
+  if (!dataset.fSourceSchema.empty()) {
+    loaded_schema = json::parse(dataset.fSourceSchema, nullptr, /*allow_exceptions=*/false);
+  }
+  for (const char* key : kWrittenResourceKeys) resource.erase(key);
+  for (const auto& [key, value] : written_resource.items()) {
+    if (key == "name" && resource.contains("name")) continue;
+    resource[key] = key == "schema" ? MergedSchema(loaded_schema, value) : value;
+  }
+  if (!package.contains("name")) package["name"] = written["name"];
+  return package;
+}
+
+// Holds an exclusive lock on the target folder, so that two runs saving into it take turns and
+// the folder never ends with the data of one and the description of the other. The lock goes
+// with the process, however it ends.
+class FolderLock {
+ public:
+  ~FolderLock() {
+    if (fFd >= 0) ::close(fFd);
+  }
+  Status Take(const std::string& dir, const SaveOptions& options) {
+    fFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fFd < 0) return Status::IoError(fmt::format("{}: cannot open the folder: {}", dir, std::strerror(errno)));
+    while (::flock(fFd, LOCK_EX) != 0) {
+      // Interrupted while another run holds the lock: Ctrl-C stops the wait.
+      if (errno != EINTR) return Status::IoError(fmt::format("{}: cannot lock the folder: {}", dir, std::strerror(errno)));
+      if (options.fStopRequested && options.fStopRequested()) return Stopped(dir);
+    }
+    return Status::Ok();
+  }
+
+ private:
+  int fFd = -1;
+};
+
+Status WritePackageInto(const host::Dataset& dataset, const std::string& dir, const SaveOptions& options);
+
 }  // namespace
 
-Status WriteDataPackage(const host::Dataset& dataset, const std::string& dir) {
+std::vector<std::string> SavedFilePaths(const host::Dataset& dataset, const std::string& dir) {
+  return {(fs::path(dir) / DataFileName(dataset)).string(), (fs::path(dir) / "datapackage.json").string()};
+}
+
+Status WriteDataPackage(const host::Dataset& dataset, const std::string& dir, const SaveOptions& options) {
+  std::error_code error;
+  const bool existed = fs::exists(dir, error);
+  const Status status = WritePackageInto(dataset, dir, options);
+  // A save that did not happen leaves no trace, not even the folder it made (when still empty).
+  if (!status.ok() && !existed) ::rmdir(dir.c_str());
+  return status;
+}
+
+namespace {
+
+Status WritePackageInto(const host::Dataset& dataset, const std::string& dir, const SaveOptions& options) {
+  // 1. The folder, and no file of the package about to replace a file the dataset came from.
   std::error_code error;
   fs::create_directories(dir, error);
   if (error) return Status::IoError(fmt::format("{}: cannot create the directory: {}", dir, error.message()));
+  const std::vector<std::string> targets = SavedFilePaths(dataset, dir);
+  for (const std::string& target : targets) {
+    VD_RETURN_IF_ERROR(CheckNotAnInput(target, "saved data package", dataset.fSourceFiles));
+  }
+  FolderLock lock;
+  VD_RETURN_IF_ERROR(lock.Take(dir, options));
 
+  // 2. Both files under temporary names.
   std::vector<CellType> types;
   for (int c = 0; c < dataset.ColumnCount(); ++c) types.push_back(TypeOf(dataset.At(c)));
   const std::string file_name = DataFileName(dataset);
-
-  TempFile csv(dir, file_name);
+  TempFile csv(targets[0]);
   VD_RETURN_IF_ERROR(csv.status());
-  VD_RETURN_IF_ERROR(WriteCsv(dataset, types, csv));
+  VD_RETURN_IF_ERROR(WriteCsv(dataset, types, csv, options, dir));
   VD_RETURN_IF_ERROR(csv.Close());
 
-  TempFile descriptor(dir, "datapackage.json");
+  TempFile descriptor(targets[1]);
   VD_RETURN_IF_ERROR(descriptor.status());
   // Loading refuses text that is not UTF-8; should some still arrive, it is replaced, not thrown.
-  const std::string text =
-      DescriptorJson(dataset, types, file_name).dump(2, ' ', /*ensure_ascii=*/false, json::error_handler_t::replace) +
-      "\n";
-  if (std::fwrite(text.data(), 1, text.size(), descriptor.File()) != text.size()) {
-    return Status::IoError(fmt::format("{}: cannot write: {}", descriptor.FinalPath(), std::strerror(errno)));
-  }
+  const json package = MergedDescriptor(dataset, DescriptorJson(dataset, types, file_name));
+  VD_RETURN_IF_ERROR(
+      descriptor.Write(package.dump(2, ' ', /*ensure_ascii=*/false, json::error_handler_t::replace) + "\n"));
   VD_RETURN_IF_ERROR(descriptor.Close());
 
-  // Both files are complete before either is renamed: the data first, then its description.
+  // 3. A stop asked for until now leaves the folder as it was.
+  if (options.fBeforeCommit) options.fBeforeCommit();
+  if (options.fStopRequested && options.fStopRequested()) return Stopped(dir);
+
+  // 4. Both into place, the data first, then its description, with no interrupt in between.
+  InterruptsHeld held;
   VD_RETURN_IF_ERROR(csv.Commit());
   return descriptor.Commit();
 }
+
+}  // namespace
 
 }  // namespace host::io

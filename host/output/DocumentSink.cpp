@@ -56,7 +56,11 @@ SummaryView MakeSummaryView(const Section& section) {
     found = found || check.fFindings > 0;
     summary.fChecks.push_back(std::move(view));
   }
-  const bool failed = !section.fHasProcedure || HasErrors(section.fRoot);
+  // The command's own outcome where its runner recorded it, so that the summary and the exit
+  // status agree (a command can fail on a warning); else an error message. A section that ran no
+  // command, such as the loading notes', has not failed.
+  const bool failed = section.fOutcome == Section::Outcome::kUnknown ? HasErrors(section.fRoot)
+                                                                     : section.fOutcome == Section::Outcome::kFailed;
   summary.fStatus = failed ? "failed" : found ? "findings" : "passed";
   return summary;
 }

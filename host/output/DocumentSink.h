@@ -20,7 +20,7 @@ struct SummaryView {
     long long fCases = -1;  // -1: not counted
     std::string fStatus;    // "passed" or "findings"
   };
-  std::string fStatus;  // "passed", "findings" or "failed" (an error, or the command never ran)
+  std::string fStatus;  // "passed", "findings" or "failed" (the command did not run to its end)
   std::vector<Check> fChecks;
 };
 

@@ -1,5 +1,6 @@
 #include "host/output/OutputApi.h"
 
+#include "host/output/CellTextRender.h"
 #include "host/output/Document.h"
 
 namespace host::output {
@@ -11,6 +12,13 @@ int CountIn(const Item& item, int level) {
   if (item.fKind == ItemKind::kMessage && item.fpMessage && item.fpMessage->fLevel == level) ++count;
   for (const auto& child : item.fChildren) count += CountIn(*child, level);
   return count;
+}
+
+void CollectMessages(const Item& item, int minLevel, std::vector<std::pair<int, std::string>>& messages) {
+  if (item.fKind == ItemKind::kMessage && item.fpMessage && item.fpMessage->fLevel >= minLevel) {
+    messages.emplace_back(item.fpMessage->fLevel, RenderCellText(item.fpMessage->fText));
+  }
+  for (const auto& child : item.fChildren) CollectMessages(*child, minLevel, messages);
 }
 
 }  // namespace
@@ -41,6 +49,11 @@ std::string SavedVariablesHeading(const std::string& saveDir) {
   return "Variables added to the dataset saved in " + saveDir;
 }
 
+void SetCommandFailed(bool failed) {
+  Section& section = ActiveDocument().CurrentSection();
+  section.fOutcome = failed ? Section::Outcome::kFailed : Section::Outcome::kCompleted;
+}
+
 bool HasFindings() {
   for (const auto& section : ActiveDocument().fSections) {
     for (const SummaryCheck& check : section->fSummary) {
@@ -54,6 +67,13 @@ int CountMessages(int level) {
   int count = 0;
   for (const auto& section : ActiveDocument().fSections) count += CountIn(section->fRoot, level);
   return count;
+}
+
+std::vector<std::pair<int, std::string>> LastSectionMessages(int minLevel) {
+  std::vector<std::pair<int, std::string>> messages;
+  const Document& document = ActiveDocument();
+  if (!document.fSections.empty()) CollectMessages(document.fSections.back()->fRoot, minLevel, messages);
+  return messages;
 }
 
 }  // namespace host::output

@@ -42,11 +42,19 @@ struct HtmlOptions {
 // One self-contained page: inline style, no scripts, nothing fetched from elsewhere.
 void RenderHtml(std::ostream& out, const HtmlOptions& options);
 
+// Records whether the command of the last section failed (or was stopped) rather than ran to its
+// end, as the program that ran it knows; the section's summary status follows it.
+void SetCommandFailed(bool failed);
+
 // Whether a check of any command's summary found a problem (the JSON `summary` status
 // "findings" or a failed command's findings).
 bool HasFindings();
 
 // Number of messages of this level (3 error, 2 warning, 1 note) in the document.
 int CountMessages(int level);
+
+// The messages of the last command section at `minLevel` or above, in output order, as (level,
+// text as the reports show it).
+std::vector<std::pair<int, std::string>> LastSectionMessages(int minLevel);
 
 }  // namespace host::output

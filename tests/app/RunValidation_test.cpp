@@ -102,4 +102,45 @@ TEST_F(RunValidationTest, StopInTheSecondSplitGroupKeepsTheFirstAndSavesNothing)
   EXPECT_FALSE(std::filesystem::exists(fDir.Path("saved")));
 }
 
+// The exit status comes from each command's outcome, the reason always reaches standard error
+// (--quiet or not), and a run that did not succeed saves nothing.
+TEST(RunValidationExit, StatusMessageAndSaveFollowTheCommandsOutcome) {
+  struct Case {
+    const char* fWhy;
+    const char* fSyntax;
+    bool fJsonOntoData;  // --json names the data file
+    int fExit;
+    const char* fSaid;  // on standard error
+    bool fSaved;
+  };
+  const Case cases[] = {
+      {"every command ran", "VALIDATEDATA VARIABLES=x /SAVE EMPTYCASE.", false, app::kExitOk, "", true},
+      {"a warning-level failure", "VALIDATEDATA VARIABLES=x /SAVE EMPTYCASE.\nVALIDATEDATA VARIABLES=x CROSSVARRULES=0.",
+       false, app::kExitCommandFailed, "<command line>:2: warning: Invalid custom rule index 0", false},
+      {"an error-level failure", "VALIDATEDATA VARIABLES=nosuch.", false, app::kExitCommandFailed,
+       "<command line>:1: error: ", false},
+      {"blank command text", " \n ", false, app::kExitUsage, "validatedata: the command text (-e) is empty", false},
+      {"an output onto the data", "VALIDATEDATA VARIABLES=x.", true, app::kExitUsage,
+       "the JSON output would overwrite this input file", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fWhy);
+    TempDir dir;
+    const std::string data = dir.Write("in/data.csv", "id,x\n1,1\n2,\n3,3\n");
+    app::RunOptions options;
+    options.fDataPath = data;
+    options.fSyntaxText = c.fSyntax;
+    options.fJsonPath = c.fJsonOntoData ? data : dir.Path("out.json");
+    options.fSaveDir = dir.Path("saved");
+    options.fQuiet = true;
+    testing::internal::CaptureStderr();
+    const int status = app::RunValidation(options);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, c.fExit) << said;
+    EXPECT_NE(said.find(c.fSaid), std::string::npos) << said;
+    EXPECT_EQ(std::filesystem::exists(dir.Path("saved")), c.fSaved) << said;
+    EXPECT_EQ(dir.Read("in/data.csv"), "id,x\n1,1\n2,\n3,3\n");
+  }
+}
+
 }  // namespace

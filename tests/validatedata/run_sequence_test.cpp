@@ -24,8 +24,7 @@
 #include "host/data/Progress.h"
 #include "host/output/OutputApi.h"
 #include "host/syntax/CommandText.h"
-
-extern "C" void VALIDATE(int32_t);
+#include "validatedata/Validate.h"
 
 namespace {
 
@@ -284,6 +283,43 @@ TEST_F(RunSequenceTest, FailedParseRestoresCommonAreaAndWritesNoTables) {
     EXPECT_EQ(section.Messages("error").size(), 1u) << section.fJson.dump(1);
     // The parse never got as far as switching the weight off.
     EXPECT_TRUE(section.Saying(kWeightIgnored).empty());
+  }
+}
+
+// The program's exit status comes from this result, so a command that fails with a warning-level
+// message only must still say it failed.
+TEST_F(RunSequenceTest, ResultSaysWhetherTheCommandRanToItsEnd) {
+  struct Case {
+    const char* fWhy;
+    const char* fCommand;
+    int fCases;
+    bool fStopped;
+    int32_t fResult;
+  };
+  const Case cases[] = {
+      {"a run that checks everything", "VALIDATEDATA VARIABLES=x c ID=id /SAVE EMPTYCASE.", 8, false, kValidateOk},
+      {"a parse error", "VALIDATEDATA VARIABLES=nosuch.", 8, false, kValidateFailed},
+      {"a rule index below 1: a warning, yet the command fails", "VALIDATEDATA VARIABLES=x CROSSVARRULES=0.", 8,
+       false, kValidateFailed},
+      {"a custom rule the dataset does not hold", "VALIDATEDATA VARIABLES=x CROSSVARRULES=7.", 8, false,
+       kValidateFailed},
+      {"no case to read: the pass cannot start", "VALIDATEDATA VARIABLES=x ID=id.", 0, false, kValidateFailed},
+      {"the stop flag set before the run", "VALIDATEDATA VARIABLES=x.", 8, true, kValidateStopped},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fWhy);
+    NewDataset();
+    MakeStandardData(c.fCases);
+    host::output::ResetDocument();
+    pvGetCmnGlobal()->fStopFlag.store(c.fStopped ? 1 : 0);
+    std::vector<host::syntax::CommandText> commands;
+    host::syntax::SyntaxError error;
+    ASSERT_TRUE(host::syntax::SplitCommands(c.fCommand, "test.vds", commands, error)) << error.fMessage;
+    ASSERT_EQ(commands.size(), 1u);
+    host::output::BeginCommand(commands[0].fText);
+    host::syntax::SetCurrentCommand(commands[0], "test.vds");
+    EXPECT_EQ(VALIDATE(0), c.fResult);
+    pvGetCmnGlobal()->fStopFlag.store(0);
   }
 }
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "host/io/DataPackage.h"
 #include "host/data/MCMissing.h"
@@ -126,6 +129,141 @@ TEST(WriteDataPackage, UnwritableDirectoryLeavesNothing) {
   EXPECT_EQ(status.code(), host::StatusCode::kIoError);
   EXPECT_EQ(status.message().rfind(dir.Path("file/sub") + ": cannot create the directory: ", 0), 0u)
       << status.message();
+}
+
+// Everything the program does not model survives a save of a loaded package: what the loader
+// reads and the writer writes afresh is replaced, nothing else.
+TEST(WriteDataPackage, CarriesOverWhatItDoesNotModel) {
+  const std::string fields = R"([
+      {"name": "id", "type": "integer", "description": "visit number",
+       "constraints": {"required": true, "unique": true}, "x-source": "form A"},
+      {"name": "s", "type": "string", "constraints": {"maxLength": 2, "pattern": "[a-z]+"}},
+      {"name": "d", "type": "date", "format": "default", "rdfType": "http://schema.org/Date"}])";
+  struct Case {
+    const char* fWhy;
+    std::string fSchemaFile;  // empty: the schema is inline
+  };
+  const Case cases[] = {{"inline schema", ""}, {"schema in a file of its own", "schema.json"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fWhy);
+    TempDir dir;
+    const std::string schema = R"({"fields": )" + fields + R"(, "primaryKey": ["id"], "x-note": "kept"})";
+    if (!c.fSchemaFile.empty()) dir.Write("in/" + c.fSchemaFile, schema);
+    dir.Write("in/visits.csv", "id,s,d\n1,ab,2020-01-02\n2,c,\n");
+    dir.Write("in/other.csv", "q\n1\n");
+    dir.Write("in/datapackage.json", R"({"name": "clinic", "title": "Clinic visits", "licenses": [{"name": "CC0-1.0"}],
+        "x-custom": {"a": [1, 2]},
+        "resources": [
+          {"name": "readme", "path": "README.md", "format": "md"},
+          {"name": "visits", "path": "visits.csv", "description": "one row per visit", "bytes": 30,
+           "hash": "md5:0", "dialect": {"delimiter": ","}, "schema": )" +
+                                         (c.fSchemaFile.empty() ? schema : "\"" + c.fSchemaFile + "\"") + R"(},
+          {"name": "other", "path": "other.csv"}]})");
+    auto loaded = host::io::LoadDataset(dir.Path("in"));
+    ASSERT_TRUE(loaded.ok()) << loaded.status().message();
+    ASSERT_TRUE(host::io::WriteDataPackage(**loaded, dir.Path("out")).ok());
+
+    const auto saved = nlohmann::json::parse(dir.Read("out/datapackage.json"));
+    EXPECT_EQ(saved["name"], "clinic");
+    EXPECT_EQ(saved["title"], "Clinic visits");
+    EXPECT_EQ(saved["licenses"], nlohmann::json::parse(R"([{"name": "CC0-1.0"}])"));
+    EXPECT_EQ(saved["x-custom"], nlohmann::json::parse(R"({"a": [1, 2]})"));
+    ASSERT_EQ(saved["resources"].size(), 3u);
+    EXPECT_EQ(saved["resources"][0], nlohmann::json::parse(R"({"name": "readme", "path": "README.md", "format": "md"})"));
+    EXPECT_EQ(saved["resources"][2], nlohmann::json::parse(R"({"name": "other", "path": "other.csv"})"));
+    const auto& resource = saved["resources"][1];
+    EXPECT_EQ(resource["name"], "visits");
+    EXPECT_EQ(resource["path"], "visits.csv");
+    EXPECT_EQ(resource["description"], "one row per visit");
+    // What described the file as it was read is gone: the new file has its own size and dialect.
+    EXPECT_FALSE(resource.contains("bytes"));
+    EXPECT_FALSE(resource.contains("hash"));
+    EXPECT_FALSE(resource.contains("dialect"));
+    const auto& written_schema = resource["schema"];
+    ASSERT_TRUE(written_schema.is_object()) << resource.dump(1);
+    EXPECT_EQ(written_schema["primaryKey"], nlohmann::json::parse(R"(["id"])"));
+    EXPECT_EQ(written_schema["x-note"], "kept");
+    const auto& id = written_schema["fields"][0];
+    EXPECT_EQ(id["description"], "visit number");
+    EXPECT_EQ(id["x-source"], "form A");
+    EXPECT_EQ(id["constraints"], nlohmann::json::parse(R"({"required": true, "unique": true})"));
+    // The writer's maxLength replaces the loaded one; the pattern stays.
+    EXPECT_EQ(written_schema["fields"][1]["constraints"], nlohmann::json::parse(R"({"pattern": "[a-z]+", "maxLength": 2})"));
+    EXPECT_EQ(written_schema["fields"][2]["rdfType"], "http://schema.org/Date");
+    EXPECT_FALSE(written_schema["fields"][2].contains("format"));
+    // And the package still loads as the same data.
+    auto reloaded = host::io::LoadDataset(dir.Path("out"));
+    ASSERT_TRUE(reloaded.ok()) << reloaded.status().message();
+    EXPECT_EQ((*reloaded)->CaseCount(), 2);
+  }
+}
+
+TEST(WriteDataPackage, NeverReplacesAFileTheDatasetCameFrom) {
+  struct Case {
+    const char* fWhy;
+    const char* fLoad;  // under the temporary folder
+    const char* fSave;
+  };
+  const Case cases[] = {
+      {"a package saved into its own folder", "pkg", "pkg"},
+      {"a bare CSV file saved into its folder", "bare/data.csv", "bare"},
+      {"through a symbolic link to the folder", "pkg", "link"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fWhy);
+    TempDir dir;
+    dir.Write("pkg/data.csv", "x\n1\n");
+    dir.Write("pkg/datapackage.json", R"({"resources": [{"path": "data.csv", "schema": {"fields": [{"name": "x"}]}}]})");
+    dir.Write("bare/data.csv", "x\n1\n");
+    std::filesystem::create_directory_symlink(dir.Path("pkg"), dir.Path("link"));
+    auto loaded = host::io::LoadDataset(dir.Path(c.fLoad));
+    ASSERT_TRUE(loaded.ok()) << loaded.status().message();
+    const std::string csv_before = dir.Read("pkg/data.csv");
+    const std::string json_before = dir.Read("pkg/datapackage.json");
+    const host::Status status = host::io::WriteDataPackage(**loaded, dir.Path(c.fSave));
+    EXPECT_EQ(status.code(), host::StatusCode::kInvalid);
+    EXPECT_NE(status.message().find("would overwrite this input file"), std::string::npos) << status.message();
+    EXPECT_EQ(dir.Read("pkg/data.csv"), csv_before);
+    EXPECT_EQ(dir.Read("pkg/datapackage.json"), json_before);
+    EXPECT_EQ(dir.Read("bare/data.csv"), "x\n1\n");
+  }
+}
+
+// A stop asked for at any point before the final renames leaves the folder as it was, with no
+// temporary file in it.
+TEST(WriteDataPackage, StopBeforeTheRenamesLeavesTheFolderAsItWas) {
+  struct Case {
+    const char* fWhy;
+    int fStopAtLook;  // the stop request answers true from this look on
+  };
+  const Case cases[] = {{"while the data are written", 1}, {"just before the renames", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fWhy);
+    TempDir dir;
+    host::Dataset data;
+    data.SetCaseCount(70000);  // two looks while the data are written
+    host::VariableInfo info;
+    info.fName = "v";
+    data.AddVariable(info);
+    dir.Write("out/data.csv", "old\n");
+    dir.Write("out/datapackage.json", "{}\n");
+    int looks = 0;
+    bool before_commit = false;
+    host::io::SaveOptions options;
+    options.fStopRequested = [&] { return ++looks >= c.fStopAtLook; };
+    options.fBeforeCommit = [&] { before_commit = true; };
+    const host::Status status = host::io::WriteDataPackage(data, dir.Path("out"), options);
+    EXPECT_EQ(status.code(), host::StatusCode::kStopped) << status.message();
+    EXPECT_EQ(before_commit, c.fStopAtLook == 3);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path("out"))) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"data.csv", "datapackage.json"}));
+    EXPECT_EQ(dir.Read("out/data.csv"), "old\n");
+    EXPECT_EQ(dir.Read("out/datapackage.json"), "{}\n");
+  }
 }
 
 }  // namespace

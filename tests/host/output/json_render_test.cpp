@@ -126,6 +126,46 @@ TEST_F(JsonRenderTest, SeveralSectionsFormAnArrayAndMessagesKeepKeyAndSplit) {
   EXPECT_EQ(host::output::CountMessages(2), 2);
 }
 
+// A section's summary status: the outcome its runner recorded where there is one (a command can
+// fail on a warning, or pass despite an error message of a split group), else an error message;
+// a section of notes that ran no command is not failed.
+TEST_F(JsonRenderTest, SummaryStatusFollowsTheRecordedOutcome) {
+  enum Recorded { kNone, kCompleted, kFailed };
+  struct Case {
+    const char* fWhy;
+    bool fProcedure;
+    int fLevel;  // of the one message; 0 none
+    bool fFinding;
+    Recorded fRecorded;
+    const char* fStatus;
+  };
+  const Case cases[] = {
+      {"loading notes before any command", false, 1, false, kNone, "passed"},
+      {"a message of error level, nothing recorded", true, 3, false, kNone, "failed"},
+      {"failed on a warning only", true, 2, false, kFailed, "failed"},
+      {"failed with findings so far", true, 0, true, kFailed, "failed"},
+      {"ran to its end despite an error message", true, 3, true, kCompleted, "findings"},
+      {"ran to its end", true, 2, false, kCompleted, "passed"},
+      {"a command that is not run, recorded failed", false, 3, false, kFailed, "failed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fWhy);
+    host::output::ResetDocument();
+    if (c.fProcedure) {
+      host::output::BeginCommand("VALIDATEDATA VARIABLES=a.");
+      BpProcedure procedure("ValidateData", 10);
+      if (c.fLevel > 0) BpError(Plain("a message"), 2, c.fLevel);
+      procedure.AddSummaryFindings("pctMissing", Plain("Cases Missing"), "variables", c.fFinding ? 1 : 0);
+    } else {
+      if (c.fRecorded != kNone) host::output::BeginCommand("FREQUENCIES a.");
+      BpError(Plain("a message"), 1, c.fLevel);
+    }
+    if (c.fRecorded != kNone) host::output::SetCommandFailed(c.fRecorded == kFailed);
+    const Json document = Rendered();  // one section is an object of its own
+    EXPECT_EQ(document["summary"]["status"], c.fStatus) << document.dump(2);
+  }
+}
+
 TEST_F(JsonRenderTest, EmptyDocumentIsAnEmptyArray) { EXPECT_EQ(Rendered(), Json::array()); }
 
 TEST_F(JsonRenderTest, TextThatIsNotUtf8IsReplacedNotFatal) {

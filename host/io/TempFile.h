@@ -1,0 +1,61 @@
+#pragma once
+// Files written under a temporary name beside their final one and renamed into place, so that a
+// failed or interrupted run leaves every file either as it was or complete.
+#include <csignal>
+#include <cstdio>
+#include <string>
+
+#include "host/Status.h"
+
+namespace host::io {
+
+// A temporary file in the final file's folder, renamed to its final name by Commit() and removed
+// when it is never committed. While it exists its name is also held where a signal handler can
+// reach it: RemovePendingTempFiles() removes it should the process be ended by a signal.
+class TempFile {
+ public:
+  explicit TempFile(std::string finalPath);
+  ~TempFile();
+  TempFile(const TempFile&) = delete;
+  TempFile& operator=(const TempFile&) = delete;
+
+  const Status& status() const { return fStatus; }
+  std::FILE* File() { return fpFile; }
+  const std::string& FinalPath() const { return fFinal; }
+  const std::string& TempPath() const { return fTemp; }
+
+  Status Write(const std::string& bytes);
+  // Makes the contents durable and closes the file; any write error shows here at the latest.
+  Status Close();
+  // Gives the closed file its final name.
+  Status Commit();
+
+ private:
+  std::string fFinal;
+  std::string fTemp;
+  std::FILE* fpFile = nullptr;
+  Status fStatus;
+  int fSlot = -1;  // in the table of pending temporary files
+  bool fCommitted = false;
+};
+
+// Removes every temporary file not yet committed. Safe to call from a signal handler (it only
+// reads a fixed table and calls unlink), which is its purpose: a handler that ends the process
+// calls it first, so an interrupt leaves no temporary file behind.
+void RemovePendingTempFiles() noexcept;
+
+// Holds SIGINT and SIGTERM back for its lifetime (they arrive when it ends), so that no handler
+// ends the process between steps that belong together, such as creating a temporary file and
+// recording its name, or the renames that put a saved package in place.
+class InterruptsHeld {
+ public:
+  InterruptsHeld();
+  ~InterruptsHeld();
+  InterruptsHeld(const InterruptsHeld&) = delete;
+  InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+
+ private:
+  sigset_t fSaved;
+};
+
+}  // namespace host::io

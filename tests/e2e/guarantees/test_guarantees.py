@@ -1,0 +1,284 @@
+#!/usr/bin/env python3
+"""What the program promises about its inputs, its outputs and its exit status (docs/guarantees.md),
+checked on the real program: no output replaces an input, every failed write is exit 2 with a
+message, errors reach standard error under --quiet, the exit status follows each command's
+outcome, a failed command or an interrupt saves nothing and leaves no temporary file, and two runs
+saving into one folder take turns.
+
+Usage: test_guarantees.py PROGRAM   (runs every test; unittest options may follow)
+"""
+import json
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+PROGRAM = None
+CHECKS = "VALIDATEDATA VARIABLES=x y ID=id /VARCHECKS STATUS=OFF /CASECHECKS REPORTEMPTY=YES /SAVE EMPTYCASE."
+
+PACKAGE = {
+    "name": "visits",
+    "title": "Clinic visits",
+    "licenses": [{"name": "CC0-1.0"}],
+    "x-owner": {"team": "data"},
+    "resources": [
+        {
+            "name": "visits",
+            "path": "visits.csv",
+            "description": "one row per visit",
+            "schema": {
+                "fields": [
+                    {"name": "id", "type": "integer", "constraints": {"required": True}},
+                    {"name": "x", "type": "number", "description": "systolic"},
+                    {"name": "y", "type": "number"},
+                ],
+                "primaryKey": ["id"],
+            },
+        },
+        {"name": "notes", "path": "notes.txt"},
+    ],
+}
+CSV = "id,x,y\n1,1,2\n2,,\n3,3,4\n"
+
+
+def run(args, **kwargs):
+    return subprocess.run([PROGRAM] + args, capture_output=True, text=True, timeout=120, **kwargs)
+
+
+def files_of(folder):
+    """Every file under `folder` with its bytes."""
+    folder = Path(folder)
+    return {str(p.relative_to(folder)): p.read_bytes() for p in sorted(folder.rglob("*")) if p.is_file()}
+
+
+class Case(unittest.TestCase):
+    def setUp(self):
+        self.tmp = Path(tempfile.mkdtemp(prefix="vdguard-"))
+        self.pkg = self.tmp / "pkg"
+        self.pkg.mkdir()
+        (self.pkg / "datapackage.json").write_text(json.dumps(PACKAGE, indent=2))
+        (self.pkg / "visits.csv").write_text(CSV)
+        (self.pkg / "notes.txt").write_text("kept\n")
+        self.bare = self.tmp / "bare"
+        self.bare.mkdir()
+        (self.bare / "data.csv").write_text(CSV)
+        self.syntax = self.tmp / "checks.vds"
+        self.syntax.write_text(CHECKS + "\n")
+        (self.tmp / "link.csv").symlink_to(self.bare / "data.csv")
+
+    def tearDown(self):
+        shutil.rmtree(self.tmp, ignore_errors=True)
+
+
+class OutputNeverReplacesAnInput(Case):
+    def test_every_output_onto_an_input_is_refused(self):
+        t = self.tmp
+        pkg = str(self.pkg / "datapackage.json")
+        bare = str(self.bare / "data.csv")
+        cases = [
+            # (arguments, the input that would have been overwritten)
+            (["--data", bare, "-e", CHECKS, "--json", bare], "bare CSV under --json"),
+            (["--data", bare, "-e", CHECKS, "--html", str(t / "link.csv")], "bare CSV through a symbolic link"),
+            (["--data", pkg, "-e", CHECKS, "--json", str(self.pkg / "visits.csv")], "package's CSV"),
+            (["--data", pkg, "-e", CHECKS, "--html", pkg], "descriptor"),
+            (["--data", str(self.pkg), "-e", CHECKS, "--json", str(self.pkg / "." / "datapackage.json")],
+             "descriptor, another spelling"),
+            (["--data", pkg, "--syntax", str(self.syntax), "--json", str(self.syntax)], "syntax file"),
+            (["--data", pkg, "-e", CHECKS, "--save", str(self.pkg)], "--save into the package's folder"),
+            (["--data", bare, "-e", CHECKS, "--save", str(self.bare)], "--save into the bare CSV's folder"),
+            (["rank", "--data", pkg, "--target", "x", "--xml", str(self.pkg / "visits.csv")], "rank --xml"),
+            (["rank", "--data", bare, "--target", "x", "--json", bare], "rank --json"),
+        ]
+        for args, what in cases:
+            with self.subTest(what):
+                before = files_of(t)
+                result = run(args + ["--quiet"] if args[0] != "rank" else args)
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertIn("would overwrite this input file", result.stderr)
+                self.assertEqual(files_of(t), before)
+
+    def test_saved_package_keeps_what_the_program_does_not_model(self):
+        saved = self.tmp / "saved"
+        result = run(["--data", str(self.pkg), "-e", CHECKS, "--save", str(saved), "--quiet"])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        package = json.loads((saved / "datapackage.json").read_text())
+        self.assertEqual(package["title"], "Clinic visits")
+        self.assertEqual(package["licenses"], [{"name": "CC0-1.0"}])
+        self.assertEqual(package["x-owner"], {"team": "data"})
+        self.assertEqual(package["resources"][1], {"name": "notes", "path": "notes.txt"})
+        resource = package["resources"][0]
+        self.assertEqual(resource["description"], "one row per visit")
+        self.assertEqual(resource["schema"]["primaryKey"], ["id"])
+        fields = {f["name"]: f for f in resource["schema"]["fields"]}
+        self.assertEqual(fields["id"]["constraints"], {"required": True})
+        self.assertEqual(fields["x"]["description"], "systolic")
+        self.assertIn("EmptyCase", fields)
+
+
+class EveryWriteIsChecked(Case):
+    @unittest.skipUnless(os.path.exists("/dev/full"), "needs /dev/full")
+    def test_a_failed_write_is_exit_2_with_a_message(self):
+        pkg = str(self.pkg)
+        cases = [
+            # (arguments, standard output goes to /dev/full)
+            (["--data", pkg, "-e", CHECKS], True),
+            (["--data", pkg, "-e", CHECKS, "--json", "-"], True),
+            (["--data", pkg, "-e", CHECKS, "--json", "/dev/full", "--quiet"], False),
+            (["--data", pkg, "-e", CHECKS, "--html", "/dev/full", "--quiet"], False),
+            (["rank", "--data", pkg, "--target", "x"], True),
+            (["rank", "--data", pkg, "--target", "x", "--json", "-"], True),
+            (["rank", "--data", pkg, "--target", "x", "--xml", "/dev/full"], False),
+        ]
+        for args, to_stdout in cases:
+            with self.subTest(args=args, stdout_full=to_stdout):
+                with open("/dev/full" if to_stdout else os.devnull, "w") as out:
+                    result = subprocess.run([PROGRAM] + args, stdout=out, stderr=subprocess.PIPE, text=True,
+                                            timeout=120)
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertIn("cannot write the", result.stderr)
+                self.assertIn("No space left on device", result.stderr)
+                self.assertTrue(os.path.exists("/dev/full") and not os.path.isfile("/dev/full"))
+
+
+class ExitStatusFollowsEachCommand(Case):
+    def test_failed_commands_exit_1_and_say_why_on_standard_error(self):
+        pkg = str(self.pkg)
+        cases = [
+            # (command text, quiet, text that standard error must hold)
+            ("VALIDATEDATA VARIABLES=nosuch.", True, "error:"),
+            ("VALIDATEDATA VARIABLES=nosuch.", False, "error:"),
+            # A warning-level message that fails the command still fails the run.
+            ("VALIDATEDATA VARIABLES=x y CROSSVARRULES=0.", True, "warning: Invalid custom rule index 0"),
+            ("VALIDATEDATA VARIABLES=x y.\nVALIDATEDATA VARIABLES=x y CROSSVARRULES=0.", True,
+             "checks.vds:2: warning: Invalid custom rule index"),
+        ]
+        for text, quiet, said in cases:
+            with self.subTest(text=text, quiet=quiet):
+                self.syntax.write_text(text + "\n")
+                result = run(["--data", pkg, "--syntax", str(self.syntax)] + (["--quiet"] if quiet else []))
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertIn(said, result.stderr)
+                if quiet:
+                    self.assertEqual(result.stdout, "")
+
+    def test_a_failed_command_saves_nothing(self):
+        saved = self.tmp / "saved"
+        saved.mkdir()
+        (saved / "datapackage.json").write_text("{}\n")
+        result = run(["--data", str(self.pkg), "-e", "VALIDATEDATA VARIABLES=x y CROSSVARRULES=0.", "--save",
+                      str(saved), "--quiet"])
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn("a command failed, so no dataset was saved", result.stderr)
+        self.assertEqual(files_of(saved), {"datapackage.json": b"{}\n"})
+
+    def test_empty_command_text_and_quoted_input(self):
+        pkg = str(self.pkg)
+        cases = [
+            (["-e", ""], 2, "validatedata: the command text (-e) is empty"),
+            (["-e", "  \n "], 2, "validatedata: the command text (-e) is empty"),
+            (["--syntax", "EMPTY"], 2, "the syntax file is empty"),
+            # Bytes that would not print are shown escaped, never raw.
+            (["-e", "VALIDATEDATA VARIABLES=x\x1b[2J."], 2, "unexpected character '\\x1b'"),
+        ]
+        empty = self.tmp / "empty.vds"
+        empty.write_text("")
+        for args, status, said in cases:
+            with self.subTest(args=args):
+                args = [str(empty) if a == "EMPTY" else a for a in args]
+                result = run(["--data", pkg] + args + ["--quiet"])
+                self.assertEqual(result.returncode, status, result.stderr)
+                self.assertIn(said, result.stderr)
+                self.assertNotIn("\x1b", result.stderr)
+        result = run(["rank", "--data", pkg, "--target", "no\x07such"])
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("the target variable 'no\\x07such'", result.stderr)
+
+
+class SavingIsWholeOrNothing(Case):
+    """A save pauses before its final renames while the file named by VALIDATEDATA_TEST_HOLD_SAVE
+    exists: the tests interrupt it there or start a second save beside it."""
+
+    def start_held_save(self, data, target, hold):
+        hold.write_text("")
+        env = dict(os.environ, VALIDATEDATA_TEST_HOLD_SAVE=str(hold))
+        return subprocess.Popen([PROGRAM, "--data", str(data), "-e", CHECKS, "--save", str(target), "--quiet"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, env=env)
+
+    def wait_for_hold(self, process):
+        line = process.stderr.readline()
+        self.assertIn("holding the save", line)
+
+    def old_target(self):
+        target = self.tmp / "target"
+        target.mkdir()
+        (target / "datapackage.json").write_text('{"old": true}\n')
+        (target / "visits.csv").write_text("old\n")
+        return target
+
+    def test_first_interrupt_before_the_rename_saves_nothing(self):
+        target = self.old_target()
+        before = files_of(target)
+        hold = self.tmp / "hold"
+        process = self.start_held_save(self.pkg, target, hold)
+        self.wait_for_hold(process)
+        self.assertTrue(any(".tmp-" in name for name in os.listdir(target)))
+        process.send_signal(signal.SIGINT)
+        self.assertIn("stop requested", process.stderr.readline())
+        hold.unlink()
+        err = process.stderr.read()
+        process.stderr.close()
+        process.wait(timeout=60)
+        self.assertEqual(process.returncode, 1, err)
+        self.assertIn("stopped; no dataset was saved", err)
+        self.assertEqual(files_of(target), before)
+
+    def test_second_interrupt_ends_the_run_and_leaves_no_temporary_file(self):
+        target = self.old_target()
+        before = files_of(target)
+        hold = self.tmp / "hold"
+        process = self.start_held_save(self.pkg, target, hold)
+        self.wait_for_hold(process)
+        process.send_signal(signal.SIGINT)
+        self.assertIn("stop requested", process.stderr.readline())
+        process.send_signal(signal.SIGINT)
+        err = process.stderr.read()
+        process.stderr.close()
+        process.wait(timeout=60)
+        self.assertEqual(process.returncode, 130, err)
+        self.assertEqual(files_of(target), before)
+
+    def test_two_saves_into_one_folder_take_turns(self):
+        target = self.tmp / "target"
+        other = self.tmp / "other"
+        other.mkdir()
+        (other / "visits.csv").write_text("id,x,y\n7,1,1\n8,2,2\n")
+        first = self.start_held_save(self.pkg, target, self.tmp / "hold1")
+        self.wait_for_hold(first)
+        second = self.start_held_save(other / "visits.csv", target, self.tmp / "hold2")
+        # The second waits for the folder while the first holds it: it has not reached its hold.
+        time.sleep(0.5)
+        self.assertIsNone(second.poll())
+        (self.tmp / "hold1").unlink()
+        self.assertEqual(first.wait(timeout=60), 0)
+        package = json.loads((target / "datapackage.json").read_text())
+        self.assertEqual(package["title"], "Clinic visits")
+        self.assertIn("1,1,2", (target / "visits.csv").read_text())
+        self.wait_for_hold(second)
+        (self.tmp / "hold2").unlink()
+        self.assertEqual(second.wait(timeout=60), 0)
+        first.stderr.close()
+        second.stderr.close()
+        package = json.loads((target / "datapackage.json").read_text())
+        self.assertNotIn("title", package)
+        self.assertIn("7,1,1", (target / "visits.csv").read_text())
+        self.assertFalse([name for name in os.listdir(target) if ".tmp-" in name])
+
+
+if __name__ == "__main__":
+    PROGRAM = sys.argv.pop(1)
+    unittest.main()
