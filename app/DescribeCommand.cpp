@@ -106,6 +106,18 @@ json Descriptor(const host::Dataset& data, const host::io::LoadReport& report, c
   return package;
 }
 
+// Puts a completely written temporary file in the target's place; removes it when the writing failed.
+Status RenameIntoPlace(const fs::path& temporary, const fs::path& target, bool written) {
+  std::error_code error;
+  if (!written) {
+    fs::remove(temporary, error);
+    return Fail(fmt::format("{}: cannot write", target.string()));
+  }
+  fs::rename(temporary, target, error);
+  if (error) return Fail(fmt::format("{}: cannot write: {}", target.string(), error.message()));
+  return Status::Ok();
+}
+
 // Copies the data file into `dir` as UTF-8 with the variables' names in its header, through a
 // temporary file renamed into place.
 Status WriteData(const std::string& path, const host::Dataset& data, char delimiter, host::io::TextEncoding encoding,
@@ -121,6 +133,7 @@ Status WriteData(const std::string& path, const host::Dataset& data, char delimi
   std::ifstream in(source->ReadPath(), std::ios::binary);
   in.seekg(body);
   const fs::path temporary = target.string() + ".tmp-describe";
+  bool written = false;
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     for (int index = 0; index < data.ColumnCount(); ++index) {
@@ -129,34 +142,21 @@ Status WriteData(const std::string& path, const host::Dataset& data, char delimi
     }
     out << "\n" << in.rdbuf();
     out.flush();
-    if (!out || in.bad()) {
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      return Fail(fmt::format("{}: cannot write", target.string()));
-    }
+    written = out && !in.bad();
   }
-  std::error_code error;
-  fs::rename(temporary, target, error);
-  if (error) return Fail(fmt::format("{}: cannot write: {}", target.string(), error.message()));
-  return Status::Ok();
+  return RenameIntoPlace(temporary, target, written);
 }
 
 Status WriteText(const fs::path& target, const std::string& text) {
   const fs::path temporary = target.string() + ".tmp-describe";
+  bool written = false;
   {
     std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
     out << text;
     out.flush();
-    if (!out) {
-      std::error_code ignored;
-      fs::remove(temporary, ignored);
-      return Fail(fmt::format("{}: cannot write", target.string()));
-    }
+    written = static_cast<bool>(out);
   }
-  std::error_code error;
-  fs::rename(temporary, target, error);
-  if (error) return Fail(fmt::format("{}: cannot write: {}", target.string(), error.message()));
-  return Status::Ok();
+  return RenameIntoPlace(temporary, target, written);
 }
 
 }  // namespace

@@ -5,38 +5,23 @@
 #include <unordered_set>
 
 #include "host/data/VornVarName.h"
+#include "host/syntax/NameRules.h"
 
 namespace host::io {
 
 namespace {
 
-constexpr std::size_t kMaxNameBytes = 64;
-
-// Words of the command language that can never name a variable.
-constexpr std::array<std::string_view, 13> kReservedWords = {"ALL", "AND", "BY", "EQ", "GE", "GT", "LE",
-                                                             "LT",  "NE",  "NOT", "OR", "TO", "WITH"};
-
-// Bytes of multi-byte UTF-8 characters count as letters, as in the command syntax.
-bool IsLetter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
-}
-bool IsNameStart(char c) { return IsLetter(c) || c == '@' || c == '#' || c == '$'; }
-bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '_' || c == '.'; }
-
-bool IsReserved(const std::string& name) {
-  const std::string upper = UpperAscii(name);
-  for (std::string_view word : kReservedWords) {
-    if (upper == word) return true;
-  }
-  return false;
-}
+using host::syntax::IsNameChar;
+using host::syntax::IsNameStart;
+using host::syntax::kMaxNameBytes;
+using host::syntax::IsReservedWord;
 
 bool IsWritable(const std::string& name) {
   if (name.empty() || name.size() > kMaxNameBytes || !IsNameStart(name.front()) || name.back() == '.') return false;
   for (char c : name) {
     if (!IsNameChar(c)) return false;
   }
-  return !IsReserved(name);
+  return !IsReservedWord(name);
 }
 
 // Cuts a name to `size` bytes without splitting a multi-byte character.
@@ -54,7 +39,7 @@ std::string Repaired(const std::string& original, int column) {
   if (!IsNameStart(name.front())) name.insert(0, "v");
   CutTo(name, kMaxNameBytes);
   if (name.back() == '.') name.back() = '_';
-  if (IsReserved(name)) name.push_back('_');
+  if (IsReservedWord(name)) name.push_back('_');
   return name;
 }
 

@@ -7,21 +7,14 @@
 #include <fmt/format.h>
 
 #include "host/data/VORN_Variable.h"
+#include "host/syntax/NameRules.h"
 #include "host/syntax/ParserMessage.h"
 
 namespace {
 
-constexpr std::size_t kMaxNameBytes = 64;
-
-// Words of the command language that can never name a variable.
-constexpr std::array<std::string_view, 13> kReservedWords = {"ALL", "AND", "BY", "EQ", "GE", "GT", "LE",
-                                                             "LT",  "NE",  "NOT", "OR", "TO", "WITH"};
-
-bool IsLetter(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || static_cast<unsigned char>(c) >= 0x80;
-}
-bool IsNameStart(char c) { return IsLetter(c) || c == '@' || c == '#' || c == '$'; }
-bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '_' || c == '.'; }
+using host::syntax::IsNameChar;
+using host::syntax::IsNameStart;
+using host::syntax::kMaxNameBytes;
 
 // Why `name` cannot name a variable, or empty when its form is fine.
 std::string NameFormProblem(const std::string& name) {
@@ -40,8 +33,7 @@ std::string NameFormProblem(const std::string& name) {
     }
   }
   if (name.back() == '.') return fmt::format("the variable name {} must not end with a period", name);
-  const std::string upper = UpperAscii(name);
-  if (std::find(kReservedWords.begin(), kReservedWords.end(), upper) != kReservedWords.end()) {
+  if (host::syntax::IsReservedWord(name)) {
     return fmt::format("{} is a reserved word and cannot name a variable", name);
   }
   return {};
