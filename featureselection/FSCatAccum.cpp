@@ -36,6 +36,24 @@ void FSCatAccum::AddValid(double value, double weight, bool countCategories) {
   fWeightedProcessed += weight;
 }
 
+void FSCatAccum::Merge(const FSCatAccum& other) {
+  // 1. Constancy: the first value is this part's if it has one; both parts must hold only it.
+  if (other.fFirstCategory != -1) {
+    if (fFirstCategory == -1) {
+      fFirstCategory = other.fFirstCategory;
+      fIsConstant = other.fIsConstant;
+    } else {
+      fIsConstant = fIsConstant && other.fIsConstant && other.fFirstCategory == fFirstCategory;
+    }
+  }
+  // 2. What the parts counted, before the counts below change the valid weight.
+  fCategoryCounts.Merge(other.fCategoryCounts);
+  fUnweightedValid += other.fUnweightedValid;
+  // 3. The weights.
+  fWeightedProcessed += other.fWeightedProcessed;
+  fWeightedMissing += other.fWeightedMissing;
+}
+
 int32_t FSCatAccum::RunTests(const FSSettings& settings, std::vector<int32_t>* reasons) const {
   fs_internal::ReasonCollector found(reasons);
   if (fs_internal::TooManyMissing(settings, fWeightedProcessed, fWeightedMissing) && found.Fire(3)) {

@@ -29,6 +29,10 @@ class FSCatAccum : public IFSPredTargetAccum {
   int64_t SaveDocument(FSDocumentWriter& out) const override;
   void RestoreDocument(FSDocumentReader& in) override;
 
+  // Folds in the accumulator of another part of the same data, read in order after this one, as
+  // though one accumulator had read both parts. Call before Finalize.
+  void Merge(const FSCatAccum& other);
+
   double GetWeightedProcessed() const { return fWeightedProcessed; }
   double GetWeightedMissing() const { return fWeightedMissing; }
   int32_t GetUnweightedValid() const { return fUnweightedValid; }

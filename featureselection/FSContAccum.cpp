@@ -44,6 +44,24 @@ void FSContAccum::Finalize() {
   }
 }
 
+void FSContAccum::Merge(const FSContAccum& other) {
+  // 1. Constancy: the first value is this part's if it has one; both parts must hold only it.
+  if (other.fFirstValue != MCMV::gMissingValue) {
+    if (fFirstValue == MCMV::gMissingValue) {
+      fFirstValue = other.fFirstValue;
+      fIsConstant = other.fIsConstant;
+    } else {
+      fIsConstant = fIsConstant && other.fIsConstant && other.fFirstValue == fFirstValue;
+    }
+  }
+  // 2. What the parts counted, before the counts below change the valid weight.
+  fs_internal::MergeMoments(WeightedValid(), fMean, fMeanLow, fSecondMoment, other.WeightedValid(), other.fMean,
+                            other.fMeanLow, other.fSecondMoment);
+  // 3. The weights.
+  fWeightedProcessed += other.fWeightedProcessed;
+  fWeightedMissing += other.fWeightedMissing;
+}
+
 int32_t FSContAccum::RunTests(const FSSettings& settings, std::vector<int32_t>* reasons) const {
   fs_internal::ReasonCollector found(reasons);
   if (fs_internal::TooManyMissing(settings, fWeightedProcessed, fWeightedMissing) && found.Fire(3)) {

@@ -8,6 +8,12 @@ void FSMapICnt::Add(int32_t category, double weight) {
   fEntries.FindOrAdd(fs_internal::OrderedKey(category), [category] { return Entry{category, 0.0}; }).fCount += weight;
 }
 
+void FSMapICnt::Merge(const FSMapICnt& other) {
+  for (const Entry& entry : other.fEntries.Sorted()) {
+    Add(entry.fCategory, entry.fCount);
+  }
+}
+
 double FSMapICnt::CountOf(int32_t category) const {
   const Entry* entry = fEntries.Find(fs_internal::OrderedKey(category));
   return entry != nullptr ? entry->fCount : 0.0;

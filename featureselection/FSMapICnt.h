@@ -13,6 +13,8 @@ class FSMapICnt {
 
   // Adds the weight to the category's count, or adds the category with the weight as count.
   void Add(int32_t category, double weight);
+  // Adds every count of the other map: the counts of both parts of the data, as if read together.
+  void Merge(const FSMapICnt& other);
   int32_t Size() const { return static_cast<int32_t>(fEntries.Size()); }
   const Entry& At(int32_t position) const { return fEntries.Sorted()[static_cast<std::size_t>(position)]; }
   const fs_internal::LineVector<Entry>& Entries() const { return fEntries.Sorted(); }

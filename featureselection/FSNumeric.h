@@ -38,10 +38,40 @@ inline void AddToMean(double& mean, double& low, double delta) {
 // deviations from the mean): valid is the weighted count before this value. The second moment
 // grows by w * valid / (valid + w) * (x - old mean)^2.
 inline void AddMoments(double x, double w, double valid, double& mean, double& low, double& secondMoment) {
+  // The first value is the mean. Taken through the update, (x / w) * w can miss x by a unit in
+  // the last place, which the low part does not catch: for values near 1e9 an error of 1e-7 that
+  // a part read alone and merged (MergeMoments) carries into the second moment.
+  if (valid <= 0.0) {
+    mean = x;
+    low = 0.0;
+    return;
+  }
   double total = valid + w;
   double delta = (((x - mean) - low) / total) * w;
   AddToMean(mean, low, delta);
   secondMoment += ((delta / w) * delta * total) * valid;
+}
+
+// Folds a second set of moments (validB, meanB + lowB, secondMomentB) into the first: the
+// pairwise combination of Chan, Golub and LeVeque. The mean moves by (meanB - meanA) * wB / W and
+// the second moment gains both second moments plus (meanB - meanA)^2 * wA * wB / W. The result
+// differs from one pass over all values only by rounding: the updates happen in another order.
+inline void MergeMoments(double validA, double& meanA, double& lowA, double& secondMomentA, double validB,
+                         double meanB, double lowB, double secondMomentB) {
+  if (validB <= 0.0) {
+    return;
+  }
+  if (validA <= 0.0) {
+    meanA = meanB;
+    lowA = lowB;
+    secondMomentA = secondMomentB;
+    return;
+  }
+  double total = validA + validB;
+  double delta = (meanB - meanA) + (lowB - lowA);
+  double shift = delta * (validB / total);
+  AddToMean(meanA, lowA, shift);
+  secondMomentA += secondMomentB + (delta * shift) * validA;
 }
 
 // A weight that counts: greater than 0 (so not a NaN either).

@@ -79,11 +79,7 @@ VDTProcAdapter::VDTProcAdapter(VDTPass pass, const VDTValidSpecs* specs, Procedu
 
   // 3. The rules by number, and the zeroed counts every split group starts from.
   IndexRules(*specs);
-  const auto nStand = static_cast<std::size_t>(fMaxNStandRules);
-  fZeroCounts.fStandCounts.assign(static_cast<std::size_t>(fNAnalysVars) * nStand, 0);
-  fZeroCounts.fVarTotals.assign(static_cast<std::size_t>(fNAnalysVars), 0);
-  fZeroCounts.fRuleTotals.assign(nStand, 0);
-  fZeroCounts.fCustCounts.assign(static_cast<std::size_t>(fMaxNCustRules), 0);
+  fZeroCounts = VDTSplitCounts(fNAnalysVars, fMaxNStandRules, fMaxNCustRules);
   fSplit = fZeroCounts;
 }
 
@@ -169,6 +165,7 @@ bool VDTProcAdapter::CheckIncompleteId() {
   }
   if (fPass != VDTPass::kValidation) return incomplete;
 
+  if (incomplete) fSplit.RecordIncompleteId();
   if (incomplete && fpVDTValidSpecs->GetIncompleteIdCheck() && fpOutput != nullptr) {
     fpOutput->AddIncompleteIdRow(fCaseIdValues, caseNumber);
   }
@@ -224,7 +221,7 @@ void VDTProcAdapter::CollectDuplicateId(bool complete) {
   fDuplicIdVec.push_back({entry.fFirstCase, caseNumber});
   entry.fLocalGroup = static_cast<int32_t>(fDuplicIdVec.size());
   entry.Store(cells);
-  ++fSplit.fNDuplicGroups;
+  fSplit.RecordDuplicGroup();
 }
 
 void VDTProcAdapter::MarkDuplicateId(bool complete) {
@@ -237,8 +234,8 @@ void VDTProcAdapter::MarkDuplicateId(bool complete) {
   if (entry.fLocalGroup > 0) {
     const bool firstMember = entry.fFirstCase == caseNumber;
     if (firstMember) {
-      ++fSplit.fNDuplicGroups;
-      entry.fShownGroup = fNDuplicGroupsBefore + fSplit.fNDuplicGroups;
+      fSplit.RecordDuplicGroup();
+      entry.fShownGroup = fNDuplicGroupsBefore + fSplit.GetNDuplicGroups();
       entry.Store(cells);
     }
     VDT_ASSERT(kSource, entry.fShownGroup > 0);
@@ -268,33 +265,12 @@ bool VDTProcAdapter::CheckEmptyCase() {
       }
     }
   }
+  if (empty) fSplit.RecordEmptyCase();
   if (empty && specs.GetReportEmpty() && fpOutput != nullptr) fpOutput->AddEmptyCaseRow(fCaseIdValues, caseNumber);
   if (fSavedVars.fEmptyCase >= 0) caseIter->SetColumnValue(fSavedVars.fEmptyCase, empty ? 1.0 : 0.0);
   return empty;
 }
 
-void VDTProcAdapter::RecordViolation(int ruleNumber, int analysisPos) {
-  if (ruleNumber < 1 || ruleNumber > fMaxNStandRules || analysisPos < 0 || analysisPos >= fNAnalysVars) return;
-  const std::size_t cell = static_cast<std::size_t>(analysisPos) * static_cast<std::size_t>(fMaxNStandRules) +
-                           static_cast<std::size_t>(ruleNumber - 1);
-  ++fSplit.fVarTotals[static_cast<std::size_t>(analysisPos)];
-  ++fSplit.fRuleTotals[static_cast<std::size_t>(ruleNumber - 1)];
-  ++fSplit.fNStandViolations;
-  ++fSplit.fStandCounts[cell];
-}
-
-int32_t VDTProcAdapter::GetViolationCount(int ruleNumber, int analysisPos) const {
-  if (ruleNumber < 1 || ruleNumber > fMaxNStandRules || analysisPos < 0 || analysisPos >= fNAnalysVars) return 0;
-  return fSplit.fStandCounts[static_cast<std::size_t>(analysisPos) * static_cast<std::size_t>(fMaxNStandRules) +
-                             static_cast<std::size_t>(ruleNumber - 1)];
-}
-
-int32_t VDTProcAdapter::GetVarViolationCounts(int iVar, std::vector<int32_t>& counts) const {
-  VDT_ASSERT(kSource, iVar >= 0 && iVar < fNAnalysVars);
-  const auto first = fSplit.fStandCounts.begin() + static_cast<std::ptrdiff_t>(iVar) * fMaxNStandRules;
-  counts.assign(first, first + fMaxNStandRules);
-  return fSplit.fVarTotals[static_cast<std::size_t>(iVar)];
-}
 void VDTProcAdapter::CountRuleViolations() {
   const VDTValidSpecs& specs = *fpVDTValidSpecs;
   VORN_InputCaseIterator* caseIter = GetCaseIterator();
@@ -311,7 +287,7 @@ void VDTProcAdapter::CountRuleViolations() {
       const int position = fAnalysVarPos[static_cast<std::size_t>(rule.GetAnalysVarIndex())];
       VDT_ASSERT(kSource, position >= 0);
       const int number = rule.GetRuleNumber();
-      RecordViolation(number, position);
+      fSplit.RecordStandViolation(number, position);
       ++caseTotal;
       if (caseReport && number >= 1 && number <= fMaxNStandRules) {
         fCaseStandRules[static_cast<std::size_t>(number - 1)] = fStandRules[static_cast<std::size_t>(number - 1)];
@@ -326,25 +302,24 @@ void VDTProcAdapter::CountRuleViolations() {
       const VDTRuleSpecs& rule = (*custom)[k];
       const UACaseValueReader& outcome = *fReaders[static_cast<std::size_t>(rule.GetOutcomeVarIndex())];
       if (!outcome.IsValid() || !IsExactlyOne(outcome.GetNumber())) continue;
-      ++fSplit.fCustCounts[static_cast<std::size_t>(rule.GetRuleNumber() - 1)];
-      ++fSplit.fNCustViolations;
+      fSplit.RecordCustViolation(rule.GetRuleNumber());
       ++caseTotal;
       if (caseReport) fCaseCustRules[k] = &rule;
     }
   }
 
   if (caseReport && caseTotal >= 1 && caseTotal >= fMinViolations &&
-      (fCaseLimit == 0 || fSplit.fNReportedCases <= fCaseLimit)) {
+      (fCaseLimit == 0 || fSplit.GetNReportedCases() <= fCaseLimit)) {
     if (fpOutput != nullptr) {
       fpOutput->AddCaseReportRow(fCaseStandRules, fCaseRuleCounts, fCaseCustRules, fCaseIdValues, caseNumber);
     }
-    ++fSplit.fNReportedCases;
+    fSplit.RecordReportedCase();
   }
 
   if (fSavedVars.fRuleViol >= 0) caseIter->SetColumnValue(fSavedVars.fRuleViol, caseTotal);
 }
 
 void VDTProcAdapter::PrepareNewSplit() {
-  fNDuplicGroupsBefore += fSplit.fNDuplicGroups;
+  fNDuplicGroupsBefore += fSplit.GetNDuplicGroups();
   fSplit = fZeroCounts;
 }

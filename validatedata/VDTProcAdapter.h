@@ -11,6 +11,7 @@
 #include "host/data/UACaseValueReader.h"
 #include "host/data/UAInputAdapter.h"
 #include "validatedata/VDTRuleSpecs.h"
+#include "validatedata/VDTSplitCounts.h"
 #include "validatedata/VDTValidSpecs.h"
 
 class VDTOutput;
@@ -66,13 +67,18 @@ class VDTProcAdapter : public UAInputAdapter {
   bool ProcessCase(int) override;
   void PrepareNewSplit() override;
 
-  // Violation counts of the current split.
-  int32_t GetViolationCount(int ruleNumber, int analysisPos) const;
-  int32_t GetRuleViolationTotal(int ruleNumber) const { return fSplit.fRuleTotals[ruleNumber - 1]; }
-  int32_t GetCustRuleViolationCount(int ruleNumber) const { return fSplit.fCustCounts[ruleNumber - 1]; }
-  int32_t GetVarViolationCounts(int analysisPos, std::vector<int32_t>& counts) const;
-  int32_t GetNStandViolations() const { return fSplit.fNStandViolations; }
-  int32_t GetNCustViolations() const { return fSplit.fNCustViolations; }
+  // Counts of the current split group.
+  const VDTSplitCounts& GetSplitCounts() const { return fSplit; }
+  int32_t GetViolationCount(int ruleNumber, int analysisPos) const {
+    return fSplit.GetViolationCount(ruleNumber, analysisPos);
+  }
+  int32_t GetRuleViolationTotal(int ruleNumber) const { return fSplit.GetRuleViolationTotal(ruleNumber); }
+  int32_t GetCustRuleViolationCount(int ruleNumber) const { return fSplit.GetCustRuleViolationCount(ruleNumber); }
+  int32_t GetVarViolationCounts(int analysisPos, std::vector<int32_t>& counts) const {
+    return fSplit.GetVarViolationCounts(analysisPos, counts);
+  }
+  int32_t GetNStandViolations() const { return fSplit.GetNStandViolations(); }
+  int32_t GetNCustViolations() const { return fSplit.GetNCustViolations(); }
   // Single-variable rule r at entry r-1; null where the run holds no rule with that number.
   const std::vector<const VDTRuleSpecs*>& GetStandRules() const { return fStandRules; }
 
@@ -84,17 +90,6 @@ class VDTProcAdapter : public UAInputAdapter {
     bool fCheckDuplicates = false;
     bool fCountRules = false;
   };
-  // Counts of the current split group; a new split starts from the zeroed counts.
-  struct SplitCounts {
-    int32_t fNDuplicGroups = 0;
-    int32_t fNStandViolations = 0;
-    int32_t fNCustViolations = 0;
-    int32_t fNReportedCases = 0;
-    std::vector<int32_t> fStandCounts;  // analysis position x single-variable rule number
-    std::vector<int32_t> fVarTotals;
-    std::vector<int32_t> fRuleTotals;
-    std::vector<int32_t> fCustCounts;
-  };
 
   static Steps StepsOf(VDTPass pass, const VDTValidSpecs& specs, bool haveDuplicIdMap);
   void IndexRules(const VDTValidSpecs& specs);
@@ -105,7 +100,6 @@ class VDTProcAdapter : public UAInputAdapter {
   void MarkDuplicateId(bool complete);
   double* FindKey(bool complete);
   bool CheckEmptyCase();
-  void RecordViolation(int ruleNumber, int analysisPos);
   void CountRuleViolations();
   void BuildKey();
 
@@ -132,8 +126,9 @@ class VDTProcAdapter : public UAInputAdapter {
 
   // State of the run and of the current split group.
   int32_t fNDuplicGroupsBefore = 0;  // groups of the split groups already read
-  SplitCounts fSplit;
-  SplitCounts fZeroCounts;
+  // A new split group starts from the zeroed counts.
+  VDTSplitCounts fSplit;
+  VDTSplitCounts fZeroCounts;
 
   // Per-case scratch, sized once.
   std::vector<double> fKeyBuf;
