@@ -225,7 +225,8 @@ json DescriptorJson(const host::Dataset& dataset, const std::vector<CellType>& t
 }
 
 // Properties of a field that the loader reads and the writer writes afresh; every other property
-// of the loaded field (description, constraints, unknown ones) is carried over.
+// of the loaded field (description, constraints, unknown ones) is carried over; the width is
+// written as no constraint of its own, so a user's maxLength stays as it was.
 constexpr const char* kWrittenFieldKeys[] = {"name",      "type",     "format",      "title",
                                              "measure",   "width",    "decimals",    "categories",
                                              "categoriesOrdered", "missingValues", "attributes",
@@ -240,7 +241,6 @@ json MergedField(json loaded, const json& written) {
   for (const char* key : kWrittenFieldKeys) loaded.erase(key);
   json constraints = loaded.contains("constraints") && loaded["constraints"].is_object() ? loaded["constraints"]
                                                                                           : json::object();
-  constraints.erase("maxLength");
   for (const auto& [key, value] : written.items()) loaded[key] = value;
   if (written.contains("constraints")) constraints.update(written["constraints"]);
   if (constraints.empty()) {
