@@ -48,7 +48,7 @@ std::vector<double> FewWholeValues(const host::Column& column) {
 
 bool AllWhole(const host::Column& column) {
   return std::all_of(column.fNumbers.begin(), column.fNumbers.end(), [](double value) {
-    return value == MCMV::gMissingValue || (std::trunc(value) == value && std::fabs(value) < 9007199254740992.0);
+    return value == MCMV::gMissingValue || host::io::IsExactInteger(value);
   });
 }
 

@@ -132,7 +132,7 @@ class ColumnBuilder {
     return true;
   }
 
-  // The missing-value texts met while the column was numeric, in the order of the spec's list.
+  // The missing-value texts met while the column was numeric, in the order of the column's token list.
   std::vector<std::string> MissingFound() const {
     std::vector<std::string> found;
     if (fString) return found;
@@ -195,8 +195,7 @@ class ColumnBuilder {
   // Whether `text` writes an integer that the double `value` read from it does not hold
   // exactly: identifiers of 17 digits must not be rounded into one another.
   static bool IsInexactInteger(std::string_view text, double value) {
-    constexpr double kExactLimit = 9007199254740992.0;  // 2^53: every integer below it is exact
-    if (std::fabs(value) < kExactLimit) return false;
+    if (std::fabs(value) < kMaxExactInteger) return false;
     std::string_view digits = text;
     if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) digits.remove_prefix(1);
     if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return false;

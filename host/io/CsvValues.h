@@ -12,6 +12,12 @@ namespace host::io {
 
 // Inline: these run once per cell of a numeric column.
 
+// Every integer of smaller magnitude is held exactly by a double; from 2^53 on, neighbours merge.
+inline constexpr double kMaxExactInteger = 9007199254740992.0;  // 2^53
+
+// A whole number that a double holds exactly, so that it reads and writes back unchanged.
+inline bool IsExactInteger(double value) { return std::trunc(value) == value && std::fabs(value) < kMaxExactInteger; }
+
 // Blanks and tabs around a cell do not belong to a number or a date.
 inline std::string_view TrimBlanks(std::string_view text) {
   std::size_t begin = 0;

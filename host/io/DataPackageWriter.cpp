@@ -30,8 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 
-constexpr double kMaxExactInteger = 9007199254740992.0;  // 2^53
-
 enum class CellType { kNumber, kInteger, kDate, kDateTime, kTime, kString };
 
 const char* TypeName(CellType type) {
@@ -73,7 +71,7 @@ CellType TypeOf(const host::Column& column) {
       break;
   }
   const bool integral =
-      info.fPrint.fDecimals == 0 && all([](double v) { return std::trunc(v) == v && std::fabs(v) < kMaxExactInteger; });
+      info.fPrint.fDecimals == 0 && all([](double v) { return IsExactInteger(v); });
   return integral ? CellType::kInteger : CellType::kNumber;
 }
 
@@ -92,7 +90,7 @@ std::string CellText(CellType type, double value) {
 
 json ValueJson(CellType type, double value) {
   if (type == CellType::kNumber || type == CellType::kInteger) {
-    if (std::trunc(value) == value && std::fabs(value) < kMaxExactInteger) return static_cast<int64_t>(value);
+    if (IsExactInteger(value)) return static_cast<int64_t>(value);
     return value;
   }
   return CellText(type, value);

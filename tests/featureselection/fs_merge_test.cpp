@@ -15,6 +15,7 @@
 #include "featureselection/FSMapICnt.h"
 #include "featureselection/FSSettings.h"
 #include "fs_test_support.h"
+#include "tests/support/CutPoints.h"
 
 namespace {
 
@@ -35,17 +36,7 @@ void Feed(Accum& accum, Data::const_iterator first, Data::const_iterator last) {
   }
 }
 
-// k - 1 cut points drawn uniformly from 0..n, sorted; equal points make empty parts, which a
-// partition of a real file can also be.
-std::vector<std::size_t> CutPoints(std::size_t n, int k, uint32_t seed) {
-  std::mt19937 random(seed);
-  std::uniform_int_distribution<std::size_t> at(0, n);
-  std::vector<std::size_t> cuts{0};
-  for (int i = 1; i < k; ++i) cuts.push_back(at(random));
-  std::sort(cuts.begin(), cuts.end());
-  cuts.push_back(n);
-  return cuts;
-}
+using test_support::CutPoints;
 
 // One accumulator over the whole data, and one per part merged in order; both finalized.
 template <class Accum>

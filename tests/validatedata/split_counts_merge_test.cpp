@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "validatedata/VDTSplitCounts.h"
+#include "tests/support/CutPoints.h"
 
 namespace {
 
@@ -65,15 +66,7 @@ VDTSplitCounts Count(const Shape& shape, const std::vector<CaseFindings>& cases,
   return counts;
 }
 
-std::vector<std::size_t> CutPoints(std::size_t n, int k, uint32_t seed) {
-  std::mt19937 random(seed);
-  std::uniform_int_distribution<std::size_t> at(0, n);
-  std::vector<std::size_t> cuts{0};
-  for (int i = 1; i < k; ++i) cuts.push_back(at(random));
-  std::sort(cuts.begin(), cuts.end());
-  cuts.push_back(n);
-  return cuts;
-}
+using test_support::CutPoints;
 
 struct Split {
   int k;
