@@ -40,7 +40,7 @@ def package(with_rules):
             ],
             "$VD.CRule": [
                 "Label='x3 against x4 and x5', Expression='x3 > 10 and x4 * 2 + 1 < x5', OutcomeVar=k1",
-                "Label='c2 and s1', Expression=\"c2 in (1, 2) and s1 <> 'oak' or x6 is missing\", OutcomeVar=k2",
+                "Label='c2 and s1', Expression='c2 in (1, 2) and s1 <> ''oak'' or x6 is missing', OutcomeVar=k2",
             ],
         }
     return {"name": csv_path.stem, "resources": [resource]}

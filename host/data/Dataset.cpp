@@ -17,7 +17,7 @@ const AttributeArray* FindAttribute(const AttributeList& list, std::string_view 
 int Dataset::AddVariable(VariableInfo info) {
   assert(info.fWidth >= 0 && "variable width must not be negative");
   auto column = std::make_unique<Column>();
-  const auto cases = static_cast<std::size_t>(fCaseCount);
+  const auto cases = static_cast<std::size_t>(WindowCases());
   if (info.fWidth == 0) {
     column->fNumbers.assign(cases, MCMV::gMissingValue);
   } else {
@@ -28,7 +28,43 @@ int Dataset::AddVariable(VariableInfo info) {
   fByUpperName.emplace(UpperAscii(info.fName), index);
   column->fInfo = std::move(info);
   fColumns.push_back(std::move(column));
+  if (fpWindowSource) fpWindowSource->VariableAdded(*this, index);
   return index;
+}
+
+void Dataset::StreamFrom(std::unique_ptr<RowWindowSource> source, int32_t cases) {
+  fpWindowSource = std::move(source);
+  fCaseCount = cases;
+  fWindowBegin = 0;
+  fWindowEnd = 0;
+}
+
+bool Dataset::FlushWindow() {
+  if (!fpWindowSource || fWindowEnd <= fWindowBegin || !fReadError.empty()) return fReadError.empty();
+  std::string error;
+  if (fpWindowSource->Leave(*this, fWindowBegin, fWindowEnd, error)) return true;
+  fReadError = error;
+  return false;
+}
+
+void Dataset::MoveWindow(int32_t case_index) {
+  if (!fpWindowSource || case_index < 0 || case_index >= fCaseCount || !fReadError.empty()) return;
+  int32_t begin = 0;
+  int32_t end = 0;
+  std::string error;
+  if (FlushWindow() && fpWindowSource->Load(*this, case_index, begin, end, error)) {
+    fWindowBegin = begin;
+    fWindowEnd = end;
+    for (const auto& hook : fWindowHooks) hook(*this);
+    return;
+  }
+  // The rest of the run sees no more cases where it expected them; the program reports why.
+  if (fReadError.empty()) fReadError = error.empty() ? "the data file could not be read again" : error;
+  fWindowBegin = fWindowEnd = 0;
+  for (auto& column : fColumns) {
+    column->fNumbers.clear();
+    column->fStrings.Reset();
+  }
 }
 
 int Dataset::Find(std::string_view name) const {

@@ -1,8 +1,13 @@
 #pragma once
-// The host's in-memory dataset: one column per variable, numeric columns as doubles
-// (system-missing = MCMV::gMissingValue), string columns as texts without padding (StringColumn).
+// The host's dataset: one column per variable, numeric columns as doubles (system-missing =
+// MCMV::gMissingValue), string columns as texts without padding (StringColumn).
+//
+// The columns hold a window of the cases: every case when the dataset is in memory, one row group
+// at a time when it is streamed from its file (a RowWindowSource fills them). Cell i of a column
+// is case WindowBegin() + i; readers that follow case numbers ask for a case with EnsureCase first.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,11 +52,28 @@ struct VariableInfo {
 
 struct Column {
   VariableInfo fInfo;
-  std::vector<double> fNumbers;  // numeric: one per case
-  StringColumn fStrings;         // string: one text per case, without trailing blanks
+  std::vector<double> fNumbers;  // numeric: one per case of the window
+  StringColumn fStrings;         // string: one text per case of the window, without trailing blanks
 
-  // The text of a string cell, unpadded: every reader of string cells goes through here.
-  std::string_view Text(int32_t row) const { return fStrings.At(row); }
+  // The text of string cell `cell` of the window, unpadded: every reader of string cells goes
+  // through here.
+  std::string_view Text(int32_t cell) const { return fStrings.At(cell); }
+};
+
+class Dataset;
+
+// Fills a streamed dataset's columns with the row group that holds a case.
+class RowWindowSource {
+ public:
+  virtual ~RowWindowSource() = default;
+  // Makes [begin, end) the window, `case_index` inside it; false when the file can no longer be
+  // read as it was when it was opened (the reason in `error`).
+  virtual bool Load(Dataset& data, int32_t case_index, int32_t& begin, int32_t& end, std::string& error) = 0;
+  // Called before the columns are filled again: a chance to keep what was written into the
+  // window; false with the reason in `error` when that fails.
+  virtual bool Leave(Dataset& data, int32_t begin, int32_t end, std::string& error) = 0;
+  // Called for a variable added while the window stands.
+  virtual void VariableAdded(Dataset& data, int index) = 0;
 };
 
 class Dataset {
@@ -77,10 +99,38 @@ class Dataset {
 
   int ColumnCount() const { return static_cast<int>(fColumns.size()); }
   int32_t CaseCount() const { return fCaseCount; }
-  void SetCaseCount(int32_t n) { fCaseCount = n; }
+  // Sets the number of cases of a dataset held in memory: the window is all of them.
+  void SetCaseCount(int32_t n) {
+    fCaseCount = n;
+    fWindowEnd = fpWindowSource ? fWindowEnd : n;
+  }
 
-  // Appends a variable; its storage is sized to the current case count, all missing or blank.
-  // Columns never move once added, so pointers into their storage stay valid.
+  // The cases the columns hold: [WindowBegin(), WindowEnd()).
+  int32_t WindowBegin() const { return fWindowBegin; }
+  int32_t WindowEnd() const { return fWindowEnd; }
+  int32_t WindowCases() const { return fWindowEnd - fWindowBegin; }
+  bool IsStreamed() const { return fpWindowSource != nullptr; }
+  // Moves the window onto `case_index` if it is elsewhere. A failed read leaves an empty window
+  // and the reason in ReadError(); the run reports it.
+  void EnsureCase(int32_t case_index) {
+    if (case_index < fWindowBegin || case_index >= fWindowEnd) MoveWindow(case_index);
+  }
+  // Called after each row group a streamed dataset reads, in the order added: variables computed
+  // from others (rule outcomes) are computed there.
+  void AddWindowHook(std::function<void(Dataset&)> hook) { fWindowHooks.push_back(std::move(hook)); }
+  // Lets the source keep what the current window holds (values written into new variables);
+  // false, with ReadError() set, when it cannot.
+  bool FlushWindow();
+  const std::string& ReadError() const { return fReadError; }
+  // Streams the cases from `source`: `cases` of them, none held yet.
+  void StreamFrom(std::unique_ptr<RowWindowSource> source, int32_t cases);
+
+  // Where each split group starts, when the loader has found it (first case of each group, in
+  // order); empty means the groups are found from the values.
+  std::vector<int32_t> fSplitStarts;
+
+  // Appends a variable; its storage is sized to the window, all missing or blank. Columns never
+  // move once added, so pointers to them stay valid.
   int AddVariable(VariableInfo info);
   Column& At(int index) { return *fColumns[static_cast<std::size_t>(index)]; }
   const Column& At(int index) const { return *fColumns[static_cast<std::size_t>(index)]; }
@@ -89,12 +139,17 @@ class Dataset {
   // Renames a variable, keeping the name index in step.
   void Rename(int index, const std::string& name);
 
-  const double* NumericData(int index) const { return At(index).fNumbers.data(); }
-
  private:
+  void MoveWindow(int32_t case_index);
+
   std::deque<std::unique_ptr<Column>> fColumns;
   std::unordered_map<std::string, int> fByUpperName;
   int32_t fCaseCount = 0;
+  int32_t fWindowBegin = 0;
+  int32_t fWindowEnd = 0;
+  std::unique_ptr<RowWindowSource> fpWindowSource;
+  std::vector<std::function<void(Dataset&)>> fWindowHooks;
+  std::string fReadError;
 };
 
 // The dataset that procedures work on. Not owned.

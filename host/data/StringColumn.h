@@ -40,6 +40,12 @@ class StringColumn {
   void AppendBlanks(int64_t count) { fEnds.insert(fEnds.end(), static_cast<std::size_t>(count), fBytes.size()); }
   void Append(const StringColumn& other);
   void Clear() { *this = StringColumn(); }
+  // No cells, the memory kept for the next ones.
+  void Reset() {
+    fBytes.clear();
+    fEnds.clear();
+    fLongest = 0;
+  }
 
   // Same cells, row by row.
   friend bool operator==(const StringColumn& a, const StringColumn& b) {

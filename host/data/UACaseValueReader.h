@@ -14,18 +14,17 @@ class UACaseValueReader {
       : fpIter(iterator), fColumn(column) {
     const host::Column& col = iterator->GetDataset()->At(column);
     fWidth = col.fInfo.fWidth;
-    fpNumbers = col.fNumbers.data();
     fpColumn = &col;
     fpInfo = &col.fInfo;
   }
 
   int GetColumn() const { return fColumn; }
   int GetWidth() const { return fWidth; }  // 0: numeric
-  double GetNumber() const { return fpNumbers[fpIter->Row()]; }
+  double GetNumber() const { return fpColumn->fNumbers[static_cast<std::size_t>(fpIter->Cell())]; }
   // The cell blank-padded to the variable's width; valid until the next call.
   const char* GetChars() const;
   // The cell without trailing blanks.
-  std::string_view GetString() const { return fpColumn->Text(fpIter->Row()); }
+  std::string_view GetString() const { return fpColumn->Text(fpIter->Cell()); }
 
   // False when the value is system-missing or one of the variable's user-missing codes.
   bool IsValid() const {
@@ -44,7 +43,6 @@ class UACaseValueReader {
   VORN_InputCaseIterator* fpIter;
   int fColumn;
   int fWidth = 0;
-  const double* fpNumbers = nullptr;
   const host::Column* fpColumn = nullptr;
   const host::VariableInfo* fpInfo = nullptr;
   // GetChars' padded copy; only the bytes of the last text need blanking again.

@@ -1,5 +1,6 @@
 #include "host/data/UAProcDataSourceIter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -81,8 +82,9 @@ struct UAProcDataSourceIter::Encoder {
     return payload[0];
   }
 
-  double Encode(int32_t row) {
-    const auto r = static_cast<std::size_t>(row);
+  // The field of the case in cell `cell` of the dataset's window.
+  double Encode(int32_t cell) {
+    const auto r = static_cast<std::size_t>(cell);
     if (fWidth == 0) {
       const std::vector<double>& numbers = fpColumn->fNumbers;
       // A record reads one cell from each of many columns: more streams than the hardware
@@ -96,7 +98,7 @@ struct UAProcDataSourceIter::Encoder {
       return CodeOfKey();
     }
     if (!fCategorical) return MCMV::gMissingValue;  // a string has no continuous value
-    const std::string_view text = fpColumn->Text(row);
+    const std::string_view text = fpColumn->Text(cell);
     if (!IsValidString(text)) return -1.0;
     // The key is the cell blank-padded to the width (the unused tail of the last cell stays
     // zero); only the bytes of the previous text need blanking again.
@@ -130,7 +132,10 @@ UAProcDataSourceIter::~UAProcDataSourceIter() = default;
 
 namespace {
 
+// Whether cases a and b, both in the window, are in one split group.
 bool SameSplitValues(const host::Dataset& data, int32_t a, int32_t b) {
+  a -= data.WindowBegin();
+  b -= data.WindowBegin();
   for (int index : data.fSplitVars) {
     const host::Column& column = data.At(index);
     const int width = column.fInfo.fWidth;
@@ -145,7 +150,9 @@ bool SameSplitValues(const host::Dataset& data, int32_t a, int32_t b) {
   return true;
 }
 
+// The split values of a case in the window.
 host::output::SplitValues SplitValuesAt(const host::Dataset& data, int32_t row) {
+  const int32_t cell = row - data.WindowBegin();
   host::output::SplitValues values;
   for (int index : data.fSplitVars) {
     const host::Column& column = data.At(index);
@@ -153,11 +160,11 @@ host::output::SplitValues SplitValuesAt(const host::Dataset& data, int32_t row) 
     std::string text;
     const std::string* label = nullptr;
     if (info.fWidth == 0) {
-      const double value = column.fNumbers[static_cast<std::size_t>(row)];
+      const double value = column.fNumbers[static_cast<std::size_t>(cell)];
       text = host::FormatNumber(info, value);
       label = host::FindValueLabel(info, value);
     } else {
-      const std::string_view chars = column.Text(row);
+      const std::string_view chars = column.Text(cell);
       text = host::FormatString(chars);
       label = host::FindValueLabel(info, chars);
     }
@@ -165,6 +172,20 @@ host::output::SplitValues SplitValuesAt(const host::Dataset& data, int32_t row) 
     values.emplace_back(info.fName, std::move(text));
   }
   return values;
+}
+
+// One past the last case of the split group that starts at `first`.
+int32_t SplitGroupEnd(host::Dataset& data, int32_t first) {
+  const int32_t cases = data.CaseCount();
+  if (data.fSplitVars.empty()) return cases;
+  if (!data.fSplitStarts.empty()) {
+    const auto next = std::upper_bound(data.fSplitStarts.begin(), data.fSplitStarts.end(), first);
+    return next == data.fSplitStarts.end() ? cases : *next;
+  }
+  // Found from the values: only a dataset held in memory has no list of where groups start.
+  int32_t end = first + 1;
+  while (end < cases && end < data.WindowEnd() && SameSplitValues(data, first, end)) ++end;
+  return end;
 }
 
 }  // namespace
@@ -179,12 +200,9 @@ bool UAProcDataSourceIter::NewSplit() {
     return false;
   }
   const bool split = !fpData->fSplitVars.empty();
-  fSplitEnd = fNextRow + 1;
-  if (split) {
-    while (fSplitEnd < cases && SameSplitValues(*fpData, fNextRow, fSplitEnd)) ++fSplitEnd;
-  } else {
-    fSplitEnd = cases;
-  }
+  fpData->EnsureCase(fNextRow);
+  if (!InWindow(fNextRow)) return false;
+  fSplitEnd = SplitGroupEnd(*fpData, fNextRow);
   fpAdapter->PrepareNewSplit();
   ++fpAdapter->fSplitGroup;
   fpAdapter->fCasesTaken = 0;
@@ -196,13 +214,25 @@ bool UAProcDataSourceIter::NewSplit() {
 bool UAProcDataSourceIter::HasMore() { return fStarted && fNextRow < fSplitEnd; }
 
 void UAProcDataSourceIter::FillRecord() {
+  const int32_t cell = fRecordRow - fpData->WindowBegin();
   for (std::size_t field = 0; field < fEncoders.size(); ++field) {
-    fFields[field] = fEncoders[field] ? fEncoders[field]->Encode(fRecordRow) : MCMV::gMissingValue;
+    fFields[field] = fEncoders[field] ? fEncoders[field]->Encode(cell) : MCMV::gMissingValue;
   }
+}
+
+bool UAProcDataSourceIter::InWindow(int32_t row) {
+  if (row >= fpData->WindowBegin() && row < fpData->WindowEnd()) return true;
+  // The data file could not be read again: the pass ends here, and the program reports why.
+  fFailReason = kReadFailed;
+  fNextRow = fSplitEnd = fpData->CaseCount();
+  host::output::SetCurrentSplit({});
+  return false;
 }
 
 const MCCommon::Record* UAProcDataSourceIter::Next() {
   if (!HasMore()) return nullptr;
+  fpData->EnsureCase(fNextRow);
+  if (!InWindow(fNextRow)) return nullptr;
   fRecordRow = fNextRow++;
   fpAdapter->fpCaseIter->SetRow(fRecordRow);
   fRecord.MarkUnfilled();

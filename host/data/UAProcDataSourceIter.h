@@ -31,6 +31,8 @@ class UAProcDataSourceIter : public MCCommon::RecordIterator, private MCCommon::
  private:
   void FillRecord() override;
   void ReportProgress(host::ProgressEvent::Kind kind) const;
+  // Whether the dataset's window holds case `row`; if not, the pass fails.
+  bool InWindow(int32_t row);
 
   UAInputAdapter* fpAdapter;
   host::Dataset* fpData;

@@ -14,10 +14,17 @@ class VORN_InputCaseIterator {
   void SetColumnValue(int index, double value);
 
   int32_t Row() const { return fRow; }
-  void SetRow(int32_t row) { fRow = row; }
+  // The case's cell in the dataset's columns, which hold a window of the cases.
+  int32_t Cell() const { return fCell; }
+  // Stands on case `row`; the dataset's window must hold it.
+  void SetRow(int32_t row) {
+    fRow = row;
+    fCell = row - fpData->WindowBegin();
+  }
   host::Dataset* GetDataset() const { return fpData; }
 
  private:
   host::Dataset* fpData;
   int32_t fRow = -1;
+  int32_t fCell = -1;
 };

@@ -19,6 +19,7 @@
 
 #include "host/Printable.h"
 #include "host/io/CsvDialect.h"
+#include "host/io/CsvRowGroups.h"
 #include "host/io/CsvTable.h"
 #include "host/io/DataPackageSchema.h"
 #include "host/io/SchemaConstraints.h"
@@ -172,58 +173,75 @@ Result<std::vector<std::string>> NameList(const json& value, const std::string& 
   return names;
 }
 
-std::string ValueText(const host::Dataset& data, int index, int32_t row) {
+// A value of cell `cell` of the window, as reports show it.
+std::string ValueText(const host::Dataset& data, int index, int32_t cell) {
   const host::Column& column = data.At(index);
-  const auto r = static_cast<std::size_t>(row);
-  if (column.fInfo.fWidth == 0) return host::FormatNumber(column.fInfo, column.fNumbers[r]);
-  return host::FormatString(column.Text(row));
+  if (column.fInfo.fWidth == 0) return host::FormatNumber(column.fInfo, column.fNumbers[static_cast<std::size_t>(cell)]);
+  return host::FormatString(column.Text(cell));
+}
+
+// The split values of cell `cell` of the window as one key: equal keys, one group.
+void SplitKey(const host::Dataset& data, int32_t cell, std::string& key) {
+  key.clear();
+  for (int index : data.fSplitVars) {
+    const host::Column& column = data.At(index);
+    if (column.fInfo.fWidth == 0) {
+      const double number = column.fNumbers[static_cast<std::size_t>(cell)];
+      const double value = number == 0.0 ? 0.0 : number;  // -0 is 0
+      key.append(reinterpret_cast<const char*>(&value), sizeof value);
+    } else {
+      // Its length first, so that no two lists of texts give the same key.
+      const std::string_view text = column.Text(cell);
+      const uint64_t size = text.size();
+      key.append(reinterpret_cast<const char*>(&size), sizeof size);
+      key.append(text);
+    }
+  }
 }
 
 // Split groups must be runs of consecutive cases: a group that comes back after another is an
-// error, reported at the case where it comes back.
-Status CheckGrouped(const host::Dataset& data, const TableSpec& table) {
+// error, reported at the case where it comes back. Where each group starts is noted for the
+// passes over the data.
+Status CheckGrouped(host::Dataset& data, const TableSpec& table) {
+  data.fSplitStarts.clear();
   if (data.fSplitVars.empty() || data.CaseCount() == 0) return Status::Ok();
   std::unordered_set<std::string> seen;
+  std::string previous;
   std::string key;
-  auto key_of = [&](int32_t row) -> const std::string& {
-    key.clear();
-    for (int index : data.fSplitVars) {
-      const host::Column& column = data.At(index);
-      const auto r = static_cast<std::size_t>(row);
-      if (column.fInfo.fWidth == 0) {
-        const double value = column.fNumbers[r] == 0.0 ? 0.0 : column.fNumbers[r];  // -0 is 0
-        key.append(reinterpret_cast<const char*>(&value), sizeof value);
-      } else {
-        // Its length first, so that no two lists of texts give the same key.
-        const std::string_view text = column.Text(row);
-        const uint64_t size = text.size();
-        key.append(reinterpret_cast<const char*>(&size), sizeof size);
-        key.append(text);
+  for (int32_t first = 0; first < data.CaseCount(); first = data.WindowEnd()) {
+    data.EnsureCase(first);
+    if (data.WindowEnd() <= first) return Status::IoError(data.ReadError());
+    for (int32_t row = first; row < data.WindowEnd(); ++row) {
+      const int32_t cell = row - data.WindowBegin();
+      SplitKey(data, cell, key);
+      if (row > 0 && key == previous) continue;
+      std::swap(previous, key);
+      data.fSplitStarts.push_back(row);
+      if (seen.insert(previous).second) continue;
+      std::string names;
+      std::string values;
+      for (int index : data.fSplitVars) {
+        names += fmt::format("{}'{}'", names.empty() ? "" : ", ", Printable(data.At(index).fInfo.fName));
+        values += fmt::format("{}'{}'", values.empty() ? "" : ", ", Printable(ValueText(data, index, cell)));
       }
+      const bool several = data.fSplitVars.size() > 1;
+      auto position = LocateCell(table, row, data.fSplitVars.front());
+      const std::string where = position.ok()
+                                    ? fmt::format("{}:{}:{}", ShownName(table), position->fLine, position->fColumn)
+                                    : ShownName(table);
+      return Status::Invalid(fmt::format(
+          "{}: the data are not grouped by the split variable{} {}: {} {} {} again after other values", where,
+          several ? "s" : "", names, several ? "values" : "value", values, several ? "appear" : "appears"));
     }
-    return key;
-  };
-  std::string previous = key_of(0);
-  seen.insert(previous);
-  for (int32_t row = 1; row < data.CaseCount(); ++row) {
-    if (key_of(row) == previous) continue;
-    previous = key;
-    if (seen.insert(key).second) continue;
-    std::string names;
-    std::string values;
-    for (int index : data.fSplitVars) {
-      names += fmt::format("{}'{}'", names.empty() ? "" : ", ", Printable(data.At(index).fInfo.fName));
-      values += fmt::format("{}'{}'", values.empty() ? "" : ", ", Printable(ValueText(data, index, row)));
-    }
-    const bool several = data.fSplitVars.size() > 1;
-    auto position = LocateCell(table, row, data.fSplitVars.front());
-    const std::string where =
-        position.ok() ? fmt::format("{}:{}:{}", ShownName(table), position->fLine, position->fColumn) : ShownName(table);
-    return Status::Invalid(
-        fmt::format("{}: the data are not grouped by the split variable{} {}: {} {} {} again after other values", where,
-                    several ? "s" : "", names, several ? "values" : "value", values, several ? "appear" : "appears"));
   }
   return Status::Ok();
+}
+
+// The table read whole into memory, or held in its file and read in row groups.
+Result<std::unique_ptr<host::Dataset>> ReadTable(const TableSpec& table, const LoadOptions& options,
+                                                 LoadReport* report) {
+  if (options.fRowGroupCases > 0) return OpenCsvTableInRowGroups(table, options.fRowGroupCases, report);
+  return ReadCsvTable(table, report);
 }
 
 Status ApplySplitAndWeight(host::Dataset& data, const TableSpec& table, const std::vector<std::string>& split_by,
@@ -437,7 +455,7 @@ Result<std::unique_ptr<host::Dataset>> LoadCsv(const std::string& csvPath, const
   report->fDelimiterDetected = detect;
   report->fDecimalComma = options.fDecimalComma;
   report->fConverted = source->Converted();
-  auto dataset = ReadCsvTable(table, report);
+  auto dataset = ReadTable(table, options, report);
   if (!dataset.ok()) return dataset.status();
   VD_RETURN_IF_ERROR(
       ApplySplitAndWeight(**dataset, table, options.fSplitBy, "--split-by", options.fWeightBy, "--weight"));
@@ -535,7 +553,7 @@ Result<std::unique_ptr<host::Dataset>> ReadDataPackage(const std::string& descri
     weight_by = (*resource)["weightBy"].get<std::string>();
   }
 
-  auto dataset = ReadCsvTable(table);
+  auto dataset = ReadTable(table, options, nullptr);
   if (!dataset.ok()) return dataset.status();
   (*dataset)->fFileAttributes = std::move(file_attributes);
   (*dataset)->fTitle = TextOf(package, "title");

@@ -29,6 +29,9 @@ struct LoadOptions {
   std::optional<std::vector<std::string>> fMissingTokens;
   // The encoding of a file without a UTF-16 byte-order mark, bare CSV or package (--encoding).
   TextEncoding fEncoding = TextEncoding::kUtf8;
+  // 0: the whole dataset is read into memory. Else it stays in its file and is read in row
+  // groups of this many cases, once more for each pass over it (--stream).
+  int32_t fRowGroupCases = 0;
 };
 
 // The texts that R, spreadsheets and scripts write for a missing number. The empty cell is
@@ -62,7 +65,7 @@ struct SaveOptions {
 // the folder. A package the dataset was loaded from is carried over: only the resource read, its
 // schema and fields change, and only in what this program models. Refuses to replace any file
 // the dataset was read from.
-Status WriteDataPackage(const host::Dataset& dataset, const std::string& dir, const SaveOptions& options = {});
+Status WriteDataPackage(host::Dataset& dataset, const std::string& dir, const SaveOptions& options = {});
 // The files WriteDataPackage writes in `dir`: the data file, then datapackage.json.
 std::vector<std::string> SavedFilePaths(const host::Dataset& dataset, const std::string& dir);
 

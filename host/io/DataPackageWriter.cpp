@@ -50,29 +50,52 @@ const char* TypeName(CellType type) {
   return "string";
 }
 
-// The Table Schema type that holds every value of the column exactly.
-CellType TypeOf(const host::Column& column) {
-  const host::VariableInfo& info = column.fInfo;
-  if (info.fWidth > 0) return CellType::kString;
-  auto all = [&column](auto predicate) {
-    for (double v : column.fNumbers) {
-      if (v != MCMV::gMissingValue && !predicate(v)) return false;
-    }
-    return true;
+// The Table Schema type of each column: the one that holds every value exactly. Whether the
+// numbers are whole (days) is read window by window.
+std::vector<CellType> ColumnTypes(host::Dataset& dataset) {
+  struct Values {
+    bool fWholeDays = true;
+    bool fIntegers = true;
   };
-  switch (host::TimeClassOf(info.fPrint.fType)) {
-    case host::TimeClass::kDate:
-      return all([](double v) { return std::fmod(v, 86400.0) == 0.0; }) ? CellType::kDate : CellType::kDateTime;
-    case host::TimeClass::kDateTime:
-      return CellType::kDateTime;
-    case host::TimeClass::kTime:
-      return CellType::kTime;
-    case host::TimeClass::kNone:
-      break;
+  std::vector<Values> values(static_cast<std::size_t>(dataset.ColumnCount()));
+  for (int32_t first = 0; first < dataset.CaseCount(); first = dataset.WindowEnd()) {
+    dataset.EnsureCase(first);
+    if (dataset.WindowEnd() <= first) break;  // the save reports the read error
+    for (int c = 0; c < dataset.ColumnCount(); ++c) {
+      const host::Column& column = dataset.At(c);
+      if (column.fInfo.fWidth > 0) continue;
+      Values& seen = values[static_cast<std::size_t>(c)];
+      for (double v : column.fNumbers) {
+        if (v == MCMV::gMissingValue) continue;
+        seen.fWholeDays = seen.fWholeDays && std::fmod(v, 86400.0) == 0.0;
+        seen.fIntegers = seen.fIntegers && IsExactInteger(v);
+      }
+    }
   }
-  const bool integral =
-      info.fPrint.fDecimals == 0 && all([](double v) { return IsExactInteger(v); });
-  return integral ? CellType::kInteger : CellType::kNumber;
+  std::vector<CellType> types;
+  for (int c = 0; c < dataset.ColumnCount(); ++c) {
+    const host::VariableInfo& info = dataset.At(c).fInfo;
+    const Values& seen = values[static_cast<std::size_t>(c)];
+    if (info.fWidth > 0) {
+      types.push_back(CellType::kString);
+      continue;
+    }
+    switch (host::TimeClassOf(info.fPrint.fType)) {
+      case host::TimeClass::kDate:
+        types.push_back(seen.fWholeDays ? CellType::kDate : CellType::kDateTime);
+        continue;
+      case host::TimeClass::kDateTime:
+        types.push_back(CellType::kDateTime);
+        continue;
+      case host::TimeClass::kTime:
+        types.push_back(CellType::kTime);
+        continue;
+      case host::TimeClass::kNone:
+        break;
+    }
+    types.push_back(info.fPrint.fDecimals == 0 && seen.fIntegers ? CellType::kInteger : CellType::kNumber);
+  }
+  return types;
 }
 
 std::string CellText(CellType type, double value) {
@@ -157,7 +180,7 @@ Status Stopped(const std::string& dir) {
   return Status::Stopped(fmt::format("{}: the save was stopped; the folder is as it was", dir));
 }
 
-Status WriteCsv(const host::Dataset& dataset, const std::vector<CellType>& types, TempFile& file,
+Status WriteCsv(host::Dataset& dataset, const std::vector<CellType>& types, TempFile& file,
                 const SaveOptions& options, const std::string& dir) {
   CsvWriter writer(file.File(), file.FinalPath());
   const int columns = dataset.ColumnCount();
@@ -165,15 +188,17 @@ Status WriteCsv(const host::Dataset& dataset, const std::vector<CellType>& types
   VD_RETURN_IF_ERROR(writer.EndRecord());
   for (int32_t row = 0; row < dataset.CaseCount(); ++row) {
     if (row % kStopCheckCases == 0 && options.fStopRequested && options.fStopRequested()) return Stopped(dir);
-    const auto r = static_cast<std::size_t>(row);
+    dataset.EnsureCase(row);
+    if (row >= dataset.WindowEnd()) return Status::IoError(dataset.ReadError());
+    const auto cell = static_cast<std::size_t>(row - dataset.WindowBegin());
     for (int c = 0; c < columns; ++c) {
       const host::Column& column = dataset.At(c);
       const CellType type = types[static_cast<std::size_t>(c)];
       if (type == CellType::kString) {
-        writer.Field(column.Text(row), c == 0);
+        writer.Field(column.Text(static_cast<int32_t>(cell)), c == 0);
         continue;
       }
-      const double value = column.fNumbers[r];
+      const double value = column.fNumbers[cell];
       if (value == MCMV::gMissingValue) {
         writer.PlainField({}, c == 0);
       } else if (type == CellType::kNumber || type == CellType::kInteger) {
@@ -319,7 +344,7 @@ class FolderLock {
   int fFd = -1;
 };
 
-Status WritePackageInto(const host::Dataset& dataset, const std::string& dir, const SaveOptions& options);
+Status WritePackageInto(host::Dataset& dataset, const std::string& dir, const SaveOptions& options);
 
 }  // namespace
 
@@ -327,7 +352,7 @@ std::vector<std::string> SavedFilePaths(const host::Dataset& dataset, const std:
   return {(fs::path(dir) / DataFileName(dataset)).string(), (fs::path(dir) / "datapackage.json").string()};
 }
 
-Status WriteDataPackage(const host::Dataset& dataset, const std::string& dir, const SaveOptions& options) {
+Status WriteDataPackage(host::Dataset& dataset, const std::string& dir, const SaveOptions& options) {
   std::error_code error;
   const bool existed = fs::exists(dir, error);
   const Status status = WritePackageInto(dataset, dir, options);
@@ -338,7 +363,7 @@ Status WriteDataPackage(const host::Dataset& dataset, const std::string& dir, co
 
 namespace {
 
-Status WritePackageInto(const host::Dataset& dataset, const std::string& dir, const SaveOptions& options) {
+Status WritePackageInto(host::Dataset& dataset, const std::string& dir, const SaveOptions& options) {
   // 1. The folder, and no file of the package about to replace a file the dataset came from.
   std::error_code error;
   fs::create_directories(dir, error);
@@ -351,8 +376,7 @@ Status WritePackageInto(const host::Dataset& dataset, const std::string& dir, co
   VD_RETURN_IF_ERROR(lock.Take(dir, options));
 
   // 2. Both files under temporary names.
-  std::vector<CellType> types;
-  for (int c = 0; c < dataset.ColumnCount(); ++c) types.push_back(TypeOf(dataset.At(c)));
+  const std::vector<CellType> types = ColumnTypes(dataset);
   const std::string file_name = DataFileName(dataset);
   TempFile csv(targets[0]);
   VD_RETURN_IF_ERROR(csv.status());

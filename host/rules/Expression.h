@@ -31,7 +31,8 @@ class CompiledExpression {
   static Result<CompiledExpression> Compile(std::string_view text, const host::Dataset& dataset,
                                             const std::string& rule_name);
 
-  // Writes per case 1 where the expression is true, 0 where it is false or unknown.
+  // Writes per case of the dataset's window 1 where the expression is true, 0 where it is false
+  // or unknown.
   void Evaluate(const host::Dataset& dataset, double* outcome) const;
 
   // The variables the expression reads, in the order of first use.

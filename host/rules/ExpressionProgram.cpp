@@ -90,7 +90,7 @@ std::size_t CountCharacters(std::string_view text) {
 
 void CompiledExpression::Evaluate(const host::Dataset& dataset, double* outcome) const {
   const Program& program = fProgram;
-  const auto cases = static_cast<std::size_t>(dataset.CaseCount());
+  const auto cases = static_cast<std::size_t>(dataset.WindowCases());
   constexpr auto kBlock = static_cast<std::size_t>(kBlockSize);
 
   // 1. Registers, constants filled once for all blocks.

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "host/data/VornVarName.h"
@@ -20,21 +21,56 @@ bool IsMarkedOutcome(const host::VariableInfo& info) {
   return mark != nullptr && !mark->empty() && UpperAscii(mark->front()) == "YES";
 }
 
-// The rule's outcome per case, or the reason it cannot be computed.
-host::Status Compute(const host::Dataset& dataset, const RuleApplication& rule, std::vector<double>& outcome) {
+// A rule compiled for the dataset: writes its outcome for each case of the window.
+using OutcomeFunction = std::function<void(const host::Dataset&, double*)>;
+
+Result<OutcomeFunction> Compile(const host::Dataset& dataset, const RuleApplication& rule) {
   VD_RETURN_IF_ERROR(rule.fProblem);
-  outcome.assign(static_cast<std::size_t>(dataset.CaseCount()), 0.0);
   if (rule.fKind == RuleKind::kStandard) {
-    const host::Column& column = dataset.At(rule.fVariable);
-    auto check = StandardRuleCheck::Compile(*rule.fStandard, column);
+    const int variable = rule.fVariable;
+    auto check = StandardRuleCheck::Compile(*rule.fStandard, dataset.At(variable));
     if (!check.ok()) return check.status();
-    (*check)->Evaluate(column, dataset.CaseCount(), outcome.data());
-    return host::Status::Ok();
+    std::shared_ptr<const StandardRuleCheck> compiled = std::move(check).value();
+    return OutcomeFunction([compiled, variable](const host::Dataset& data, double* outcome) {
+      compiled->Evaluate(data.At(variable), data.WindowCases(), outcome);
+    });
   }
   auto expression = CompiledExpression::Compile(rule.fExpression, dataset, rule.fRuleName);
   if (!expression.ok()) return expression.status();
-  expression->Evaluate(dataset, outcome.data());
-  return host::Status::Ok();
+  auto compiled = std::make_shared<const CompiledExpression>(std::move(expression).value());
+  return OutcomeFunction([compiled](const host::Dataset& data, double* outcome) { compiled->Evaluate(data, outcome); });
+}
+
+// Computes column `target` from the rule: now for the window, and for every window a streamed
+// dataset reads later.
+void ComputeInto(host::Dataset& dataset, int target, const OutcomeFunction& outcome) {
+  auto compute = [target, outcome](host::Dataset& data) {
+    std::vector<double>& values = data.At(target).fNumbers;
+    values.resize(static_cast<std::size_t>(data.WindowCases()));
+    outcome(data, values.data());
+  };
+  compute(dataset);
+  if (dataset.IsStreamed()) dataset.AddWindowHook(compute);
+}
+
+// Cases where a stored outcome variable and the rule's own outcome disagree, window by window.
+int64_t CountDisagreements(host::Dataset& dataset, int stored, const OutcomeFunction& outcome) {
+  // The procedure counts a stored 1 only when 1 is not a user-missing code.
+  const std::vector<double>& codes = dataset.At(stored).fInfo.fNumMissing;
+  const bool one_counts = std::find(codes.begin(), codes.end(), 1.0) == codes.end();
+  std::vector<double> computed;
+  int64_t disagreements = 0;
+  for (int32_t first = 0; first < dataset.CaseCount(); first = dataset.WindowEnd()) {
+    dataset.EnsureCase(first);
+    if (dataset.WindowEnd() <= first) break;  // the file could not be read again: reported by the run
+    computed.resize(static_cast<std::size_t>(dataset.WindowCases()));
+    outcome(dataset, computed.data());
+    const std::vector<double>& values = dataset.At(stored).fNumbers;
+    for (std::size_t cell = 0; cell < computed.size(); ++cell) {
+      disagreements += (one_counts && values[cell] == 1.0) != (computed[cell] == 1.0) ? 1 : 0;
+    }
+  }
+  return disagreements;
 }
 
 std::string RuleTitle(const RuleApplication& rule) {
@@ -44,7 +80,6 @@ std::string RuleTitle(const RuleApplication& rule) {
 }  // namespace
 
 void RuleOutcomes::Prepare(host::Dataset& dataset, std::vector<OutcomeNote>& notes) {
-  std::vector<double> outcome;
   for (const RuleApplication& rule : CollectRuleApplications(dataset)) {
     // 1. Once per outcome variable and run; a second rule naming the same one is the
     //    procedure's conflict to report.
@@ -53,12 +88,12 @@ void RuleOutcomes::Prepare(host::Dataset& dataset, std::vector<OutcomeNote>& not
     if (!fHandled.insert(key).second) continue;
     for (const std::string& warning : rule.fWarnings) notes.push_back({OutcomeNote::kWarning, warning});
 
-    // 2. The rule's own values.
+    // 2. The rule, compiled for the dataset.
     const int stored = dataset.Find(rule.fOutcomeName);
-    const host::Status computed = Compute(dataset, rule, outcome);
-    if (!computed.ok()) {
+    auto outcome = Compile(dataset, rule);
+    if (!outcome.ok()) {
       notes.push_back({OutcomeNote::kWarning,
-                       fmt::format("rule {} is not evaluated: {}", RuleTitle(rule), computed.message())});
+                       fmt::format("rule {} is not evaluated: {}", RuleTitle(rule), outcome.status().message())});
       continue;
     }
 
@@ -71,8 +106,7 @@ void RuleOutcomes::Prepare(host::Dataset& dataset, std::vector<OutcomeNote>& not
       info.fWrite = info.fPrint;
       info.fMeasure = host::kNominal;
       info.fAttributes.emplace_back("$VD.RuleOutcomeVar", host::AttributeArray{"Yes"});
-      const int index = dataset.AddVariable(std::move(info));
-      dataset.At(index).fNumbers = outcome;
+      ComputeInto(dataset, dataset.AddVariable(std::move(info)), *outcome);
       fComputed.push_back(rule.fOutcomeName);
       continue;
     }
@@ -81,20 +115,14 @@ void RuleOutcomes::Prepare(host::Dataset& dataset, std::vector<OutcomeNote>& not
     host::Column& column = dataset.At(stored);
     if (column.fInfo.fWidth != 0 || stored == rule.fVariable) continue;  // the procedure rejects it
     if (fOptions.fRecomputeStored) {
-      column.fNumbers = outcome;
+      ComputeInto(dataset, stored, *outcome);
       if (!IsMarkedOutcome(column.fInfo)) {
         column.fInfo.fAttributes.emplace_back("$VD.RuleOutcomeVar", host::AttributeArray{"Yes"});
       }
       fComputed.push_back(column.fInfo.fName);
       continue;
     }
-    // The procedure counts a stored 1 only when 1 is not a user-missing code.
-    const std::vector<double>& codes = column.fInfo.fNumMissing;
-    const bool one_counts = std::find(codes.begin(), codes.end(), 1.0) == codes.end();
-    int64_t disagreements = 0;
-    for (std::size_t row = 0; row < outcome.size(); ++row) {
-      disagreements += (one_counts && column.fNumbers[row] == 1.0) != (outcome[row] == 1.0) ? 1 : 0;
-    }
+    const int64_t disagreements = CountDisagreements(dataset, stored, *outcome);
     if (disagreements > 0) {
       notes.push_back({OutcomeNote::kWarning,
                        fmt::format("{} disagrees with rule {} in {} {}; the stored values are used "

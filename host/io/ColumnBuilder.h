@@ -1,0 +1,374 @@
+#pragma once
+// Turns the cells of one CSV column into the values of a dataset column.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "host/Printable.h"
+#include "host/data/Dataset.h"
+#include "host/data/MCMissing.h"
+#include "host/io/CsvTable.h"
+#include "host/io/CsvValues.h"
+#include "host/io/TextEncoding.h"
+
+namespace host::io {
+
+constexpr int kMaxNumberWidth = 40;
+constexpr int kMaxDecimals = 16;
+constexpr int kMaxStringWidth = 32767;
+constexpr int64_t kMaxCases = std::numeric_limits<int32_t>::max();
+
+// A cell text as messages quote it: in quotes, long texts shortened.
+std::string Quoted(std::string_view text);
+
+// The texts of a string column as they are read.
+using StringCells = host::StringColumn;
+
+// Turns the cells of one column into values, as its specification says: numbers, dates,
+// booleans or texts, and for an inferred column numbers until a cell is not one. Keeps what the
+// variable's format needs (longest number, most decimals, longest text).
+//
+// It fills the column's storage as the rows come, for a whole file at once. Two more uses serve
+// reading a file a row group at a time: the scan that settles the columns keeps no rows at all
+// (KeepNoRows), and each row group read later goes into the column's storage afresh
+// (StartGroup/EndGroup).
+class ColumnBuilder {
+ public:
+  ColumnBuilder(const ColumnSpec& spec, host::Column& column, int64_t expected_rows)
+      : fSpec(spec), fColumn(column), fString(spec.fKind == CellKind::kString) {
+    if (fString) {
+      fCells.Reserve(expected_rows);
+    } else {
+      try {
+        fColumn.fNumbers.reserve(static_cast<std::size_t>(expected_rows));
+      } catch (const std::bad_alloc&) {
+        // The estimate is only a hint: the column grows as the rows come instead.
+      }
+    }
+  }
+
+  // The scan: rows are counted and measured, not kept. DropRows gives their memory back.
+  void KeepNoRows() { fKeepRows = false; }
+  void DropRows() {
+    fLongestText = std::max(fLongestText, fCells.Longest());
+    fSawNumber = fSawNumber || std::any_of(fColumn.fNumbers.begin(), fColumn.fNumbers.end(),
+                                           [](double v) { return v != MCMV::gMissingValue; });
+    fCells.Reset();
+    fColumn.fNumbers.clear();
+  }
+  // Whether the column was read as texts (an inferred column may turn into one).
+  bool IsString() const { return fString; }
+
+  // A row group read again: its cells replace the column's. The two string buffers swap, so that
+  // once both have grown, no row group allocates.
+  void StartGroup() {
+    fColumn.fNumbers.clear();
+    fCells.Reset();
+    fRows = 0;
+  }
+  void EndGroup() {
+    if (fString) std::swap(fColumn.fStrings, fCells);
+  }
+
+  // Adds the cell of the next row; false with the reason when it cannot be read.
+  bool Add(std::string_view text, std::string& error) {
+    if (fString) {
+      if (!FitsWidth(text, error) || !IsUtf8(text, error)) return false;
+      fCells.Append(text);
+      ++fRows;
+      return true;
+    }
+    // Most cells are plain numbers or empty: read them without the general path's tests.
+    if (fFastNumbers) {
+      double value = MCMV::gMissingValue;
+      if (text.empty() || FastNumber(text, value)) {
+        fColumn.fNumbers.push_back(value);
+        ++fRows;
+        return true;
+      }
+    }
+    return AddOther(text, error);
+  }
+
+  // A cell that is no plain number: another kind, a missing-value token, a decimal comma, a
+  // text. Kept out of line, so that the per-cell path above stays small.
+  [[gnu::noinline]] bool AddOther(std::string_view text, std::string& error) {
+    fLongestRaw = std::max(fLongestRaw, text.size());
+    char with_point[kMaxCommaNumber];
+    const std::string_view number = fSpec.fDecimalComma ? WithDecimalPoint(text, with_point) : text;
+    const std::string_view trimmed = TrimBlanks(number);
+    double value = MCMV::gMissingValue;
+    if (!trimmed.empty() && !IsMissingText(TrimBlanks(text)) && !ReadNumber(trimmed, value, error)) {
+      if (fSpec.fDecimalComma && fSpec.fKind == CellKind::kNumber) {
+        error = fmt::format("expected a number with a decimal comma, found {}", Quoted(TrimBlanks(text)));
+      }
+      if (fSpec.fKind != CellKind::kInferred || !FitsWidth(text, error) || !IsUtf8(text, error)) return false;
+      BecomeString();
+      fCells.Append(text);
+      ++fRows;
+      return true;
+    }
+    fColumn.fNumbers.push_back(value);
+    ++fRows;
+    return true;
+  }
+
+  // Whether the rows of `later` (read from the rest of the file) can follow this builder's rows:
+  // both read the column the same way and neither has to go back over rows already read.
+  bool CanAppend(const ColumnBuilder& later) const {
+    return fString == later.fString && fBackfillRows == 0 && later.fBackfillRows == 0 &&
+           (!fString || (fHead.Size() == 0 && static_cast<int64_t>(fCells.Size()) == fRows &&
+                         static_cast<int64_t>(later.fCells.Size()) == later.fRows));
+  }
+  void Append(ColumnBuilder& later) {
+    if (fString) {
+      fCells.Append(later.fCells);
+    } else {
+      fColumn.fNumbers.insert(fColumn.fNumbers.end(), later.fColumn.fNumbers.begin(), later.fColumn.fNumbers.end());
+    }
+    // Give the later part's memory back at once, so that the two halves are not held twice.
+    later.fColumn.fNumbers = std::vector<double>();
+    later.fCells = StringCells();
+    fRows += later.fRows;
+    fLongestNumber = std::max(fLongestNumber, later.fLongestNumber);
+    fMostDecimals = std::max(fMostDecimals, later.fMostDecimals);
+    fMissingFound |= later.fMissingFound;
+  }
+
+  // Rows whose texts were read as numbers before the column turned out to hold strings.
+  int64_t BackfillRows() const { return fBackfillRows; }
+  // Adds the text of a row read again; false with the reason when it is not UTF-8.
+  bool AddBackfill(std::string_view text, std::string& error) {
+    if (!IsUtf8(text, error)) return false;
+    fHead.Append(text);
+    return true;
+  }
+
+  // The missing-value texts met while the column was numeric, in the order of the column's token list.
+  std::vector<std::string> MissingFound() const {
+    std::vector<std::string> found;
+    if (fString) return found;
+    for (std::size_t k = 0; k < fSpec.fMissingTexts.size() && k < 64; ++k) {
+      if ((fMissingFound >> k) & 1U) found.push_back(fSpec.fMissingTexts[k]);
+    }
+    return found;
+  }
+  // Where in its text the last cell refused as not UTF-8 went wrong.
+  std::size_t BadByte() const { return fBadByte; }
+
+  void Finish() {
+    host::VariableInfo& info = fColumn.fInfo;
+    // A text column has categories, not a scale: no numeric check applies to it.
+    if (fString && fSpec.fKind == CellKind::kInferred) info.fMeasure = host::kNominal;
+    if (!fString) {
+      info.fWidth = 0;
+      if (fSpec.fInferWidth && fLongestNumber > 0) info.fPrint.fWidth = std::min(fLongestNumber, kMaxNumberWidth);
+      if (fSpec.fInferDecimals) info.fPrint.fDecimals = std::min(fMostDecimals, kMaxDecimals);
+      info.fWrite = info.fPrint;
+      return;
+    }
+    const std::size_t width = std::max<std::size_t>({std::size_t{1}, fHead.Longest(), fHeadLongest, fLongestText,
+                                                     fCells.Longest(), static_cast<std::size_t>(fSpec.fMaxLength)});
+    info.fWidth = static_cast<int>(width);
+    info.fPrint = {1, info.fWidth, 0};
+    info.fWrite = info.fPrint;
+    if (!fKeepRows) {
+      fColumn.fStrings.Clear();
+      return;
+    }
+    const int64_t blank_head = fRows - fHead.Size() - fCells.Size();
+    if (blank_head == 0 && fHead.Size() == 0) {
+      fColumn.fStrings = std::move(fCells);
+    } else {
+      fColumn.fStrings.Clear();
+      fColumn.fStrings.AppendBlanks(blank_head);
+      fColumn.fStrings.Append(fHead);
+      fColumn.fStrings.Append(fCells);
+    }
+    fHead.Clear();
+    fCells.Clear();
+  }
+
+ private:
+  // A number as from_chars reads it, for the kinds whose cells are decimal numbers.
+  bool FastNumber(std::string_view text, double& value) {
+    int decimals = 0;
+    if (ParseShortDecimal(text, value, &decimals)) {
+      if (fSpec.fKind == CellKind::kInteger && decimals > 0 && std::trunc(value) != value) return false;
+      fLongestNumber = std::max(fLongestNumber, static_cast<int>(text.size()));  // at most 17 bytes
+      fMostDecimals = std::max(fMostDecimals, decimals);
+      return true;
+    }
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || !std::isfinite(value)) return false;
+    if (fSpec.fKind == CellKind::kInteger && std::trunc(value) != value) return false;
+    if (IsInexactInteger(text, value)) return false;
+    NoteNumberText(text);
+    fLongestRaw = std::max(fLongestRaw, text.size());
+    return true;
+  }
+
+  // Whether `text` writes an integer that the double `value` read from it does not hold
+  // exactly: identifiers of 17 digits must not be rounded into one another.
+  static bool IsInexactInteger(std::string_view text, double value) {
+    if (std::fabs(value) < kMaxExactInteger) return false;
+    std::string_view digits = text;
+    if (!digits.empty() && (digits[0] == '-' || digits[0] == '+')) digits.remove_prefix(1);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    while (digits.size() > 1 && digits[0] == '0') digits.remove_prefix(1);
+    return fmt::format("{:.0f}", std::fabs(value)) != digits;
+  }
+
+  // "1,5" as "1.5" in `buffer`. A text that holds a '.' (a thousands separator, perhaps) or is
+  // too long for a number gives "x", which reads as no number; messages quote the cell itself.
+  static constexpr std::size_t kMaxCommaNumber = 64;
+  static std::string_view WithDecimalPoint(std::string_view text, char* buffer) {
+    if (text.size() > kMaxCommaNumber || text.find('.') != std::string_view::npos) return "x";
+    for (std::size_t i = 0; i < text.size(); ++i) buffer[i] = text[i] == ',' ? '.' : text[i];
+    return {buffer, text.size()};
+  }
+
+  bool IsUtf8(std::string_view text, std::string& error) {
+    fBadByte = FindInvalidUtf8(text);
+    if (fBadByte == std::string_view::npos) return true;
+    error = fmt::format("byte 0x{:02X} is not UTF-8 text (give --encoding latin1 for a Latin-1 file)",
+                        static_cast<unsigned char>(text[fBadByte]));
+    return false;
+  }
+
+  static bool FitsWidth(std::string_view text, std::string& error) {
+    if (text.size() <= static_cast<std::size_t>(kMaxStringWidth)) return true;
+    error = fmt::format("a text of {} bytes is longer than a string variable can be ({} bytes)", text.size(),
+                        kMaxStringWidth);
+    return false;
+  }
+
+  bool IsMissingText(std::string_view text) {
+    const auto found = std::find(fSpec.fMissingTexts.begin(), fSpec.fMissingTexts.end(), text);
+    if (found == fSpec.fMissingTexts.end()) return false;
+    const auto k = static_cast<std::size_t>(found - fSpec.fMissingTexts.begin());
+    if (k < 64) fMissingFound |= uint64_t{1} << k;
+    return true;
+  }
+
+  bool ReadNumber(std::string_view text, double& value, std::string& error) {
+    switch (fSpec.fKind) {
+      case CellKind::kNumber:
+      case CellKind::kInferred:
+        if (!ParseNumber(text, value) || (fSpec.fKind == CellKind::kInferred && IsInexactInteger(text, value))) {
+          error = fmt::format("expected a number, found {}", Quoted(text));
+          return false;
+        }
+        NoteNumberText(text);
+        return true;
+      case CellKind::kInteger:
+        if (!ParseNumber(text, value) || std::trunc(value) != value) {
+          error = fmt::format("expected an integer, found {}", Quoted(text));
+          return false;
+        }
+        if (IsInexactInteger(text, value)) {
+          error = fmt::format("the integer {} is too large to be held exactly (beyond 2^53); declare the field a "
+                              "string",
+                              Quoted(text));
+          return false;
+        }
+        NoteNumberText(text);
+        return true;
+      case CellKind::kBoolean:
+        return ReadBoolean(text, value, error);
+      case CellKind::kDate:
+        if (ParseDate(text, value)) return true;
+        error = fmt::format("expected a date (yyyy-mm-dd), found {}", Quoted(text));
+        return false;
+      case CellKind::kDateTime:
+        if (ParseDateTime(text, value)) return true;
+        error = fmt::format("expected a date and time (yyyy-mm-ddThh:mm:ss), found {}", Quoted(text));
+        return false;
+      case CellKind::kTime:
+        if (ParseTime(text, value)) return true;
+        error = fmt::format("expected a time (hh:mm:ss), found {}", Quoted(text));
+        return false;
+      case CellKind::kString:
+        break;
+    }
+    return false;
+  }
+
+  bool ReadBoolean(std::string_view text, double& value, std::string& error) {
+    auto listed = [text](const std::vector<std::string>& values) {
+      return std::find(values.begin(), values.end(), text) != values.end();
+    };
+    if (listed(fSpec.fTrueValues)) {
+      value = 1;
+      return true;
+    }
+    if (listed(fSpec.fFalseValues)) {
+      value = 0;
+      return true;
+    }
+    std::string expected;
+    for (const auto* values : {&fSpec.fTrueValues, &fSpec.fFalseValues}) {
+      for (const std::string& v : *values) expected += (expected.empty() ? "" : ", ") + Quoted(v);
+    }
+    error = fmt::format("expected a boolean ({}), found {}", expected, Quoted(text));
+    return false;
+  }
+
+  void NoteNumberText(std::string_view text) {
+    const int size = static_cast<int>(std::min<std::size_t>(text.size(), kMaxNumberWidth));
+    fLongestNumber = std::max(fLongestNumber, size);
+    // A text no longer than the most decimals seen cannot have more.
+    if (fSpec.fInferDecimals && size > fMostDecimals + 1) fMostDecimals = std::max(fMostDecimals, CountDecimals(text));
+  }
+
+  void BecomeString() {
+    fString = true;
+    // Rows read so far need their texts again, unless every one of them was empty.
+    const bool any_value = fMissingFound != 0 || std::any_of(fColumn.fNumbers.begin(), fColumn.fNumbers.end(),
+                                                             [](double v) { return v != MCMV::gMissingValue; });
+    if (!fKeepRows) {
+      // The rows read are gone: what the texts of those rows would add is their longest, and
+      // every one of them was a number, a missing-value token or blank.
+      if (any_value || fSawNumber) fHeadLongest = std::max<std::size_t>(fLongestRaw, static_cast<std::size_t>(fLongestNumber));
+      fCells.Reserve(0);
+      fColumn.fNumbers = std::vector<double>();
+      return;
+    }
+    fBackfillRows = any_value ? fRows : 0;
+    fCells.Reserve(static_cast<int64_t>(fColumn.fNumbers.capacity()) - fRows);
+    fColumn.fNumbers = std::vector<double>();
+  }
+
+  const ColumnSpec& fSpec;
+  host::Column& fColumn;
+  bool fString;
+  // Decimal commas take the general path: "1,5" is no plain number.
+  bool fFastNumbers =
+      (fSpec.fKind == CellKind::kNumber || fSpec.fKind == CellKind::kInteger || fSpec.fKind == CellKind::kInferred) &&
+      !fSpec.fDecimalComma;
+  int64_t fRows = 0;
+  int64_t fBackfillRows = 0;
+  StringCells fHead;   // rows [0, fBackfillRows) of a column that became a string column
+  StringCells fCells;  // the rows after them (rows before them that were all empty are blank)
+  int fLongestNumber = 0;
+  int fMostDecimals = 0;
+  uint64_t fMissingFound = 0;  // bit k: fSpec.fMissingTexts[k] was met
+  bool fKeepRows = true;
+  bool fSawNumber = false;        // the scan: a cell read as a number (its rows are gone)
+  std::size_t fLongestRaw = 0;    // longest cell text read as a number or a token (the slow paths)
+  std::size_t fHeadLongest = 0;   // the scan: longest text of the rows before the column turned
+  std::size_t fLongestText = 0;   // the scan: longest text of the row groups dropped
+  std::size_t fBadByte = std::string_view::npos;
+};
+
+}  // namespace host::io

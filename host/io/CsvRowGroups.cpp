@@ -1,0 +1,278 @@
+#include "host/io/CsvRowGroups.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/data/MCMissing.h"
+#include "host/io/ColumnBuilder.h"
+#include "host/io/CsvRows.h"
+
+namespace host::io {
+
+namespace {
+
+// The file as the first read found it. The row groups are read through a descriptor kept open
+// from then on, so a file replaced under its name (or a temporary copy removed) is still the
+// file read; one changed in place is noticed by its size and time of change.
+class HeldFile {
+ public:
+  HeldFile() = default;
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+  ~HeldFile() {
+    if (fFd >= 0) ::close(fFd);
+  }
+
+  Status Open(const std::string& path, const std::string& shown) {
+    fFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fFd < 0) return Status::IoError(fmt::format("{}: cannot open: {}", shown, std::strerror(errno)));
+    struct stat info {};
+    if (::fstat(fFd, &info) != 0) return Status::IoError(fmt::format("{}: cannot read: {}", shown, std::strerror(errno)));
+    fSize = info.st_size;
+    fChanged = info.st_mtim;
+    fPath = fmt::format("/proc/self/fd/{}", fFd);
+    return Status::Ok();
+  }
+  // A path that opens the held file.
+  const std::string& Path() const { return fPath; }
+  bool Unchanged() const {
+    struct stat info {};
+    return ::fstat(fFd, &info) == 0 && info.st_size == fSize && info.st_mtim.tv_sec == fChanged.tv_sec &&
+           info.st_mtim.tv_nsec == fChanged.tv_nsec;
+  }
+
+ private:
+  int fFd = -1;
+  off_t fSize = 0;
+  timespec fChanged{};
+  std::string fPath;
+};
+
+// Values that a procedure writes into the variables it adds, kept per row group in a temporary
+// file while the window stands elsewhere: eight bytes per case and variable.
+class SpillFile {
+ public:
+  SpillFile() = default;
+  SpillFile(const SpillFile&) = delete;
+  SpillFile& operator=(const SpillFile&) = delete;
+  ~SpillFile() {
+    if (fpFile != nullptr) std::fclose(fpFile);
+  }
+
+  bool Write(int64_t offset, const double* values, std::size_t count, std::string& error) {
+    if (fpFile == nullptr && !Open(error)) return false;
+    const std::size_t bytes = count * sizeof(double);
+    std::size_t done = 0;
+    while (done < bytes) {
+      const ssize_t n = ::pwrite(::fileno(fpFile), reinterpret_cast<const char*>(values) + done, bytes - done,
+                                 static_cast<off_t>(offset) + static_cast<off_t>(done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        error = fmt::format("cannot keep the new variables' values in a temporary file: {}", std::strerror(errno));
+        return false;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+  bool Read(int64_t offset, double* values, std::size_t count, std::string& error) {
+    const std::size_t bytes = count * sizeof(double);
+    std::size_t done = 0;
+    while (done < bytes) {
+      const ssize_t n = ::pread(::fileno(fpFile), reinterpret_cast<char*>(values) + done, bytes - done,
+                                static_cast<off_t>(offset) + static_cast<off_t>(done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        error = fmt::format("cannot read the new variables' values back from their temporary file: {}",
+                            n < 0 ? std::strerror(errno) : "it is shorter than written");
+        return false;
+      }
+      done += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+
+ private:
+  bool Open(std::string& error) {
+    fpFile = std::tmpfile();  // removed by the system when closed, or when the process ends
+    if (fpFile != nullptr) return true;
+    error = fmt::format("cannot make a temporary file for the new variables' values: {}", std::strerror(errno));
+    return false;
+  }
+
+  std::FILE* fpFile = nullptr;
+};
+
+class CsvRowGroupSource : public host::RowWindowSource {
+ public:
+  // `columns` as the first read resolved them (an inferred column that held texts is a string
+  // column); `group_starts` the byte offset of each row group's first record.
+  CsvRowGroupSource(const TableSpec& spec, std::vector<ColumnSpec> columns, std::unique_ptr<HeldFile> file,
+                    std::vector<int64_t> group_starts, int32_t group_cases, int32_t cases)
+      : fSpec(spec),
+        fColumns(std::move(columns)),
+        fpFile(std::move(file)),
+        fGroupStarts(std::move(group_starts)),
+        fGroupCases(group_cases),
+        fCases(cases) {
+    fSpec.fCsv.fOpenPath = fpFile->Path();
+  }
+
+  bool Load(host::Dataset& data, int32_t case_index, int32_t& begin, int32_t& end, std::string& error) override {
+    // 1. The reader before the row group's first record: the one in hand when the groups are
+    //    read in order, else a new one from the group's offset.
+    const int32_t group = case_index / fGroupCases;
+    if (!fpReader || group != fNextGroup) {
+      if (!fpFile->Unchanged()) return Changed(error);
+      CsvOptions options = fSpec.fCsv;
+      options.fStartOffset = fGroupStarts[static_cast<std::size_t>(group)];
+      fpReader = std::make_unique<CsvReader>(fSpec.fPath, options);
+      if (const Status opened = fpReader->Open(); !opened.ok()) {
+        error = opened.message();
+        return false;
+      }
+    }
+    if (fBuilders.empty()) {
+      fBuilders.reserve(fColumns.size());
+      for (std::size_t c = 0; c < fColumns.size(); ++c) {
+        fBuilders.emplace_back(fColumns[c], data.At(static_cast<int>(c)), fGroupCases);
+      }
+    }
+
+    // 2. Its records into the columns read from the file.
+    begin = group * fGroupCases;
+    const int32_t expected = std::min(fGroupCases, fCases - begin);
+    for (ColumnBuilder& builder : fBuilders) builder.StartGroup();
+    int64_t rows = 0;
+    const Status read = ReadRows(*fpReader, fColumns, fBuilders, rows, expected, nullptr, /*progress=*/false);
+    if (!read.ok() || rows != expected) return Changed(error);
+    for (ColumnBuilder& builder : fBuilders) builder.EndGroup();
+    end = begin + expected;
+    fNextGroup = group + 1;
+
+    // 3. The variables added since: what was written into them, else missing or blank.
+    for (int index = static_cast<int>(fColumns.size()); index < data.ColumnCount(); ++index) {
+      host::Column& column = data.At(index);
+      if (column.fInfo.fWidth > 0) {
+        column.fStrings.Reset();
+        column.fStrings.AppendBlanks(expected);
+        continue;
+      }
+      column.fNumbers.assign(static_cast<std::size_t>(expected), MCMV::gMissingValue);
+    }
+    for (const Spilled& spilled : fSpilled) {
+      if (!spilled.fWritten[static_cast<std::size_t>(group)]) continue;
+      std::vector<double>& values = data.At(spilled.fColumn).fNumbers;
+      if (!fSpill.Read(SpillOffset(spilled, begin), values.data(), values.size(), error)) return false;
+    }
+    return true;
+  }
+
+  bool Leave(host::Dataset& data, int32_t begin, int32_t end, std::string& error) override {
+    const auto group = static_cast<std::size_t>(begin / fGroupCases);
+    for (Spilled& spilled : fSpilled) {
+      const std::vector<double>& values = data.At(spilled.fColumn).fNumbers;
+      const auto count = std::min(values.size(), static_cast<std::size_t>(end - begin));
+      if (!fSpill.Write(SpillOffset(spilled, begin), values.data(), count, error)) return false;
+      spilled.fWritten[group] = true;
+    }
+    return true;
+  }
+
+  void VariableAdded(host::Dataset& data, int index) override {
+    // Only the variables a procedure adds are written case by case; the others (rule outcomes)
+    // are computed again for each row group.
+    const host::VariableInfo& info = data.At(index).fInfo;
+    if (!info.fIsNew || info.fWidth != 0) return;
+    fSpilled.push_back({index, static_cast<int64_t>(fSpilled.size()),
+                        std::vector<bool>(fGroupStarts.size(), false)});
+  }
+
+ private:
+  struct Spilled {
+    int fColumn;
+    int64_t fSlot;
+    std::vector<bool> fWritten;  // per row group
+  };
+
+  int64_t SpillOffset(const Spilled& spilled, int32_t begin) const {
+    return (spilled.fSlot * fCases + begin) * static_cast<int64_t>(sizeof(double));
+  }
+
+  bool Changed(std::string& error) {
+    fpReader.reset();
+    error = fmt::format("{}: the file changed while it was being checked; check it again", ShownName(fSpec));
+    return false;
+  }
+
+  TableSpec fSpec;
+  std::vector<ColumnSpec> fColumns;
+  std::unique_ptr<HeldFile> fpFile;
+  std::vector<int64_t> fGroupStarts;
+  int32_t fGroupCases;
+  int32_t fCases;
+  std::unique_ptr<CsvReader> fpReader;
+  int32_t fNextGroup = 0;  // the row group the reader stands before
+  std::vector<ColumnBuilder> fBuilders;
+  SpillFile fSpill;
+  std::vector<Spilled> fSpilled;
+};
+
+}  // namespace
+
+Result<std::unique_ptr<host::Dataset>> OpenCsvTableInRowGroups(const TableSpec& spec, int32_t group_cases,
+                                                               LoadReport* report) {
+  // 1. The file held open, so that every later read finds the same one.
+  auto file = std::make_unique<HeldFile>();
+  const std::string& open_path = spec.fCsv.fOpenPath.empty() ? spec.fPath : spec.fCsv.fOpenPath;
+  VD_RETURN_IF_ERROR(file->Open(open_path, ShownName(spec)));
+  TableSpec held = spec;
+  held.fCsv.fOpenPath = file->Path();
+
+  // 2. The header and the columns.
+  CsvReader reader(held.fPath, held.fCsv);
+  VD_RETURN_IF_ERROR(reader.Open());
+  std::vector<ColumnSpec> columns = held.fColumns;
+  VD_RETURN_IF_ERROR(ReadHeader(reader, held, columns, report));
+  std::vector<ColumnBuilder> builders;
+  int64_t expected_rows = group_cases;
+  std::unique_ptr<host::Dataset> dataset = NewDataset(held, columns, expected_rows, builders);
+  for (ColumnBuilder& builder : builders) builder.KeepNoRows();
+
+  // 3. Every row, measured and checked as a whole-file read would, one row group at a time; where
+  //    each group starts is noted for the reads to come.
+  std::vector<int64_t> group_starts;
+  int64_t rows = 0;
+  for (bool at_end = false; !at_end;) {
+    const int64_t start = reader.NextRecordOffset();
+    const int64_t before = rows;
+    VD_RETURN_IF_ERROR(ReadRows(reader, columns, builders, rows, group_cases, &at_end));
+    if (rows > before) group_starts.push_back(start);
+    for (ColumnBuilder& builder : builders) builder.DropRows();
+  }
+  for (ColumnBuilder& builder : builders) builder.Finish();
+  NoteMissingFound(builders, report);
+
+  // 4. The columns as they turned out: an inferred column that held texts is read as texts.
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    if (builders[c].IsString()) columns[c].fKind = CellKind::kString;
+  }
+  builders.clear();
+  const auto cases = static_cast<int32_t>(rows);
+  dataset->StreamFrom(std::make_unique<CsvRowGroupSource>(spec, std::move(columns), std::move(file),
+                                                          std::move(group_starts), group_cases, cases),
+                      cases);
+  return dataset;
+}
+
+}  // namespace host::io

@@ -1,0 +1,156 @@
+#include "host/io/CsvRows.h"
+
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <system_error>
+#include <unordered_map>
+
+#include "host/Printable.h"
+#include "host/data/Progress.h"
+#include "host/data/VornVarName.h"
+#include "host/io/NameRepair.h"
+#include "host/io/TextEncoding.h"
+
+namespace host::io {
+
+namespace {
+
+Status CheckHeaderNames(const CsvReader& reader, const TableSpec& spec, std::vector<ColumnSpec>& columns,
+                        LoadReport* report) {
+  // 1. The header's texts, which must be UTF-8 like every value.
+  std::vector<std::string> header;
+  for (int i = 0; i < reader.FieldCount(); ++i) {
+    const std::string_view text = reader.Field(i);
+    if (const std::size_t bad = FindInvalidUtf8(text); bad != std::string_view::npos) {
+      return Status::Invalid(fmt::format(
+          "{}: column {} of the header: byte 0x{:02X} at byte offset {} is not UTF-8 text (give --encoding latin1 "
+          "for a Latin-1 file)",
+          reader.Where(reader.FieldPosition(i)), i + 1, static_cast<unsigned char>(text[bad]),
+          reader.FieldByteOffset(i, bad)));
+    }
+    header.emplace_back(text);
+  }
+  // 2. Names a command can write, the header's text kept as the label of a renamed variable.
+  std::vector<Renaming> renamings;
+  const std::vector<std::string> names = RepairNames(header, renamings);
+  std::unordered_map<std::string, std::size_t> index_by_upper_name;
+  for (int i = 0; i < reader.FieldCount(); ++i) {
+    const std::string& name = names[static_cast<std::size_t>(i)];
+    const auto [same, added] = index_by_upper_name.emplace(UpperAscii(name), columns.size());
+    if (!added) {
+      const std::size_t first = same->second;
+      return Status::Invalid(
+          fmt::format("{}: duplicate variable name '{}': column {} is '{}' (names are compared without regard to case)",
+                      reader.Where(reader.FieldPosition(i)), Printable(name), first + 1, Printable(columns[first].fInfo.fName)));
+    }
+    ColumnSpec column;
+    column.fInfo.fName = name;
+    if (name != header[static_cast<std::size_t>(i)]) column.fInfo.fLabel = header[static_cast<std::size_t>(i)];
+    column.fKind = CellKind::kInferred;
+    column.fInferDecimals = true;
+    column.fMissingTexts = spec.fInferredMissing;
+    column.fDecimalComma = spec.fInferredDecimalComma;
+    columns.push_back(std::move(column));
+  }
+  if (report != nullptr) report->fRenamings = std::move(renamings);
+  return Status::Ok();
+}
+
+Status MatchHeader(const CsvReader& reader, const TableSpec& spec) {
+  const int fields = static_cast<int>(spec.fColumns.size());
+  if (reader.FieldCount() != fields) {
+    return Status::Invalid(fmt::format("{}: the header has {} columns, but {} describes {} fields",
+                                       reader.Where(reader.FieldPosition(0)), reader.FieldCount(), spec.fSchema,
+                                       fields));
+  }
+  for (int i = 0; i < fields; ++i) {
+    const std::string& name = spec.fColumns[static_cast<std::size_t>(i)].fInfo.fName;
+    if (reader.Field(i) != name) {
+      return Status::Invalid(fmt::format("{}: column {} of the header is '{}', but field {} of {} is '{}'",
+                                         reader.Where(reader.FieldPosition(i)), i + 1, Printable(reader.Field(i)), i + 1,
+                                         spec.fSchema, Printable(name)));
+    }
+  }
+  return Status::Ok();
+}
+
+}  // namespace
+
+Status ReadHeader(CsvReader& reader, const TableSpec& spec, std::vector<ColumnSpec>& columns, LoadReport* report) {
+  if (!spec.fHeader) return Status::Ok();
+  if (!reader.Next()) {
+    if (!reader.status().ok()) return reader.status();
+    return Status::Invalid(fmt::format("{}: the file is empty: it has no header row", ShownName(spec)));
+  }
+  if (columns.empty()) return CheckHeaderNames(reader, spec, columns, report);
+  return MatchHeader(reader, spec);
+}
+
+Status ReadRows(CsvReader& reader, const std::vector<ColumnSpec>& columns, std::vector<ColumnBuilder>& builders,
+                int64_t& rows, int64_t max_rows, bool* at_end, bool progress) {
+  const int field_count = static_cast<int>(columns.size());
+  reader.ExpectFields(field_count);
+  std::string error;
+  if (at_end != nullptr) *at_end = false;
+  for (int64_t read = 0; read < max_rows; ++read) {
+    if (!reader.Next()) {
+      if (at_end != nullptr) *at_end = true;
+      break;
+    }
+    if (reader.FieldCount() != field_count) {
+      const CsvPosition where =
+          reader.FieldCount() < field_count ? reader.EndPosition() : reader.FieldPosition(field_count);
+      return Status::Invalid(
+          fmt::format("{}: row has {} fields, expected {}", reader.Where(where), reader.FieldCount(), field_count));
+    }
+    if (rows == kMaxCases) {
+      return Status::Invalid(fmt::format("{}: too many cases: at most {} can be loaded",
+                                         reader.Where(reader.FieldPosition(0)), kMaxCases));
+    }
+    for (int c = 0; c < field_count; ++c) {
+      ColumnBuilder& builder = builders[static_cast<std::size_t>(c)];
+      if (!builder.Add(reader.Field(c), error)) {
+        const std::string offset =
+            builder.BadByte() == std::string_view::npos
+                ? std::string()
+                : fmt::format(" at byte offset {}", reader.FieldByteOffset(c, builder.BadByte()));
+        return Status::Invalid(fmt::format("{}: field '{}'{}: {}", reader.Where(reader.FieldPosition(c)),
+                                           Printable(columns[static_cast<std::size_t>(c)].fInfo.fName), offset, error));
+      }
+    }
+    ++rows;
+    if (progress && rows % host::kProgressStep == 0) {
+      host::ReportProgress({host::ProgressEvent::Kind::kLoading, /*cases=*/host::kProgressStep});
+    }
+  }
+  return reader.status();
+}
+
+void NoteMissingFound(const std::vector<ColumnBuilder>& builders, LoadReport* report) {
+  if (report == nullptr) return;
+  report->fMissingFound.clear();
+  for (const ColumnBuilder& builder : builders) report->fMissingFound.push_back(builder.MissingFound());
+}
+
+std::unique_ptr<host::Dataset> NewDataset(const TableSpec& spec, const std::vector<ColumnSpec>& columns,
+                                          int64_t& expected_rows, std::vector<ColumnBuilder>& builders) {
+  // A record takes at least a byte per column (a delimiter or its line end), so the estimate from
+  // the first lines never reserves more cells than the file has bytes.
+  std::error_code ec;
+  const auto file_size = static_cast<int64_t>(std::filesystem::file_size(spec.fPath, ec));
+  if (!ec) expected_rows = std::min(expected_rows, file_size / std::max<int64_t>(1, std::ssize(columns)) + 1);
+  auto dataset = std::make_unique<host::Dataset>();
+  dataset->fName = std::filesystem::path(ShownName(spec)).filename().string();
+  builders.reserve(columns.size());
+  for (const ColumnSpec& column : columns) {
+    host::VariableInfo info = column.fInfo;
+    info.fWidth = 0;  // the width of a string column is known at the end
+    const int index = dataset->AddVariable(std::move(info));
+    builders.emplace_back(column, dataset->At(index), expected_rows);
+  }
+  return dataset;
+}
+
+
+}  // namespace host::io

@@ -1,0 +1,34 @@
+#pragma once
+// The steps of reading a CSV table that a whole-file read and a read by row groups share.
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "host/Status.h"
+#include "host/data/Dataset.h"
+#include "host/io/ColumnBuilder.h"
+#include "host/io/CsvReader.h"
+#include "host/io/CsvTable.h"
+#include "host/io/LoadReport.h"
+
+namespace host::io {
+
+// Reads the header and settles the column specifications.
+Status ReadHeader(CsvReader& reader, const TableSpec& spec, std::vector<ColumnSpec>& columns, LoadReport* report);
+
+// Reads the records of the reader's range into the builders, one builder per column, at most
+// `max_rows` of them; `rows` counts every record read so far. `at_end` (may be null) tells whether
+// the range is read to its end.
+Status ReadRows(CsvReader& reader, const std::vector<ColumnSpec>& columns, std::vector<ColumnBuilder>& builders,
+                int64_t& rows, int64_t max_rows = std::numeric_limits<int64_t>::max(), bool* at_end = nullptr,
+                bool progress = true);
+
+// Which missing-value tokens each column met while it was numeric.
+void NoteMissingFound(const std::vector<ColumnBuilder>& builders, LoadReport* report);
+
+// A new dataset with one variable per column, and the builder that fills each.
+std::unique_ptr<host::Dataset> NewDataset(const TableSpec& spec, const std::vector<ColumnSpec>& columns,
+                                          int64_t& expected_rows, std::vector<ColumnBuilder>& builders);
+
+}  // namespace host::io
