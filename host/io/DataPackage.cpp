@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <limits>
 #include <new>
 #include <nlohmann/json.hpp>
 #include <unordered_set>
@@ -237,10 +239,32 @@ Status CheckGrouped(host::Dataset& data, const TableSpec& table) {
   return Status::Ok();
 }
 
+// Whether the dataset of a CSV file is likely to fit in the memory available: a loaded dataset
+// takes about twice the file's size (eight bytes per number against two to eight characters),
+// and the run needs room beside it.
+bool FitsInMemory(const std::string& path) {
+  constexpr int64_t kBytesPerFileByte = 3;
+  std::error_code error;
+  const auto size = static_cast<int64_t>(fs::file_size(path, error));
+  if (error) return true;
+  std::ifstream meminfo("/proc/meminfo");
+  std::string key;
+  int64_t kib = 0;
+  while (meminfo >> key >> kib) {
+    if (key == "MemAvailable:") return size * kBytesPerFileByte <= kib * 1024;
+    meminfo.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  }
+  return true;
+}
+
 // The table read whole into memory, or held in its file and read in row groups.
 Result<std::unique_ptr<host::Dataset>> ReadTable(const TableSpec& table, const LoadOptions& options,
                                                  LoadReport* report) {
   if (options.fRowGroupCases > 0) return OpenCsvTableInRowGroups(table, options.fRowGroupCases, report);
+  const std::string& open_path = table.fCsv.fOpenPath.empty() ? table.fPath : table.fCsv.fOpenPath;
+  if (options.fRowGroupCases == LoadOptions::kRowGroupsWhenLarge && !FitsInMemory(open_path)) {
+    return OpenCsvTableInRowGroups(table, kDefaultRowGroupCases, report);
+  }
   return ReadCsvTable(table, report);
 }
 
