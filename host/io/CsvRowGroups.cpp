@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "host/data/MCMissing.h"
 #include "host/io/ColumnBuilder.h"
 #include "host/io/CsvRows.h"
+#include "host/io/SplitRuns.h"
 
 namespace host::io {
 
@@ -111,6 +113,53 @@ class SpillFile {
   }
 
   std::FILE* fpFile = nullptr;
+};
+
+// Where each split group starts, found while the file is first read. Given up (the loader then
+// finds it with a read of its own) when a split variable turns from numbers into texts midway,
+// or the data turn out not to be grouped: that read reports where.
+class SplitScan {
+ public:
+  SplitScan(const host::Dataset& data, const std::vector<std::string>& names, const std::vector<ColumnBuilder>& builders) {
+    for (const std::string& name : names) {
+      const int index = data.Find(name);
+      if (index < 0) fUsable = false;
+      if (index < 0 || std::find(fColumns.begin(), fColumns.end(), index) != fColumns.end()) continue;
+      fColumns.push_back(index);
+      fWasString.push_back(builders[static_cast<std::size_t>(index)].IsString());
+    }
+    fUsable = fUsable && !fColumns.empty();
+  }
+
+  void Add(const host::Dataset& data, const std::vector<ColumnBuilder>& builders, int64_t first, int64_t end) {
+    for (std::size_t k = 0; fUsable && k < fColumns.size(); ++k) {
+      fUsable = builders[static_cast<std::size_t>(fColumns[k])].IsString() == fWasString[k];
+    }
+    for (int64_t row = first; fUsable && row < end; ++row) {
+      const auto cell = static_cast<std::size_t>(row - first);
+      for (int index : fColumns) {
+        const ColumnBuilder& builder = builders[static_cast<std::size_t>(index)];
+        if (builder.IsString()) {
+          fRuns.AddText(builder.Cells().At(static_cast<int64_t>(cell)));
+        } else {
+          fRuns.AddNumber(data.At(index).fNumbers[cell]);
+        }
+      }
+      fUsable = fRuns.EndCase(static_cast<int32_t>(row));
+    }
+  }
+
+  void Finish(host::Dataset& data) {
+    if (!fUsable) return;
+    data.fSplitStarts = std::move(fRuns.Starts());
+    data.fSplitStartsFor = fColumns;
+  }
+
+ private:
+  std::vector<int> fColumns;
+  std::vector<bool> fWasString;
+  bool fUsable = true;
+  SplitRuns fRuns;
 };
 
 class CsvRowGroupSource : public host::RowWindowSource {
@@ -248,9 +297,10 @@ Result<std::unique_ptr<host::Dataset>> OpenCsvTableInRowGroups(const TableSpec& 
   int64_t expected_rows = group_cases;
   std::unique_ptr<host::Dataset> dataset = NewDataset(held, columns, expected_rows, builders);
   for (ColumnBuilder& builder : builders) builder.KeepNoRows();
+  SplitScan split(*dataset, held.fSplitBy, builders);
 
   // 3. Every row, measured and checked as a whole-file read would, one row group at a time; where
-  //    each group starts is noted for the reads to come.
+  //    each row group and each split group starts is noted for the reads to come.
   std::vector<int64_t> group_starts;
   int64_t rows = 0;
   for (bool at_end = false; !at_end;) {
@@ -258,8 +308,10 @@ Result<std::unique_ptr<host::Dataset>> OpenCsvTableInRowGroups(const TableSpec& 
     const int64_t before = rows;
     VD_RETURN_IF_ERROR(ReadRows(reader, columns, builders, rows, group_cases, &at_end));
     if (rows > before) group_starts.push_back(start);
+    split.Add(*dataset, builders, before, rows);
     for (ColumnBuilder& builder : builders) builder.DropRows();
   }
+  split.Finish(*dataset);
   for (ColumnBuilder& builder : builders) builder.Finish();
   NoteMissingFound(builders, report);
 
