@@ -4,7 +4,8 @@
 # duplicates, split groups, rules, the variable checks, four saved variables) on files of 1M,
 # 10M and 100M cases made by the shared generator, held in memory and streamed (--stream), with
 # wall time, cpu time and peak RSS (GNU time), medians of RUNS runs taken in turns after a
-# warm-up; the 100M file is run once, streamed only, without the peers.
+# warm-up; the 100M file is run once, streamed only, without the peers. For 1M and 10M it also
+# checks that the streamed run's JSON and saved package are the in-memory run's (cmp).
 #
 #   BUILD_DIR   a Release build (default build/)
 #   DATA_DIR    where dNm.csv are kept (default: a scratch folder); a missing file is generated
@@ -62,9 +63,26 @@ for size in $sizes; do
     100m) WARMUP=0 measure_all 1 ;;
     *) measure_all "$runs_10m" ;;
   esac
+  if [ "$size" != 100m ]; then
+    # The streamed run's output is the in-memory run's, byte for byte: JSON and saved package.
+    for mode in memory stream; do
+      flag=$([ $mode = stream ] && echo --stream || true)
+      "$program" --data "$package" --syntax "$here/bench/whole_run.vds" --quiet $flag \
+        --json "$work/$size-$mode.json" --save "$work/$size-$mode" >/dev/null
+    done
+    if cmp -s "$work/$size-memory.json" "$work/$size-stream.json" &&
+       cmp -s "$work/$size-memory/d$size.csv" "$work/$size-stream/d$size.csv" &&
+       cmp -s "$work/$size-memory/datapackage.json" "$work/$size-stream/datapackage.json"; then
+      echo "d$size: the streamed run's JSON and saved package are the in-memory run's, byte for byte"
+    else
+      echo "d$size: the streamed run's output DIFFERS from the in-memory run's" >&2
+      exit 1
+    fi
+    rm -rf "$work/$size-memory" "$work/$size-stream"
+  fi
   bytes=$(stat -c %s "$csv")
   references="Polars, 2 threads;DuckDB, 2 threads;ours, in memory"
   [ "$size" = 100m ] && references=""
-  print_table "$(printf "%'d" "$rows") cases ($(numfmt --to=si "$bytes")B), median of $([ "$size" = 1m ] && echo "$runs" || ([ "$size" = 100m ] && echo 1 || echo "$runs_10m")) runs" \
+  print_table "$(python3 -c "print(f'{$rows:,}')") cases ($(numfmt --to=si "$bytes")B), median of $([ "$size" = 1m ] && echo "$runs" || ([ "$size" = 100m ] && echo 1 || echo "$runs_10m")) runs" \
     "$rows" "$references"
 done
