@@ -59,7 +59,8 @@ std::vector<CellType> ColumnTypes(host::Dataset& dataset, const SaveOptions& opt
   };
   std::vector<Values> values(static_cast<std::size_t>(dataset.ColumnCount()));
   for (int32_t first = 0; first < dataset.CaseCount(); first = dataset.WindowEnd()) {
-    if (options.fStopRequested && options.fStopRequested()) return {};
+    // A streamed dataset is read once more for this: worth a look at the stop request.
+    if (dataset.IsStreamed() && options.fStopRequested && options.fStopRequested()) return {};
     dataset.EnsureCase(first);
     if (dataset.WindowEnd() <= first) break;  // the save reports the read error
     for (int c = 0; c < dataset.ColumnCount(); ++c) {
