@@ -41,8 +41,12 @@ void Dataset::StreamFrom(std::unique_ptr<RowWindowSource> source, int32_t cases)
 
 bool Dataset::FlushWindow() {
   if (!fpWindowSource || fWindowEnd <= fWindowBegin || !fReadError.empty()) return fReadError.empty();
+  if (!fWindowWritten) return true;
   std::string error;
-  if (fpWindowSource->Leave(*this, fWindowBegin, fWindowEnd, error)) return true;
+  if (fpWindowSource->Leave(*this, fWindowBegin, fWindowEnd, error)) {
+    fWindowWritten = false;
+    return true;
+  }
   fReadError = error;
   return false;
 }

@@ -118,6 +118,9 @@ class Dataset {
   // Called after each row group a streamed dataset reads, in the order added: variables computed
   // from others (rule outcomes) are computed there.
   void AddWindowHook(std::function<void(Dataset&)> hook) { fWindowHooks.push_back(std::move(hook)); }
+  // Says that values were written into the window's new variables: a streamed dataset keeps
+  // them when the window moves on, and only then.
+  void NoteWindowWritten() { fWindowWritten = true; }
   // Lets the source keep what the current window holds (values written into new variables);
   // false, with ReadError() set, when it cannot.
   bool FlushWindow();
@@ -151,6 +154,7 @@ class Dataset {
   std::unique_ptr<RowWindowSource> fpWindowSource;
   std::vector<std::function<void(Dataset&)>> fWindowHooks;
   std::string fReadError;
+  bool fWindowWritten = false;
 };
 
 // The dataset that procedures work on. Not owned.

@@ -53,24 +53,36 @@ void ComputeInto(host::Dataset& dataset, int target, const OutcomeFunction& outc
   if (dataset.IsStreamed()) dataset.AddWindowHook(compute);
 }
 
-// Cases where a stored outcome variable and the rule's own outcome disagree, window by window.
-int64_t CountDisagreements(host::Dataset& dataset, int stored, const OutcomeFunction& outcome) {
-  // The procedure counts a stored 1 only when 1 is not a user-missing code.
-  const std::vector<double>& codes = dataset.At(stored).fInfo.fNumMissing;
-  const bool one_counts = std::find(codes.begin(), codes.end(), 1.0) == codes.end();
+// A stored outcome variable to compare with its rule's own outcome, and the note that tells how
+// often they disagree.
+struct Comparison {
+  int fStored = -1;
+  OutcomeFunction fOutcome;
+  std::string fRuleTitle;
+  std::size_t fNote = 0;  // its place among the notes
+  int64_t fDisagreements = 0;
+};
+
+// Counts every comparison's disagreements in one sweep over the cases, window by window, so that
+// a streamed dataset is read once for all of them.
+void CountDisagreements(host::Dataset& dataset, std::vector<Comparison>& comparisons) {
+  if (comparisons.empty()) return;
   std::vector<double> computed;
-  int64_t disagreements = 0;
   for (int32_t first = 0; first < dataset.CaseCount(); first = dataset.WindowEnd()) {
     dataset.EnsureCase(first);
-    if (dataset.WindowEnd() <= first) break;  // the file could not be read again: reported by the run
+    if (dataset.WindowEnd() <= first) return;  // the file could not be read again: reported by the run
     computed.resize(static_cast<std::size_t>(dataset.WindowCases()));
-    outcome(dataset, computed.data());
-    const std::vector<double>& values = dataset.At(stored).fNumbers;
-    for (std::size_t cell = 0; cell < computed.size(); ++cell) {
-      disagreements += (one_counts && values[cell] == 1.0) != (computed[cell] == 1.0) ? 1 : 0;
+    for (Comparison& comparison : comparisons) {
+      comparison.fOutcome(dataset, computed.data());
+      const host::Column& column = dataset.At(comparison.fStored);
+      // The procedure counts a stored 1 only when 1 is not a user-missing code.
+      const std::vector<double>& codes = column.fInfo.fNumMissing;
+      const bool one_counts = std::find(codes.begin(), codes.end(), 1.0) == codes.end();
+      for (std::size_t cell = 0; cell < computed.size(); ++cell) {
+        comparison.fDisagreements += (one_counts && column.fNumbers[cell] == 1.0) != (computed[cell] == 1.0) ? 1 : 0;
+      }
     }
   }
-  return disagreements;
 }
 
 std::string RuleTitle(const RuleApplication& rule) {
@@ -80,6 +92,8 @@ std::string RuleTitle(const RuleApplication& rule) {
 }  // namespace
 
 void RuleOutcomes::Prepare(host::Dataset& dataset, std::vector<OutcomeNote>& notes) {
+  const std::size_t first_note = notes.size();
+  std::vector<Comparison> comparisons;
   for (const RuleApplication& rule : CollectRuleApplications(dataset)) {
     // 1. Once per outcome variable and run; a second rule naming the same one is the
     //    procedure's conflict to report.
@@ -122,15 +136,23 @@ void RuleOutcomes::Prepare(host::Dataset& dataset, std::vector<OutcomeNote>& not
       fComputed.push_back(column.fInfo.fName);
       continue;
     }
-    const int64_t disagreements = CountDisagreements(dataset, stored, *outcome);
-    if (disagreements > 0) {
-      notes.push_back({OutcomeNote::kWarning,
-                       fmt::format("{} disagrees with rule {} in {} {}; the stored values are used "
-                                   "(--evaluate-rules recomputes them)",
-                                   column.fInfo.fName, RuleTitle(rule), disagreements,
-                                   disagreements == 1 ? "case" : "cases")});
-    }
+    // Counted below, for all stored outcome variables at once; the note keeps its place.
+    comparisons.push_back({stored, *outcome, RuleTitle(rule), notes.size()});
+    notes.push_back({OutcomeNote::kWarning, std::string()});
   }
+
+  // 5. How often each stored outcome variable disagrees with its rule; no note where it never does.
+  CountDisagreements(dataset, comparisons);
+  for (const Comparison& comparison : comparisons) {
+    if (comparison.fDisagreements == 0) continue;
+    notes[comparison.fNote].fText = fmt::format(
+        "{} disagrees with rule {} in {} {}; the stored values are used (--evaluate-rules recomputes them)",
+        dataset.At(comparison.fStored).fInfo.fName, comparison.fRuleTitle, comparison.fDisagreements,
+        comparison.fDisagreements == 1 ? "case" : "cases");
+  }
+  notes.erase(std::remove_if(notes.begin() + static_cast<std::ptrdiff_t>(first_note), notes.end(),
+                             [](const OutcomeNote& note) { return note.fText.empty(); }),
+              notes.end());
 }
 
 void RuleOutcomes::PrepareAndReport(host::Dataset& dataset) {

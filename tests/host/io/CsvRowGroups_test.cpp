@@ -159,6 +159,7 @@ TEST(CsvRowGroups, NewVariablesKeepTheirValuesAcrossRowGroups) {
     if (row >= 12 && row < 24) continue;  // two row groups skipped, as a pass skips a group's rest
     data.EnsureCase(row);
     data.At(flag).fNumbers[static_cast<std::size_t>(row - data.WindowBegin())] = row * 10.0;
+    data.NoteWindowWritten();
   }
   for (int32_t row = 0; row < 50; ++row) {
     data.EnsureCase(row);
