@@ -68,7 +68,7 @@ struct Table {
 };
 
 struct Message {
-  int fLevel = 1;  // 3 error, 2 warning, 1 note
+  Severity fSeverity = Severity::kNote;
   BpCellText fText = BpString("", false);
   SplitValues fSplit;
 };
@@ -82,7 +82,7 @@ struct Item {
 
   Item* AddHeading(const BpCellText& title);
   Table* AddTable(const BpCellText& title, const std::string& subtype);
-  void AddMessage(int level, const BpCellText& text);
+  void AddMessage(Severity severity, const BpCellText& text);
 };
 
 struct SavedVariable {

@@ -20,7 +20,7 @@ void WalkItems(const Item& parent, int depth, DocumentSink& sink) {
         if (message.fText.GetKind() == BpCellText::Kind::kComposite) {
           for (const BpCellText& arg : message.fText.GetArgs()) args.push_back(RenderCellText(arg));
         }
-        sink.OnMessage({message.fLevel, MessageKey(message.fText), RenderCellText(message.fText), std::move(args),
+        sink.OnMessage({message.fSeverity, MessageKey(message.fText), RenderCellText(message.fText), std::move(args),
                         message.fSplit},
                        depth);
         break;
@@ -33,7 +33,7 @@ void WalkItems(const Item& parent, int depth, DocumentSink& sink) {
 }
 
 bool HasErrors(const Item& item) {
-  if (item.fKind == ItemKind::kMessage && item.fpMessage && item.fpMessage->fLevel >= 3) return true;
+  if (item.fKind == ItemKind::kMessage && item.fpMessage && item.fpMessage->fSeverity == Severity::kError) return true;
   for (const auto& child : item.fChildren) {
     if (HasErrors(*child)) return true;
   }
@@ -110,12 +110,6 @@ void WalkDocument(const Document& document, DocumentSink& sink) {
     WalkItems(section.fRoot, 0, sink);
     sink.EndSection(view);
   }
-}
-
-const char* LevelName(int level) {
-  if (level >= 3) return "error";
-  if (level == 2) return "warning";
-  return "note";
 }
 
 }  // namespace host::output

@@ -232,10 +232,10 @@ class HtmlSink : public DocumentSink {
 
   void OnMessage(const MessageView& message, int /*depth*/) override {
     WritePendingHeadings();
-    const char* level = LevelName(message.fLevel);
-    const char* label = message.fLevel >= 3 ? "Error:" : message.fLevel == 2 ? "Warning:" : "Note:";
-    fBody << "<div class=\"msg msg-" << level << "\" role=\"" << (message.fLevel >= 3 ? "alert" : "note")
-          << "\"><span class=\"level\">" << label << "</span>" << Lines(message.fText) << "</div>\n";
+    const bool error = message.fSeverity == Severity::kError;
+    fBody << "<div class=\"msg msg-" << LevelName(message.fSeverity) << "\" role=\"" << (error ? "alert" : "note")
+          << "\"><span class=\"level\">" << LevelLabel(message.fSeverity) << ":</span>" << Lines(message.fText)
+          << "</div>\n";
   }
 
   void OnTable(const TableView& table, int /*depth*/) override {

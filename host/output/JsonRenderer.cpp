@@ -74,7 +74,7 @@ class JsonSink : public DocumentSink {
   void OnMessage(const MessageView& message, int /*depth*/) override {
     Json item;
     item["type"] = "message";
-    item["level"] = LevelName(message.fLevel);
+    item["level"] = LevelName(message.fSeverity);
     item["key"] = message.fKey;
     item["text"] = message.fText;
     item["args"] = message.fArgs;

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/output/Severity.h"
+
 namespace host::output {
 
 // Starts the output section of the next command; the next BpProcedure fills it.
@@ -50,11 +52,13 @@ void SetCommandFailed(bool failed);
 // "findings" or a failed command's findings).
 bool HasFindings();
 
-// Number of messages of this level (3 error, 2 warning, 1 note) in the document.
-int CountMessages(int level);
+// Number of messages of this severity in the document.
+int CountMessages(Severity severity);
 
-// The messages of the last command section at `minLevel` or above, in output order, as (level,
-// text as the reports show it).
-std::vector<std::pair<int, std::string>> LastSectionMessages(int minLevel);
+// The messages of the last command section at `minSeverity` or above, in output order, as
+// (severity, text as the reports show it).
+std::vector<std::pair<Severity, std::string>> LastSectionMessages(Severity minSeverity);
+// The same with the minimum as BpError's level code.
+std::vector<std::pair<Severity, std::string>> LastSectionMessages(int minLevelCode);
 
 }  // namespace host::output

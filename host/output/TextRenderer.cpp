@@ -58,11 +58,11 @@ class TextSink : public DocumentSink {
   void OnMessage(const MessageView& message, int /*depth*/) override {
     WritePendingHeadings();
     StartBlock();
-    const char* prefix = message.fLevel >= 3 ? "Error: " : message.fLevel == 2 ? "Warning: " : "Note: ";
+    const std::string prefix = std::string(LevelLabel(message.fSeverity)) + ": ";
     std::string indent(DisplayWidth(prefix), ' ');
     bool first = true;
     for (const std::string& line : SplitLines(message.fText)) {
-      fOut << (first ? prefix : indent.c_str()) << line << '\n';
+      fOut << (first ? prefix : indent) << line << '\n';
       first = false;
     }
   }

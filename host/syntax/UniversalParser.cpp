@@ -9,6 +9,8 @@
 #include "host/data/VornVarName.h"
 #include "host/syntax/ParserMessage.h"
 
+using host::output::Severity;
+
 namespace {
 
 std::string Describe(const Token& token) {
@@ -63,7 +65,7 @@ class SubcommandReader {
   bool Error(const Token& where, const std::string& text) const {
     const std::string prefix =
         fDescriptor.getName().empty() ? std::string() : fmt::format("subcommand {}: ", fDescriptor.getName());
-    fMsg.Issue(3, prefix + text, where.fLine, where.fColumn);
+    fMsg.Issue(Severity::kError, prefix + text, where.fLine, where.fColumn);
     return false;
   }
   bool AtEnd(std::size_t pos) const { return pos >= fTokens.size() || fTokens[pos].fType == Token::kSlash; }
@@ -240,11 +242,11 @@ int UniversalParser::getCommandSpecifications() {
   const std::string upperName = UpperAscii(commandName);
 
   if (tokens.empty()) {
-    message.Issue(3, "the command text is empty");
+    message.Issue(Severity::kError, "the command text is empty");
     return 1;
   }
   if (tokens[0].fType != Token::kName || tokens[0].fUpper != upperName) {
-    message.Issue(3, fmt::format("the command must begin with {}; found {}", commandName, Describe(tokens[0])),
+    message.Issue(Severity::kError, fmt::format("the command must begin with {}; found {}", commandName, Describe(tokens[0])),
                   tokens[0].fLine, tokens[0].fColumn);
     return 1;
   }
@@ -253,7 +255,7 @@ int UniversalParser::getCommandSpecifications() {
   if (pos < tokens.size() && tokens[pos].fType != Token::kSlash) {
     const SubComDescriptor* leading = fDescriptor.findSubCom("");
     if (leading == nullptr) {
-      message.Issue(3, fmt::format("{} is not expected here: a subcommand begins with '/'", Describe(tokens[pos])),
+      message.Issue(Severity::kError, fmt::format("{} is not expected here: a subcommand begins with '/'", Describe(tokens[pos])),
                     tokens[pos].fLine, tokens[pos].fColumn);
       return 1;
     }
@@ -265,7 +267,7 @@ int UniversalParser::getCommandSpecifications() {
     const Token& slash = tokens[pos++];  // the readers stop only at a slash
     if (pos >= tokens.size() || tokens[pos].fType != Token::kName) {
       const Token& where = pos < tokens.size() ? tokens[pos] : slash;
-      message.Issue(3,
+      message.Issue(Severity::kError,
                     fmt::format("a subcommand name must follow '/'; found {}",
                                 pos < tokens.size() ? Describe(tokens[pos]) : std::string("the end of the command")),
                     where.fLine, where.fColumn);
@@ -274,14 +276,14 @@ int UniversalParser::getCommandSpecifications() {
     const Token& name = tokens[pos];
     const SubComDescriptor* descriptor = name.fUpper.empty() ? nullptr : fDescriptor.findSubCom(name.fUpper);
     if (descriptor == nullptr || descriptor->getName().empty()) {
-      message.Issue(3,
+      message.Issue(Severity::kError,
                     fmt::format("{} is not a subcommand of {}; expected one of {}", Describe(name), commandName,
                                 SubcommandList(fDescriptor)),
                     name.fLine, name.fColumn);
       return 1;
     }
     if (fSpec.getSubComObj(descriptor->getName()) != nullptr) {
-      message.Issue(3, fmt::format("subcommand {} is given more than once", descriptor->getName()), name.fLine,
+      message.Issue(Severity::kError, fmt::format("subcommand {} is given more than once", descriptor->getName()), name.fLine,
                     name.fColumn);
       return 1;
     }
