@@ -216,7 +216,7 @@ void VDTOutput::AddSavedVariableNotes() {
                                 "Total Count of Validation Rule Violations"};
   for (std::size_t k = 0; k < 4; ++k) {
     if (names[k].empty()) continue;
-    fpProcedure->AddNotes(3, BpString(names[k].str(), false), BpString(labels[k], true));
+    fpProcedure->AddNotes(BpProcedure::kNoteAddedVariable, BpString(names[k].str(), false), BpString(labels[k], true));
   }
 }
 
@@ -226,9 +226,9 @@ void VDTOutput::AddIdentifierCells(BpGroup& parent, const CaseIdValues& idValues
   VDT_ASSERT(kOutputSource, idValues.size() == id_vars->size());
   for (std::size_t i = 0; i < id_vars->size(); ++i) {
     const VORN_Variable variable = Variable((*id_vars)[i]);
-    BpCategory* category = parent.Category(BpVariable(variable, 2));
+    BpCategory* category = parent.Category(BpVariable(variable, BpCellText::kShowName));
     if (const UACaseValueReader* value = idValues[i]) {
-      category->Cell(BpDataValue(variable, *value, 2));
+      category->Cell(BpDataValue(variable, *value, BpCellText::kShowName));
     } else if (variable.GetType() == 0) {
       category->Cell(BpNumber(vdt_internal::kSysMissingCell, BpProcedure::GeneralStat));
     } else {
