@@ -113,10 +113,13 @@ struct Section {
   Outcome fOutcome = Outcome::kUnknown;
 };
 
+// (split variable, value as displayed) -> the value's label.
+using SplitValueLabels = std::map<std::pair<std::string, std::string>, std::string>;
+
 struct Document {
   std::vector<std::unique_ptr<Section>> fSections;
   SplitValues fCurrentSplit;
-  std::map<std::pair<std::string, std::string>, std::string> fSplitValueLabels;  // (variable, value) -> label
+  SplitValueLabels fSplitValueLabels;
 
   // The section that messages go to now; made when there is none.
   Section& CurrentSection();

@@ -6,12 +6,12 @@ namespace host::output {
 
 namespace {
 
-void WalkItems(const Item& parent, int depth, DocumentSink& sink) {
+void WalkItems(const Document& document, const Item& parent, int depth, DocumentSink& sink) {
   for (const auto& item : parent.fChildren) {
     switch (item->fKind) {
       case ItemKind::kHeading:
         sink.BeginHeading(RenderCellText(item->fTitle), depth + 1);
-        WalkItems(*item, depth + 1, sink);
+        WalkItems(document, *item, depth + 1, sink);
         sink.EndHeading(depth + 1);
         break;
       case ItemKind::kMessage: {
@@ -25,9 +25,13 @@ void WalkItems(const Item& parent, int depth, DocumentSink& sink) {
                        depth);
         break;
       }
-      case ItemKind::kTable:
-        if (!item->fpTable->fDropped) sink.OnTable(BuildTableView(*item->fpTable), depth);
+      case ItemKind::kTable: {
+        if (item->fpTable->fDropped) break;
+        TableView view = BuildTableView(*item->fpTable);
+        view.fSplitText = SplitText(view.fSplit, document.fSplitValueLabels);
+        sink.OnTable(view, depth);
         break;
+      }
     }
   }
 }
@@ -107,7 +111,7 @@ void WalkDocument(const Document& document, DocumentSink& sink) {
     }
     view.fSummary = MakeSummaryView(section);
     sink.BeginSection(view);
-    WalkItems(section.fRoot, 0, sink);
+    WalkItems(document, section.fRoot, 0, sink);
     sink.EndSection(view);
   }
 }

@@ -9,6 +9,8 @@
 
 namespace host::output {
 
+struct Document;
+
 // Starts the output section of the next command; the next BpProcedure fills it.
 void BeginCommand(const std::string& commandText);
 // Drops everything written so far.
@@ -29,8 +31,13 @@ struct TextOptions {
 
 // The heading over the variables a command computed: they reach a file only with --save.
 std::string SavedVariablesHeading(const std::string& saveDir);
+
+// The renderers write the document they are given; the overloads without one write the active
+// document (ActiveDocument()), the one the running program fills.
+void RenderText(std::ostream& out, const Document& document, const TextOptions& options);
 void RenderText(std::ostream& out, const TextOptions& options);
 // One object per command section; several sections form an array.
+void RenderJson(std::ostream& out, const Document& document);
 void RenderJson(std::ostream& out);
 
 // What the page header of the HTML report shows. Empty fields (negative count) are left out.
@@ -42,6 +49,7 @@ struct HtmlOptions {
   std::string fSaveDir;       // as TextOptions::fSaveDir
 };
 // One self-contained page: inline style, no scripts, nothing fetched from elsewhere.
+void RenderHtml(std::ostream& out, const Document& document, const HtmlOptions& options);
 void RenderHtml(std::ostream& out, const HtmlOptions& options);
 
 // Records whether the command of the last section failed (or was stopped) rather than ran to its
