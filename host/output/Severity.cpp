@@ -2,28 +2,29 @@
 
 namespace host::output {
 
-const char* LevelName(Severity severity) {
+namespace {
+
+struct SeverityNames {
+  const char* fName;
+  const char* fLabel;
+};
+
+SeverityNames NamesOf(Severity severity) {
   switch (severity) {
     case Severity::kError:
-      return "error";
+      return {"error", "Error"};
     case Severity::kWarning:
-      return "warning";
+      return {"warning", "Warning"};
     case Severity::kNote:
       break;
   }
-  return "note";
+  return {"note", "Note"};
 }
 
-const char* LevelLabel(Severity severity) {
-  switch (severity) {
-    case Severity::kError:
-      return "Error";
-    case Severity::kWarning:
-      return "Warning";
-    case Severity::kNote:
-      break;
-  }
-  return "Note";
-}
+}  // namespace
+
+const char* LevelName(Severity severity) { return NamesOf(severity).fName; }
+
+const char* LevelLabel(Severity severity) { return NamesOf(severity).fLabel; }
 
 }  // namespace host::output
