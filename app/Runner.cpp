@@ -21,6 +21,7 @@
 #include "host/Printable.h"
 #include "host/data/CommonArea.h"
 #include "host/data/Dataset.h"
+#include "host/io/CsvRowGroups.h"
 #include "host/io/DataPackage.h"
 #include "host/io/FileIdentity.h"
 #include "host/output/BpError.h"
@@ -163,6 +164,17 @@ Result<std::unique_ptr<host::Dataset>> LoadData(const std::string& path, const C
   return loaded;
 }
 
+// How the data are read: into memory, or a row group at a time (with --stream, or when they
+// would not fit). VALIDATEDATA_ROW_GROUP_CASES sets the row group's size, for tests of row
+// group boundaries.
+int32_t RowGroupCases(bool stream) {
+  const char* size = std::getenv("VALIDATEDATA_ROW_GROUP_CASES");
+  const long cases = size != nullptr ? std::strtol(size, nullptr, 10) : 0;
+  if (!stream) return LoadOptions::kRowGroupsWhenLarge;
+  return cases > 0 && cases <= host::io::kDefaultRowGroupCases ? static_cast<int32_t>(cases)
+                                                                : host::io::kDefaultRowGroupCases;
+}
+
 // The loading notes as the first notes of the report, before any command's section.
 void AddLoadNotes(const std::vector<std::string>& notes) {
   for (const std::string& note : notes) BpError(BpString(note, /*localizable=*/false), /*show=*/1, /*level=*/1);
@@ -211,12 +223,17 @@ int RunValidation(const RunOptions& options) {
   LoadOptions loadOptions;
   loadOptions.fSplitBy = options.fSplitBy;
   loadOptions.fWeightBy = options.fWeightBy;
+  loadOptions.fRowGroupCases = RowGroupCases(options.fStream);
   if (progress) progress->Display().StartLoading(options.fDataPath);
   std::vector<std::string> loadNotes;
   auto loaded = LoadData(options.fDataPath, options.fCsv, loadOptions, loadNotes);
   clear_progress();
   if (!loaded.ok()) return kExitUsage;
   std::unique_ptr<host::Dataset> dataset = std::move(loaded).value();
+  if (dataset->IsStreamed() && !options.fStream && !options.fQuiet) {
+    std::cerr << "validatedata: note: the data would not fit in the memory available: they are read a row group "
+                 "at a time, once per pass\n";
+  }
   if (defaultCheck) {
     syntaxName = "<default check>";
     if (!host::syntax::SplitCommands(host::rules::DefaultCommand(*dataset), syntaxName, commands, syntaxError)) {
@@ -301,6 +318,11 @@ int RunValidation(const RunOptions& options) {
   host::SetActiveDataset(nullptr);
   const bool stopped = StopRequested();
   progress.reset();  // before the text output, which may go to the same terminal
+  // A streamed dataset whose file could not be read again mid-run has no trustworthy output.
+  if (!dataset->FlushWindow()) {
+    std::cerr << "validatedata: " << host::Printable(dataset->ReadError()) << "; nothing was written\n";
+    return kExitUsage;
+  }
 
   RenderOptions render;
   render.fText = !options.fQuiet;

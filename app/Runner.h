@@ -25,6 +25,9 @@ struct RunOptions {
   bool fFailOnFindings = false;
   bool fQuiet = false;
   bool fEvaluateRules = false;  // recompute stored rule outcome variables too
+  // Read the data a row group at a time, once per pass, instead of holding it in memory; also
+  // chosen when the data would not fit in the memory available.
+  bool fStream = false;
 };
 
 int RunValidation(const RunOptions& options);

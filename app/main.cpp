@@ -35,6 +35,9 @@ int main(int argc, char** argv) {
   cli.add_flag("--fail-on-findings", run.fFailOnFindings, "exit with status 3 when any check reported a problem");
   cli.add_flag("--evaluate-rules", run.fEvaluateRules,
                "recompute every rule outcome variable from its rule, also those the data holds");
+  cli.add_flag("--stream", run.fStream,
+               "read the data a row group at a time, once per pass, instead of holding it in memory (chosen "
+               "on its own when the data would not fit)");
   cli.add_flag("--quiet", run.fQuiet, "no text output on standard output, no progress on standard error");
   app::AddCsvReadOptions(cli, run.fCsv);
 

@@ -4,7 +4,8 @@ validatedata reads it with the same meaning the peers give it: id and region as 
 split groups, c1..c10 categorical, x1..x10 continuous, r1..r3 rule outcomes linked to c1, x1 and
 x2, s1 a string.
 
-Usage: make_package.py DATA.csv META.json
+Usage: make_package.py DATA.csv META.json [OUT.json]   (default: datapackage.json beside the CSV;
+OUT must be in the CSV's folder too)
 """
 import json
 import sys
@@ -41,4 +42,5 @@ package = {"name": csv_path.stem, "resources": [{
     "schema": {"fields": fields, "missingValues": [""]},
     "splitBy": ["region"],
     "attributes": {"$VD.SRule": rules}}]}
-(csv_path.parent / "datapackage.json").write_text(json.dumps(package, indent=2) + "\n")
+out = Path(sys.argv[3]) if len(sys.argv) > 3 else csv_path.parent / "datapackage.json"
+out.write_text(json.dumps(package, indent=2) + "\n")

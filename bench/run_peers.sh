@@ -44,9 +44,7 @@ echo "installing the DuckDB and Polars peers ..." >&2
 (cd peers/duckdb && npm install --no-audit --no-fund --silent >/dev/null)
 (cd peers/polars && npm install --no-audit --no-fund --silent >/dev/null)
 
-declare -A commands
-order=()
-add() { order+=("$1"); commands["$1"]="$2"; }
+source "$here/bench/timing.sh"
 if [ -n "${PROGRAM_ARGS:-}" ]; then
   args=${PROGRAM_ARGS//PACKAGE/data\/datapackage.json}
   args=${args//DATA/data\/d1m.csv}
@@ -68,32 +66,5 @@ add "pandas (all checks)" "/usr/bin/python3 peers/pandas/run.py data/d1m.csv"
 add "cat (I/O floor)" "cat data/d1m.csv"
 
 cat data/d1m.csv >/dev/null  # warm the page cache
-measure() {  # name, run number
-  /usr/bin/time -f '%e %U %S %M' -o "$work/time.out" bash -c "${commands[$1]}" >/dev/null 2>"$work/stderr.out" || {
-    echo "failed: ${commands[$1]}" >&2
-    cat "$work/stderr.out" >&2
-    exit 1
-  }
-  echo "$1|$2|$(cat "$work/time.out")" >>"$work/times"
-}
-for name in "${order[@]}"; do measure "$name" 0; done  # warm-up
-for run in $(seq "$runs"); do
-  for name in "${order[@]}"; do measure "$name" "$run"; done
-done
-
-python3 - "$work/times" "$runs" <<'PY'
-import statistics, sys
-rows = {}
-for line in open(sys.argv[1]):
-    name, run, fields = line.rstrip("\n").split("|")
-    if run == "0":
-        continue
-    wall, user, sys_, peak = fields.split()
-    rows.setdefault(name, []).append((float(wall), float(user) + float(sys_), int(peak) / 1024))
-print(f"median of {sys.argv[2]} runs, 1,000,000 rows x 26 columns (134.9 MB)\n")
-print("| command | wall s | cpu s | peak RSS MiB | cases/s (wall) |")
-print("| --- | --- | --- | --- | --- |")
-for name, values in rows.items():
-    wall, cpu, peak = (statistics.median(v[i] for v in values) for i in range(3))
-    print(f"| {name} | {wall:.3f} | {cpu:.3f} | {peak:.0f} | {1e6 / wall / 1e6:.2f} M |")
-PY
+measure_all "$runs"
+print_table "median of $runs runs, 1,000,000 rows x 26 columns (134.9 MB)" 1000000 ""

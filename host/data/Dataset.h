@@ -126,8 +126,9 @@ class Dataset {
   void StreamFrom(std::unique_ptr<RowWindowSource> source, int32_t cases);
 
   // Where each split group starts, when the loader has found it (first case of each group, in
-  // order); empty means the groups are found from the values.
+  // order), and for which split variables; empty means the groups are found from the values.
   std::vector<int32_t> fSplitStarts;
+  std::vector<int> fSplitStartsFor;
 
   // Appends a variable; its storage is sized to the window, all missing or blank. Columns never
   // move once added, so pointers to them stay valid.

@@ -178,7 +178,7 @@ host::output::SplitValues SplitValuesAt(const host::Dataset& data, int32_t row) 
 int32_t SplitGroupEnd(host::Dataset& data, int32_t first) {
   const int32_t cases = data.CaseCount();
   if (data.fSplitVars.empty()) return cases;
-  if (!data.fSplitStarts.empty()) {
+  if (!data.fSplitStarts.empty() && data.fSplitStartsFor == data.fSplitVars) {
     const auto next = std::upper_bound(data.fSplitStarts.begin(), data.fSplitStarts.end(), first);
     return next == data.fSplitStarts.end() ? cases : *next;
   }

@@ -67,6 +67,8 @@ class ColumnBuilder {
   }
   // Whether the column was read as texts (an inferred column may turn into one).
   bool IsString() const { return fString; }
+  // The texts of the rows read since the last DropRows, while the column is read as texts.
+  const host::StringColumn& Cells() const { return fCells; }
 
   // A row group read again: its cells replace the column's. The two string buffers swap, so that
   // once both have grown, no row group allocates.

@@ -1,14 +1,6 @@
 #include "host/io/CsvRowGroups.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <fmt/format.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,101 +8,60 @@
 #include "host/data/MCMissing.h"
 #include "host/io/ColumnBuilder.h"
 #include "host/io/CsvRows.h"
+#include "host/io/HeldFile.h"
+#include "host/io/RowGroupReader.h"
+#include "host/io/SpillFile.h"
+#include "host/io/SplitRuns.h"
 
 namespace host::io {
 
 namespace {
 
-// The file as the first read found it. The row groups are read through a descriptor kept open
-// from then on, so a file replaced under its name (or a temporary copy removed) is still the
-// file read; one changed in place is noticed by its size and time of change.
-class HeldFile {
+// Where each split group starts, found while the file is first read. Given up (the loader then
+// finds it with a read of its own) when a split variable turns from numbers into texts midway,
+// or the data turn out not to be grouped: that read reports where.
+class SplitScan {
  public:
-  HeldFile() = default;
-  HeldFile(const HeldFile&) = delete;
-  HeldFile& operator=(const HeldFile&) = delete;
-  ~HeldFile() {
-    if (fFd >= 0) ::close(fFd);
+  SplitScan(const host::Dataset& data, const std::vector<std::string>& names, const std::vector<ColumnBuilder>& builders) {
+    for (const std::string& name : names) {
+      const int index = data.Find(name);
+      if (index < 0) fUsable = false;
+      if (index < 0 || std::find(fColumns.begin(), fColumns.end(), index) != fColumns.end()) continue;
+      fColumns.push_back(index);
+      fWasString.push_back(builders[static_cast<std::size_t>(index)].IsString());
+    }
+    fUsable = fUsable && !fColumns.empty();
   }
 
-  Status Open(const std::string& path, const std::string& shown) {
-    fFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fFd < 0) return Status::IoError(fmt::format("{}: cannot open: {}", shown, std::strerror(errno)));
-    struct stat info {};
-    if (::fstat(fFd, &info) != 0) return Status::IoError(fmt::format("{}: cannot read: {}", shown, std::strerror(errno)));
-    fSize = info.st_size;
-    fChanged = info.st_mtim;
-    fPath = fmt::format("/proc/self/fd/{}", fFd);
-    return Status::Ok();
+  void Add(const host::Dataset& data, const std::vector<ColumnBuilder>& builders, int64_t first, int64_t end) {
+    for (std::size_t k = 0; fUsable && k < fColumns.size(); ++k) {
+      fUsable = builders[static_cast<std::size_t>(fColumns[k])].IsString() == fWasString[k];
+    }
+    for (int64_t row = first; fUsable && row < end; ++row) {
+      const auto cell = static_cast<std::size_t>(row - first);
+      for (int index : fColumns) {
+        const ColumnBuilder& builder = builders[static_cast<std::size_t>(index)];
+        if (builder.IsString()) {
+          fRuns.AddText(builder.Cells().At(static_cast<int64_t>(cell)));
+        } else {
+          fRuns.AddNumber(data.At(index).fNumbers[cell]);
+        }
+      }
+      fUsable = fRuns.EndCase(static_cast<int32_t>(row));
+    }
   }
-  // A path that opens the held file.
-  const std::string& Path() const { return fPath; }
-  bool Unchanged() const {
-    struct stat info {};
-    return ::fstat(fFd, &info) == 0 && info.st_size == fSize && info.st_mtim.tv_sec == fChanged.tv_sec &&
-           info.st_mtim.tv_nsec == fChanged.tv_nsec;
+
+  void Finish(host::Dataset& data) {
+    if (!fUsable) return;
+    data.fSplitStarts = std::move(fRuns.Starts());
+    data.fSplitStartsFor = fColumns;
   }
 
  private:
-  int fFd = -1;
-  off_t fSize = 0;
-  timespec fChanged{};
-  std::string fPath;
-};
-
-// Values that a procedure writes into the variables it adds, kept per row group in a temporary
-// file while the window stands elsewhere: eight bytes per case and variable.
-class SpillFile {
- public:
-  SpillFile() = default;
-  SpillFile(const SpillFile&) = delete;
-  SpillFile& operator=(const SpillFile&) = delete;
-  ~SpillFile() {
-    if (fpFile != nullptr) std::fclose(fpFile);
-  }
-
-  bool Write(int64_t offset, const double* values, std::size_t count, std::string& error) {
-    if (fpFile == nullptr && !Open(error)) return false;
-    const std::size_t bytes = count * sizeof(double);
-    std::size_t done = 0;
-    while (done < bytes) {
-      const ssize_t n = ::pwrite(::fileno(fpFile), reinterpret_cast<const char*>(values) + done, bytes - done,
-                                 static_cast<off_t>(offset) + static_cast<off_t>(done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        error = fmt::format("cannot keep the new variables' values in a temporary file: {}", std::strerror(errno));
-        return false;
-      }
-      done += static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-  bool Read(int64_t offset, double* values, std::size_t count, std::string& error) {
-    const std::size_t bytes = count * sizeof(double);
-    std::size_t done = 0;
-    while (done < bytes) {
-      const ssize_t n = ::pread(::fileno(fpFile), reinterpret_cast<char*>(values) + done, bytes - done,
-                                static_cast<off_t>(offset) + static_cast<off_t>(done));
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) {
-        error = fmt::format("cannot read the new variables' values back from their temporary file: {}",
-                            n < 0 ? std::strerror(errno) : "it is shorter than written");
-        return false;
-      }
-      done += static_cast<std::size_t>(n);
-    }
-    return true;
-  }
-
- private:
-  bool Open(std::string& error) {
-    fpFile = std::tmpfile();  // removed by the system when closed, or when the process ends
-    if (fpFile != nullptr) return true;
-    error = fmt::format("cannot make a temporary file for the new variables' values: {}", std::strerror(errno));
-    return false;
-  }
-
-  std::FILE* fpFile = nullptr;
+  std::vector<int> fColumns;
+  std::vector<bool> fWasString;
+  bool fUsable = true;
+  SplitRuns fRuns;
 };
 
 class CsvRowGroupSource : public host::RowWindowSource {
@@ -129,38 +80,17 @@ class CsvRowGroupSource : public host::RowWindowSource {
   }
 
   bool Load(host::Dataset& data, int32_t case_index, int32_t& begin, int32_t& end, std::string& error) override {
-    // 1. The reader before the row group's first record: the one in hand when the groups are
-    //    read in order, else a new one from the group's offset.
+    // 1. The row group's cells into the columns read from the file.
     const int32_t group = case_index / fGroupCases;
-    if (!fpReader || group != fNextGroup) {
-      if (!fpFile->Unchanged()) return Changed(error);
-      CsvOptions options = fSpec.fCsv;
-      options.fStartOffset = fGroupStarts[static_cast<std::size_t>(group)];
-      fpReader = std::make_unique<CsvReader>(fSpec.fPath, options);
-      if (const Status opened = fpReader->Open(); !opened.ok()) {
-        error = opened.message();
-        return false;
-      }
+    if (!fpGroups) {
+      fpGroups = std::make_unique<RowGroupReader>(fSpec, fColumns, *fpFile, fGroupStarts, fGroupCases, fCases);
     }
-    if (fBuilders.empty()) {
-      fBuilders.reserve(fColumns.size());
-      for (std::size_t c = 0; c < fColumns.size(); ++c) {
-        fBuilders.emplace_back(fColumns[c], data.At(static_cast<int>(c)), fGroupCases);
-      }
-    }
-
-    // 2. Its records into the columns read from the file.
+    if (!fpGroups->Take(data, group, error)) return false;
     begin = group * fGroupCases;
     const int32_t expected = std::min(fGroupCases, fCases - begin);
-    for (ColumnBuilder& builder : fBuilders) builder.StartGroup();
-    int64_t rows = 0;
-    const Status read = ReadRows(*fpReader, fColumns, fBuilders, rows, expected, nullptr, /*progress=*/false);
-    if (!read.ok() || rows != expected) return Changed(error);
-    for (ColumnBuilder& builder : fBuilders) builder.EndGroup();
     end = begin + expected;
-    fNextGroup = group + 1;
 
-    // 3. The variables added since: what was written into them, else missing or blank.
+    // 2. The variables added since: what was written into them, else missing or blank.
     for (int index = static_cast<int>(fColumns.size()); index < data.ColumnCount(); ++index) {
       host::Column& column = data.At(index);
       if (column.fInfo.fWidth > 0) {
@@ -209,23 +139,15 @@ class CsvRowGroupSource : public host::RowWindowSource {
     return (spilled.fSlot * fCases + begin) * static_cast<int64_t>(sizeof(double));
   }
 
-  bool Changed(std::string& error) {
-    fpReader.reset();
-    error = fmt::format("{}: the file changed while it was being checked; check it again", ShownName(fSpec));
-    return false;
-  }
-
   TableSpec fSpec;
   std::vector<ColumnSpec> fColumns;
   std::unique_ptr<HeldFile> fpFile;
   std::vector<int64_t> fGroupStarts;
   int32_t fGroupCases;
   int32_t fCases;
-  std::unique_ptr<CsvReader> fpReader;
-  int32_t fNextGroup = 0;  // the row group the reader stands before
-  std::vector<ColumnBuilder> fBuilders;
   SpillFile fSpill;
   std::vector<Spilled> fSpilled;
+  std::unique_ptr<RowGroupReader> fpGroups;  // made at the first read; refers to the members above
 };
 
 }  // namespace
@@ -248,9 +170,10 @@ Result<std::unique_ptr<host::Dataset>> OpenCsvTableInRowGroups(const TableSpec& 
   int64_t expected_rows = group_cases;
   std::unique_ptr<host::Dataset> dataset = NewDataset(held, columns, expected_rows, builders);
   for (ColumnBuilder& builder : builders) builder.KeepNoRows();
+  SplitScan split(*dataset, held.fSplitBy, builders);
 
   // 3. Every row, measured and checked as a whole-file read would, one row group at a time; where
-  //    each group starts is noted for the reads to come.
+  //    each row group and each split group starts is noted for the reads to come.
   std::vector<int64_t> group_starts;
   int64_t rows = 0;
   for (bool at_end = false; !at_end;) {
@@ -258,8 +181,10 @@ Result<std::unique_ptr<host::Dataset>> OpenCsvTableInRowGroups(const TableSpec& 
     const int64_t before = rows;
     VD_RETURN_IF_ERROR(ReadRows(reader, columns, builders, rows, group_cases, &at_end));
     if (rows > before) group_starts.push_back(start);
+    split.Add(*dataset, builders, before, rows);
     for (ColumnBuilder& builder : builders) builder.DropRows();
   }
+  split.Finish(*dataset);
   for (ColumnBuilder& builder : builders) builder.Finish();
   NoteMissingFound(builders, report);
 

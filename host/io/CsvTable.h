@@ -48,6 +48,9 @@ struct TableSpec {
   // whether "1,5" is 1.5. Header names the command syntax cannot write are repaired.
   std::vector<std::string> fInferredMissing;
   bool fInferredDecimalComma = false;
+  // The split variables the table will be grouped by, by name: a read in row groups notes where
+  // each group starts as it goes.
+  std::vector<std::string> fSplitBy;
 };
 
 // `report` (may be null) receives the renamings and the missing-value tokens met.

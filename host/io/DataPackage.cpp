@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <limits>
 #include <new>
 #include <nlohmann/json.hpp>
 #include <unordered_set>
@@ -23,6 +25,7 @@
 #include "host/io/CsvTable.h"
 #include "host/io/DataPackageSchema.h"
 #include "host/io/SchemaConstraints.h"
+#include "host/io/SplitRuns.h"
 #include "host/data/ValueFormat.h"
 
 namespace host::io {
@@ -180,44 +183,30 @@ std::string ValueText(const host::Dataset& data, int index, int32_t cell) {
   return host::FormatString(column.Text(cell));
 }
 
-// The split values of cell `cell` of the window as one key: equal keys, one group.
-void SplitKey(const host::Dataset& data, int32_t cell, std::string& key) {
-  key.clear();
-  for (int index : data.fSplitVars) {
-    const host::Column& column = data.At(index);
-    if (column.fInfo.fWidth == 0) {
-      const double number = column.fNumbers[static_cast<std::size_t>(cell)];
-      const double value = number == 0.0 ? 0.0 : number;  // -0 is 0
-      key.append(reinterpret_cast<const char*>(&value), sizeof value);
-    } else {
-      // Its length first, so that no two lists of texts give the same key.
-      const std::string_view text = column.Text(cell);
-      const uint64_t size = text.size();
-      key.append(reinterpret_cast<const char*>(&size), sizeof size);
-      key.append(text);
-    }
-  }
-}
-
 // Split groups must be runs of consecutive cases: a group that comes back after another is an
 // error, reported at the case where it comes back. Where each group starts is noted for the
-// passes over the data.
+// passes over the data; a dataset read in row groups may have noted it while it was first read.
 Status CheckGrouped(host::Dataset& data, const TableSpec& table) {
-  data.fSplitStarts.clear();
-  if (data.fSplitVars.empty() || data.CaseCount() == 0) return Status::Ok();
-  std::unordered_set<std::string> seen;
-  std::string previous;
-  std::string key;
+  if (data.fSplitVars.empty() || data.CaseCount() == 0) {
+    data.fSplitStarts.clear();
+    return Status::Ok();
+  }
+  if (!data.fSplitStarts.empty() && data.fSplitStartsFor == data.fSplitVars) return Status::Ok();
+  SplitRuns runs;
   for (int32_t first = 0; first < data.CaseCount(); first = data.WindowEnd()) {
     data.EnsureCase(first);
     if (data.WindowEnd() <= first) return Status::IoError(data.ReadError());
     for (int32_t row = first; row < data.WindowEnd(); ++row) {
       const int32_t cell = row - data.WindowBegin();
-      SplitKey(data, cell, key);
-      if (row > 0 && key == previous) continue;
-      std::swap(previous, key);
-      data.fSplitStarts.push_back(row);
-      if (seen.insert(previous).second) continue;
+      for (int index : data.fSplitVars) {
+        const host::Column& column = data.At(index);
+        if (column.fInfo.fWidth == 0) {
+          runs.AddNumber(column.fNumbers[static_cast<std::size_t>(cell)]);
+        } else {
+          runs.AddText(column.Text(cell));
+        }
+      }
+      if (runs.EndCase(row)) continue;
       std::string names;
       std::string values;
       for (int index : data.fSplitVars) {
@@ -234,13 +223,37 @@ Status CheckGrouped(host::Dataset& data, const TableSpec& table) {
           several ? "s" : "", names, several ? "values" : "value", values, several ? "appear" : "appears"));
     }
   }
+  data.fSplitStarts = std::move(runs.Starts());
+  data.fSplitStartsFor = data.fSplitVars;
   return Status::Ok();
+}
+
+// Whether the dataset of a CSV file is likely to fit in the memory available: a loaded dataset
+// takes about twice the file's size (eight bytes per number against two to eight characters),
+// and the run needs room beside it.
+bool FitsInMemory(const std::string& path) {
+  constexpr int64_t kBytesPerFileByte = 3;
+  std::error_code error;
+  const auto size = static_cast<int64_t>(fs::file_size(path, error));
+  if (error) return true;
+  std::ifstream meminfo("/proc/meminfo");
+  std::string key;
+  int64_t kib = 0;
+  while (meminfo >> key >> kib) {
+    if (key == "MemAvailable:") return size * kBytesPerFileByte <= kib * 1024;
+    meminfo.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+  }
+  return true;
 }
 
 // The table read whole into memory, or held in its file and read in row groups.
 Result<std::unique_ptr<host::Dataset>> ReadTable(const TableSpec& table, const LoadOptions& options,
                                                  LoadReport* report) {
   if (options.fRowGroupCases > 0) return OpenCsvTableInRowGroups(table, options.fRowGroupCases, report);
+  const std::string& open_path = table.fCsv.fOpenPath.empty() ? table.fPath : table.fCsv.fOpenPath;
+  if (options.fRowGroupCases == LoadOptions::kRowGroupsWhenLarge && !FitsInMemory(open_path)) {
+    return OpenCsvTableInRowGroups(table, kDefaultRowGroupCases, report);
+  }
   return ReadCsvTable(table, report);
 }
 
@@ -455,6 +468,7 @@ Result<std::unique_ptr<host::Dataset>> LoadCsv(const std::string& csvPath, const
   report->fDelimiterDetected = detect;
   report->fDecimalComma = options.fDecimalComma;
   report->fConverted = source->Converted();
+  table.fSplitBy = options.fSplitBy;
   auto dataset = ReadTable(table, options, report);
   if (!dataset.ok()) return dataset.status();
   VD_RETURN_IF_ERROR(
@@ -553,6 +567,7 @@ Result<std::unique_ptr<host::Dataset>> ReadDataPackage(const std::string& descri
     weight_by = (*resource)["weightBy"].get<std::string>();
   }
 
+  table.fSplitBy = split_by;
   auto dataset = ReadTable(table, options, nullptr);
   if (!dataset.ok()) return dataset.status();
   (*dataset)->fFileAttributes = std::move(file_attributes);

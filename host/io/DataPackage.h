@@ -30,8 +30,10 @@ struct LoadOptions {
   // The encoding of a file without a UTF-16 byte-order mark, bare CSV or package (--encoding).
   TextEncoding fEncoding = TextEncoding::kUtf8;
   // 0: the whole dataset is read into memory. Else it stays in its file and is read in row
-  // groups of this many cases, once more for each pass over it (--stream).
+  // groups of this many cases, once more for each pass over it (--stream). kRowGroupsWhenLarge:
+  // so when the file would not fit in the memory available, else into memory.
   int32_t fRowGroupCases = 0;
+  static constexpr int32_t kRowGroupsWhenLarge = -1;
 };
 
 // The texts that R, spreadsheets and scripts write for a missing number. The empty cell is

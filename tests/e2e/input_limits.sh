@@ -4,7 +4,7 @@
 #     out-of-memory message, whether it is read in one piece or in two halves on two threads;
 #   - a line of 20 MB of delimiters is refused at its first field too many, within that memory;
 #   - one long text among many short ones loads within it (strings are not padded);
-#   - `--data -` and `--data <(cat file)` give the report the file itself gives.
+#   - `--data -` and `--data <(cat file)` give the report the file itself gives, streamed too.
 # Usage: input_limits.sh PROGRAM [sanitized]. The memory cases are skipped under the sanitizers,
 # which reserve more address space than any limit would leave.
 set -uo pipefail
@@ -104,6 +104,11 @@ cmp -s "$work/file.json" "$work/stdin.json" || fail "--data -: the report differ
 "$program" --data <(cat "$work/late_text.csv") -e "$command_text" --json "$work/pipe.json" --quiet
 [ $? -eq "$expected_status" ] || fail "--data <(...): exit status differs from the file's"
 cmp -s "$work/file.json" "$work/pipe.json" || fail "--data <(...): the report differs from the file's"
+# Streamed, the copy is read once per pass, after the loader has let it go.
+VALIDATEDATA_ROW_GROUP_CASES=1000 "$program" --data - --stream -e "$command_text" --json "$work/stream.json" --quiet \
+  <"$work/late_text.csv"
+[ $? -eq "$expected_status" ] || fail "--data - --stream: exit status differs from the file's"
+cmp -s "$work/file.json" "$work/stream.json" || fail "--data - --stream: the report differs from the file's"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "input_limits: all cases passed"

@@ -10,6 +10,11 @@ A case folder holds:
   expected_saved.csv   optional: the CSV of the data package saved under {tmp}/saved
   expected_stderr      optional: a text that standard error must contain
 Set UPDATE=1 to write the expected files from the program's current output instead.
+
+With --stream after the case folder, the same case runs with the data read a row group at a time
+(rows of three cases, so that groups, splits and row groups cross) and must give the same
+output; a case of a subcommand that holds its data in memory (rank, describe, rules) is skipped
+(exit status 77).
 """
 import difflib
 import json
@@ -28,14 +33,22 @@ def unified_diff(expected, actual, expected_name, actual_name):
 
 def main():
     program, case = sys.argv[1], Path(sys.argv[2])
-    update = os.environ.get("UPDATE") == "1"
+    stream = sys.argv[3:] == ["--stream"]
+    update = os.environ.get("UPDATE") == "1" and not stream
     with tempfile.TemporaryDirectory() as tmp:
         args = [line.strip().replace("{case}", str(case)).replace("{tmp}", tmp)
                 for line in (case / "args").read_text().splitlines() if line.strip()]
+        env = None
+        if stream:
+            if args and args[0] in ("rank", "describe", "rules"):
+                print(f"{case.name}: {args[0]} holds its data in memory: no streamed run")
+                return 77
+            args.append("--stream")
+            env = dict(os.environ, VALIDATEDATA_ROW_GROUP_CASES="3")
         json_to_stdout = "--json" in args and args[args.index("--json") + 1:][:1] == ["-"]
         if not json_to_stdout:
             args += ["--json", os.path.join(tmp, "out.json"), "--quiet"]
-        run = subprocess.run([program] + args, capture_output=True, text=True, timeout=120)
+        run = subprocess.run([program] + args, capture_output=True, text=True, timeout=120, env=env)
         failures = []
 
         expected_exit = int((case / "expected_exit").read_text()) if (case / "expected_exit").exists() else 0

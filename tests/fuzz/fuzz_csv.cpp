@@ -1,13 +1,15 @@
-// Fuzz target: reads arbitrary bytes as a bare CSV file twice, in one piece and in two halves on
-// two threads, and checks that both reads agree: the same message, or the same table cell for
-// cell. The first byte picks the delimiter and the read buffer's size, so that records also
-// cross buffer refills. Built by tests/fuzz/CMakeLists.txt; run by scripts/fuzz.sh.
+// Fuzz target: reads arbitrary bytes as a bare CSV file three times, in one piece, in two halves
+// on two threads and in row groups of a few cases, and checks that the reads agree: the same
+// message, or the same table cell for cell. The first byte picks the delimiter, the read
+// buffer's size and the row group's, so that records also cross buffer refills. Built by
+// tests/fuzz/CMakeLists.txt; run by scripts/fuzz.sh.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
+#include "host/io/CsvRowGroups.h"
 #include "host/io/CsvTable.h"
 #include "tests/fuzz/fuzz_support.h"
 
@@ -37,24 +39,41 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
 
   auto expected = host::io::ReadCsvTable(whole);
   auto actual = host::io::ReadCsvTable(halves);
-  Check(expected.ok() == actual.ok(), "one failed, the other did not");
+  const int32_t group_cases = 1 + data[0] % 5;
+  auto groups = host::io::OpenCsvTableInRowGroups(whole, group_cases);
+  Check(expected.ok() == actual.ok() && expected.ok() == groups.ok(), "one failed, another did not");
   if (!expected.ok()) {
-    Check(expected.status().message() == actual.status().message(), "messages");
+    Check(expected.status().message() == actual.status().message(), "messages of the halves");
+    Check(expected.status().message() == groups.status().message(), "messages of the row groups");
     return 0;
   }
   const host::Dataset& e = **expected;
   const host::Dataset& a = **actual;
-  Check(e.CaseCount() == a.CaseCount() && e.ColumnCount() == a.ColumnCount(), "shape");
+  host::Dataset& g = **groups;
+  Check(e.CaseCount() == a.CaseCount() && e.ColumnCount() == a.ColumnCount(), "shape of the halves");
+  Check(e.CaseCount() == g.CaseCount() && e.ColumnCount() == g.ColumnCount(), "shape of the row groups");
   for (int c = 0; c < e.ColumnCount(); ++c) {
     const host::Column& ec = e.At(c);
     const host::Column& ac = a.At(c);
-    Check(ec.fInfo.fName == ac.fInfo.fName && ec.fInfo.fWidth == ac.fInfo.fWidth, "variable");
-    for (int32_t row = 0; row < e.CaseCount(); ++row) {
+    const host::Column& gc = g.At(c);
+    Check(ec.fInfo.fName == ac.fInfo.fName && ec.fInfo.fWidth == ac.fInfo.fWidth, "variable of the halves");
+    Check(ec.fInfo.fName == gc.fInfo.fName && ec.fInfo.fWidth == gc.fInfo.fWidth, "variable of the row groups");
+    Check(ec.fInfo.fPrint.fWidth == gc.fInfo.fPrint.fWidth && ec.fInfo.fPrint.fDecimals == gc.fInfo.fPrint.fDecimals,
+          "format of the row groups");
+  }
+  for (int32_t row = 0; row < e.CaseCount(); ++row) {
+    g.EnsureCase(row);
+    Check(g.WindowBegin() <= row && row < g.WindowEnd(), "row group");
+    const auto cell = static_cast<std::size_t>(row - g.WindowBegin());
+    for (int c = 0; c < e.ColumnCount(); ++c) {
+      const host::Column& ec = e.At(c);
       if (ec.fInfo.fWidth == 0) {
-        Check(SameNumber(ec.fNumbers[static_cast<std::size_t>(row)], ac.fNumbers[static_cast<std::size_t>(row)]),
-              "number");
+        Check(SameNumber(ec.fNumbers[static_cast<std::size_t>(row)], a.At(c).fNumbers[static_cast<std::size_t>(row)]),
+              "number of the halves");
+        Check(SameNumber(ec.fNumbers[static_cast<std::size_t>(row)], g.At(c).fNumbers[cell]), "number of the row groups");
       } else {
-        Check(ec.Text(row) == ac.Text(row), "text");
+        Check(ec.Text(row) == a.At(c).Text(row), "text of the halves");
+        Check(ec.Text(row) == g.At(c).Text(static_cast<int32_t>(cell)), "text of the row groups");
       }
     }
   }

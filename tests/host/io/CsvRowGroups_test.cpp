@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "host/data/MCMissing.h"
+#include "host/io/CsvRowGroups.h"
+#include "host/io/CsvTable.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+// A table read a row group at a time must hold, window after window, what the whole-file read
+// holds: the same variables, widths and formats, and the same cells, whatever the row groups cut.
+struct RowGroupCase {
+  const char* fName;
+  std::string fText;
+  int32_t fGroupCases;
+};
+
+std::string Lines(int count, const std::string& (*row)(int), const char* header = "id,x,s\n") {
+  std::string text = header;
+  for (int i = 0; i < count; ++i) text += row(i);
+  return text;
+}
+
+class CsvRowGroupsTest : public ::testing::TestWithParam<RowGroupCase> {};
+
+TEST_P(CsvRowGroupsTest, WindowsHoldWhatTheWholeReadHolds) {
+  TempDir dir;
+  host::io::TableSpec spec;
+  spec.fPath = dir.Write("data.csv", GetParam().fText);
+  spec.fInferredMissing = {"NA"};
+
+  auto whole = host::io::ReadCsvTable(spec);
+  auto groups = host::io::OpenCsvTableInRowGroups(spec, GetParam().fGroupCases);
+  ASSERT_EQ(whole.ok(), groups.ok()) << (whole.ok() ? groups.status().message() : whole.status().message());
+  if (!whole.ok()) {
+    EXPECT_EQ(groups.status().message(), whole.status().message());
+    return;
+  }
+  host::Dataset& e = *whole.value();
+  host::Dataset& a = *groups.value();
+  ASSERT_TRUE(a.IsStreamed());
+  ASSERT_EQ(a.CaseCount(), e.CaseCount());
+  ASSERT_EQ(a.ColumnCount(), e.ColumnCount());
+  for (int c = 0; c < e.ColumnCount(); ++c) {
+    const host::VariableInfo& ai = a.At(c).fInfo;
+    const host::VariableInfo& ei = e.At(c).fInfo;
+    EXPECT_EQ(ai.fWidth, ei.fWidth) << ei.fName;
+    EXPECT_EQ(ai.fPrint.fWidth, ei.fPrint.fWidth) << ei.fName;
+    EXPECT_EQ(ai.fPrint.fDecimals, ei.fPrint.fDecimals) << ei.fName;
+    EXPECT_EQ(ai.fMeasure, ei.fMeasure) << ei.fName;
+  }
+  // Twice through, as two passes go, the second from the start again.
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int32_t row = 0; row < e.CaseCount(); ++row) {
+      a.EnsureCase(row);
+      ASSERT_LE(a.WindowBegin(), row);
+      ASSERT_LT(row, a.WindowEnd());
+      ASSERT_LE(a.WindowCases(), GetParam().fGroupCases);
+      const int32_t cell = row - a.WindowBegin();
+      for (int c = 0; c < e.ColumnCount(); ++c) {
+        if (e.At(c).fInfo.fWidth == 0) {
+          ASSERT_EQ(a.At(c).fNumbers[static_cast<std::size_t>(cell)], e.At(c).fNumbers[static_cast<std::size_t>(row)])
+              << "pass " << pass << ", row " << row << ", column " << c;
+        } else {
+          ASSERT_EQ(a.At(c).Text(cell), e.At(c).Text(row)) << "pass " << pass << ", row " << row << ", column " << c;
+        }
+      }
+    }
+  }
+  EXPECT_TRUE(a.ReadError().empty()) << a.ReadError();
+}
+
+const std::string& PlainRow(int i) {
+  static std::string row;
+  row = std::to_string(i) + "," + std::to_string(i % 7) + ".5,abc\n";
+  return row;
+}
+// Numbers, blanks and missing-value tokens in the first row groups, a shorter text in the last row:
+// the column turns into a string column after its first rows are gone, and its width is still
+// their longest.
+const std::string& TurnsToTextRow(int i) {
+  static std::string row;
+  row = std::to_string(i) + "," + (i == 99 ? "late text" : i % 3 == 0 ? "   " : i % 5 == 0 ? "NA" : "12345678.125") +
+        ",s\n";
+  return row;
+}
+// Only blanks and empty cells before the text: the rows before it hold no value.
+const std::string& BlanksThenTextRow(int i) {
+  static std::string row;
+  row = std::to_string(i) + "," + (i == 40 ? "t" : i % 2 == 0 ? "      " : "") + ",s\n";
+  return row;
+}
+const std::string& LongTextLateRow(int i) {
+  static std::string row;
+  row = std::to_string(i) + ",1," + (i == 77 ? std::string(300, 'w') : "x") + "\n";
+  return row;
+}
+const std::string& QuotedBreakRow(int i) {
+  static std::string row;
+  row = std::to_string(i) + ",2,\"a\nb, c\"\n";
+  return row;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CsvRowGroupsTest,
+    ::testing::Values(RowGroupCase{"plain", Lines(100, PlainRow), 7},
+                      RowGroupCase{"one_group", Lines(100, PlainRow), 1000},
+                      RowGroupCase{"groups_of_one", Lines(20, PlainRow), 1},
+                      RowGroupCase{"exact_multiple", Lines(96, PlainRow), 8},
+                      RowGroupCase{"number_column_turns_to_text", Lines(100, TurnsToTextRow), 8},
+                      RowGroupCase{"blanks_then_text", Lines(60, BlanksThenTextRow), 16},
+                      RowGroupCase{"long_text_in_a_late_group", Lines(100, LongTextLateRow), 10},
+                      RowGroupCase{"quoted_line_breaks", Lines(30, QuotedBreakRow), 4},
+                      RowGroupCase{"no_cases", "id,x,s\n", 4},
+                      RowGroupCase{"ragged_row_is_the_same_error", Lines(50, PlainRow) + "1,2\n", 8}),
+    [](const auto& info) { return std::string(info.param.fName); });
+
+// The file is read again for every pass: one changed meanwhile stops the reading with a message
+// instead of mixing two files' cases.
+TEST(CsvRowGroups, AFileChangedBetweenPassesIsAReadError) {
+  TempDir dir;
+  host::io::TableSpec spec;
+  spec.fPath = dir.Write("data.csv", Lines(40, PlainRow));
+  auto opened = host::io::OpenCsvTableInRowGroups(spec, 8);
+  ASSERT_TRUE(opened.ok());
+  host::Dataset& data = *opened.value();
+  data.EnsureCase(0);
+  ASSERT_EQ(data.WindowEnd(), 8);
+
+  ::usleep(20000);  // a later time of change, on file systems that keep coarse times
+  dir.Write("data.csv", Lines(40, PlainRow) + "41,1,more\n");
+  data.EnsureCase(20);
+  EXPECT_EQ(data.WindowCases(), 0);
+  EXPECT_NE(data.ReadError().find("the file changed while it was being checked"), std::string::npos)
+      << data.ReadError();
+}
+
+// What a procedure writes into a variable it adds is kept while the window stands elsewhere;
+// a row group never written stays missing.
+TEST(CsvRowGroups, NewVariablesKeepTheirValuesAcrossRowGroups) {
+  TempDir dir;
+  host::io::TableSpec spec;
+  spec.fPath = dir.Write("data.csv", Lines(50, PlainRow));
+  auto opened = host::io::OpenCsvTableInRowGroups(spec, 6);
+  ASSERT_TRUE(opened.ok());
+  host::Dataset& data = *opened.value();
+  data.EnsureCase(0);
+  host::VariableInfo info;
+  info.fName = "flag";
+  info.fIsNew = true;
+  const int flag = data.AddVariable(info);
+
+  for (int32_t row = 0; row < 50; ++row) {
+    if (row >= 12 && row < 24) continue;  // two row groups skipped, as a pass skips a group's rest
+    data.EnsureCase(row);
+    data.At(flag).fNumbers[static_cast<std::size_t>(row - data.WindowBegin())] = row * 10.0;
+  }
+  for (int32_t row = 0; row < 50; ++row) {
+    data.EnsureCase(row);
+    const double value = data.At(flag).fNumbers[static_cast<std::size_t>(row - data.WindowBegin())];
+    EXPECT_EQ(value, row >= 12 && row < 24 ? MCMV::gMissingValue : row * 10.0) << row;
+  }
+  EXPECT_TRUE(data.ReadError().empty()) << data.ReadError();
+}
+
+}  // namespace
