@@ -1,5 +1,7 @@
 #include "validatedata/VDTOutput.h"
 
+#include <utility>
+
 #include "host/output/BpComposite.h"
 #include "host/output/BpDataValue.h"
 #include "host/output/BpError.h"
