@@ -23,11 +23,8 @@ runs=${RUNS:-5}
 shared=${SHARED_BENCH:-/work/shared/bench}
 program=${PROGRAM:-$build/app/validatedata}
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$shared/." "$work/"  # the shared copy is read-only: the generator and npm write beside it
-chmod -R u+w "$work"
-cd "$work"
+source "$here/bench/timing.sh"
+enter_workspace
 
 echo "generating data/d1m.csv ..." >&2
 python3 gen/gen_data.py >/dev/null
@@ -40,11 +37,8 @@ if ! /usr/bin/python3 -c 'import pandas' 2>/dev/null; then
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq python3-pandas >/dev/null
 fi
-echo "installing the DuckDB and Polars peers ..." >&2
-(cd peers/duckdb && npm install --no-audit --no-fund --silent >/dev/null)
-(cd peers/polars && npm install --no-audit --no-fund --silent >/dev/null)
+install_peers duckdb polars
 
-source "$here/bench/timing.sh"
 if [ -n "${PROGRAM_ARGS:-}" ]; then
   args=${PROGRAM_ARGS//PACKAGE/data\/datapackage.json}
   args=${args//DATA/data\/d1m.csv}

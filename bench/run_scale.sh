@@ -21,18 +21,11 @@ sizes=${SIZES:-1m 10m 100m}
 shared=${SHARED_BENCH:-/work/shared/bench}
 program=${PROGRAM:-$build/app/validatedata}
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cp -r "$shared/." "$work/"  # the shared copy is read-only: the generator and npm write beside it
-chmod -R u+w "$work"
+source "$here/bench/timing.sh"
+enter_workspace
 data_dir=${DATA_DIR:-$work/data}
 mkdir -p "$data_dir"
-cd "$work"
-source "$here/bench/timing.sh"
-
-echo "installing the DuckDB and Polars peers ..." >&2
-(cd peers/duckdb && npm install --no-audit --no-fund --silent >/dev/null)
-(cd peers/polars && npm install --no-audit --no-fund --silent >/dev/null)
+install_peers duckdb polars
 
 for size in $sizes; do
   rows=$((${size%m} * 1000000))

@@ -1,5 +1,20 @@
-# Shared by the whole-program benchmark scripts (sourced): commands added by name, timed by GNU
-# time in turns, and a table of medians. Needs $work (a scratch folder) set by the caller.
+# Shared by the whole-program benchmark scripts (sourced): a scratch copy of the peers' bench
+# folder, commands added by name, timed by GNU time in turns, and a table of medians.
+
+# $work: a copy of $shared (the peers' folder, read-only: the generator and npm write beside it),
+# removed at exit; made the current directory.
+enter_workspace() {
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  cp -r "$shared/." "$work/"
+  chmod -R u+w "$work"
+  cd "$work"
+}
+
+install_peers() {  # the npm peers named, e.g. duckdb polars
+  echo "installing the peers: $* ..." >&2
+  for peer in "$@"; do (cd "peers/$peer" && npm install --no-audit --no-fund --silent >/dev/null); done
+}
 declare -A commands
 order=()
 add() { order+=("$1"); commands["$1"]="$2"; }

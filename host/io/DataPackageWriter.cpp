@@ -51,14 +51,16 @@ const char* TypeName(CellType type) {
 }
 
 // The Table Schema type of each column: the one that holds every value exactly. Whether the
-// numbers are whole (days) is read window by window.
-std::vector<CellType> ColumnTypes(host::Dataset& dataset) {
+// numbers are whole (days) is read window by window; empty when a stop was asked for meanwhile.
+std::vector<CellType> ColumnTypes(host::Dataset& dataset, const SaveOptions& options) {
   struct Values {
     bool fWholeDays = true;
     bool fIntegers = true;
   };
   std::vector<Values> values(static_cast<std::size_t>(dataset.ColumnCount()));
   for (int32_t first = 0; first < dataset.CaseCount(); first = dataset.WindowEnd()) {
+    // A streamed dataset is read once more for this: worth a look at the stop request.
+    if (dataset.IsStreamed() && options.fStopRequested && options.fStopRequested()) return {};
     dataset.EnsureCase(first);
     if (dataset.WindowEnd() <= first) break;  // the save reports the read error
     for (int c = 0; c < dataset.ColumnCount(); ++c) {
@@ -376,7 +378,8 @@ Status WritePackageInto(host::Dataset& dataset, const std::string& dir, const Sa
   VD_RETURN_IF_ERROR(lock.Take(dir, options));
 
   // 2. Both files under temporary names.
-  const std::vector<CellType> types = ColumnTypes(dataset);
+  const std::vector<CellType> types = ColumnTypes(dataset, options);
+  if (types.size() != static_cast<std::size_t>(dataset.ColumnCount())) return Stopped(dir);
   const std::string file_name = DataFileName(dataset);
   TempFile csv(targets[0]);
   VD_RETURN_IF_ERROR(csv.status());
