@@ -278,10 +278,10 @@ void AddTable(BpProcedure& procedure, const IFSAlgorithm& algorithm, const FSSet
               const std::vector<std::string>& names) {
   std::unique_ptr<BpPivotTable> table =
       procedure.PivotTable(BpString("Predictor Ranking", true), "Predictor Ranking", false);
-  std::unique_ptr<BpDimension> rows = table->Dimension(BpString("Predictor", true), 0);
-  rows->Position(0, 1, false, false);
-  std::unique_ptr<BpDimension> columns = table->Dimension(BpString("Criterion", true), 0);
-  columns->Position(1, 1, false, false);
+  std::unique_ptr<BpDimension> rows = table->Dimension(BpString("Predictor", true), BpGroup::kSortDefault);
+  rows->Position(BpDimension::kRows, BpDimension::kInner, /*hideLabel=*/false, false);
+  std::unique_ptr<BpDimension> columns = table->Dimension(BpString("Criterion", true), BpGroup::kSortDefault);
+  columns->Position(BpDimension::kColumns, BpDimension::kInner, /*hideLabel=*/false, false);
 
   std::vector<int32_t> reasonOf(names.size(), 0);
   const auto& deleted = algorithm.GetDeletedPredictors();
@@ -319,7 +319,7 @@ void AddTable(BpProcedure& procedure, const IFSAlgorithm& algorithm, const FSSet
       if (!settings.IsCriterionOn(criterion)) {
         continue;
       }
-      BpGroup* group = columns->Group(BpString(kCriterionTitles[criterion], true), true, 0);
+      BpGroup* group = columns->Group(BpString(kCriterionTitles[criterion], true), /*showLabel=*/true, BpGroup::kSortDefault);
       FSCriterionValues values;
       bool computed = algorithm.GetCriterionValues(criterion, predictor, values);
       BpCategory* value = group->Category(BpString("Value", true));
@@ -440,7 +440,7 @@ int RunRank(const RankOptions& options) {
   {
     BpProcedure procedure("Predictor Ranking", 0);
     if (status.IsWarning()) {
-      BpError(BpString(WarningText(status.GetCode()), true), 2, 2);
+      BpError(BpString(WarningText(status.GetCode()), true), BpError::kShowInOutput, BpError::kWarning);
     }
     // Also when nothing was ranked: the table shows why each predictor was excluded.
     AddTable(procedure, *algorithm, settings, names);

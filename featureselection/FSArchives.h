@@ -43,6 +43,16 @@ bool AscendingKeys(const Entries& entries, KeyFn&& key) {
   return true;
 }
 
+// The entries of a HashedEntries store, in ascending order of key; a restore checks that the
+// keys ascend and drops the index built for the entries it replaced.
+template <class Archive, class Store, class EntryFn>
+void TransferSortedEntries(Archive& archive, const Store& store, int fieldsPerEntry, EntryFn&& transferEntry) {
+  auto& entries = store.Storage();
+  TransferEntries(archive, entries, fieldsPerEntry, transferEntry);
+  archive.Check(AscendingKeys(entries, &Store::Key));
+  store.Reset();
+}
+
 }  // namespace fs_internal
 
 // Instantiates Class::Transfer for the four archives in the class's own source file.

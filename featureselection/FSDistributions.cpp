@@ -63,30 +63,23 @@ bool BetaContinuedFraction(double a, double b, double x, double& result) {
   }
   d = 1.0 / d;
   double h = d;
+  // One term of the fraction: d and c updated for the coefficient, their product the factor of h.
+  auto term = [&d, &c](double aa) {
+    d = 1.0 + aa * d;
+    if (std::fabs(d) < kTiny) {
+      d = kTiny;
+    }
+    c = 1.0 + aa / c;
+    if (std::fabs(c) < kTiny) {
+      c = kTiny;
+    }
+    d = 1.0 / d;
+    return d * c;
+  };
   for (int m = 1; m < kMaxIterations; ++m) {
     double m2 = 2.0 * m;
-    double aa = m * (b - m) * x / ((qam + m2) * (a + m2));
-    d = 1.0 + aa * d;
-    if (std::fabs(d) < kTiny) {
-      d = kTiny;
-    }
-    c = 1.0 + aa / c;
-    if (std::fabs(c) < kTiny) {
-      c = kTiny;
-    }
-    d = 1.0 / d;
-    h *= d * c;
-    aa = -(a + m) * (qab + m) * x / ((a + m2) * (qap + m2));
-    d = 1.0 + aa * d;
-    if (std::fabs(d) < kTiny) {
-      d = kTiny;
-    }
-    c = 1.0 + aa / c;
-    if (std::fabs(c) < kTiny) {
-      c = kTiny;
-    }
-    d = 1.0 / d;
-    double delta = d * c;
+    h *= term(m * (b - m) * x / ((qam + m2) * (a + m2)));
+    double delta = term(-(a + m) * (qab + m) * x / ((a + m2) * (qap + m2)));
     h *= delta;
     if (std::fabs(delta - 1.0) <= kEpsilon) {
       result = h;

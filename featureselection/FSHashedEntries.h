@@ -22,6 +22,8 @@ class HashedEntries {
  public:
   using Vector = LineVector<Entry>;
 
+  static uint64_t Key(const Entry& entry) { return KeyOf()(entry); }
+
   // The entry of the key, or null.
   const Entry* Find(uint64_t key) const {
     if (fEntries.empty()) return nullptr;
@@ -121,6 +123,29 @@ class HashedEntries {
   mutable LineVector<uint32_t> fSlots;
   mutable LineVector<uint8_t> fTags;
   mutable bool fSorted = true;
+};
+
+// What the FSMap classes share: their entries, read in ascending order of key.
+template <class EntryType, class KeyOf>
+class SortedMap {
+ public:
+  using Entry = EntryType;
+
+  int32_t Size() const { return static_cast<int32_t>(fEntries.Size()); }
+  const Entry& At(int32_t position) const { return fEntries.Sorted()[static_cast<std::size_t>(position)]; }
+  const LineVector<Entry>& Entries() const { return fEntries.Sorted(); }
+  void Clear() { fEntries.Clear(); }
+
+ protected:
+  HashedEntries<Entry, KeyOf> fEntries;
+};
+
+// The key of an entry with one category.
+struct CategoryKeyOf {
+  template <class Entry>
+  uint64_t operator()(const Entry& entry) const {
+    return OrderedKey(entry.fCategory);
+  }
 };
 
 }  // namespace fs_internal

@@ -38,13 +38,10 @@ double FSMapICnt::Max() const {
 template <class Self, class Archive>
 void FSMapICnt::Transfer(Self& self, Archive& archive) {
   archive.Begin("FSMII", "FSMapICnt");
-  auto& entries = self.fEntries.Storage();
-  fs_internal::TransferEntries(archive, entries, 2, [&archive](auto& entry) {
+  fs_internal::TransferSortedEntries(archive, self.fEntries, 2, [&archive](auto& entry) {
     archive.Int(entry.fCategory);
     archive.Double(entry.fCount);
   });
-  archive.Check(fs_internal::AscendingKeys(entries, [](const Entry& e) { return e.fCategory; }));
-  self.fEntries.Reset();
   archive.End();
 }
 

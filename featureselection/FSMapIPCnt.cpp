@@ -12,15 +12,12 @@ void FSMapIPCnt::Add(int32_t category, double weight) {
 template <class Self, class Archive>
 void FSMapIPCnt::Transfer(Self& self, Archive& archive) {
   archive.Begin("FSMII", "FSMapIPCnt");
-  auto& entries = self.fEntries.Storage();
-  fs_internal::TransferEntries(archive, entries, 3, [&archive](auto& entry) {
+  fs_internal::TransferSortedEntries(archive, self.fEntries, 3, [&archive](auto& entry) {
     archive.Int(entry.fCategory);
     archive.Int(entry.fUnweighted);
     archive.Filler(4);
     archive.Double(entry.fWeighted);
   });
-  archive.Check(fs_internal::AscendingKeys(entries, [](const Entry& e) { return e.fCategory; }));
-  self.fEntries.Reset();
   archive.End();
 }
 

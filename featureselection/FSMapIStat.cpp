@@ -1,6 +1,5 @@
 #include "featureselection/FSMapIStat.h"
 
-
 #include "featureselection/FSArchives.h"
 #include "featureselection/FSNumeric.h"
 
@@ -20,16 +19,13 @@ void FSMapIStat::Finalize() {
 template <class Self, class Archive>
 void FSMapIStat::Transfer(Self& self, Archive& archive) {
   archive.Begin("FSMIS", "FSMapIStat");
-  auto& entries = self.fEntries.Storage();
-  fs_internal::TransferEntries(archive, entries, 5, [&archive](auto& entry) {
+  fs_internal::TransferSortedEntries(archive, self.fEntries, 5, [&archive](auto& entry) {
     archive.Int(entry.fCategory);
     archive.Double(entry.fCount);
     archive.Double(entry.fMean);
     archive.Double(entry.fSecondMoment);
     archive.Double(entry.fVariance);
   });
-  archive.Check(fs_internal::AscendingKeys(entries, [](const Entry& e) { return e.fCategory; }));
-  self.fEntries.Reset();
   archive.End();
 }
 

@@ -4,26 +4,21 @@
 
 #include "featureselection/FSHashedEntries.h"
 
-class FSMapPiCnt {
- public:
-  struct Entry {
-    int32_t fFirst;
-    int32_t fSecond;
-    double fCount;
-  };
+namespace fs_internal {
+struct CategoryPairCount {
+  int32_t fFirst;
+  int32_t fSecond;
+  double fCount;
+};
+struct CategoryPairKeyOf {
+  uint64_t operator()(const CategoryPairCount& entry) const { return OrderedKey(entry.fFirst, entry.fSecond); }
+};
+}  // namespace fs_internal
 
+class FSMapPiCnt : public fs_internal::SortedMap<fs_internal::CategoryPairCount, fs_internal::CategoryPairKeyOf> {
+ public:
   void Add(int32_t first, int32_t second, double weight);
-  int32_t Size() const { return static_cast<int32_t>(fEntries.Size()); }
-  const Entry& At(int32_t position) const { return fEntries.Sorted()[static_cast<std::size_t>(position)]; }
-  const fs_internal::LineVector<Entry>& Entries() const { return fEntries.Sorted(); }
-  void Clear() { fEntries.Clear(); }
 
   template <class Self, class Archive>
   static void Transfer(Self& self, Archive& archive);
-
- private:
-  struct KeyOf {
-    uint64_t operator()(const Entry& entry) const { return fs_internal::OrderedKey(entry.fFirst, entry.fSecond); }
-  };
-  fs_internal::HashedEntries<Entry, KeyOf> fEntries;
 };

@@ -424,72 +424,29 @@ FSStatus FSPredictorSet::AccumulateRecords(MCCommon::RecordIterator& iterator, i
   return status;
 }
 
+// One transaction is the run of records with the same identifier: field 0 the identifier,
+// field 1 an item's predictor position, field 2 its value, field 3 the target.
 FSStatus FSPredictorSet::AccumulateTransactions(MCCommon::RecordIterator& iterator) {
   BeginDataPass(/*withTarget=*/true);
-  Clock::time_point start = Clock::now();
-  const bool targetIsCategorical = fpSettings->GetTargetIsCategorical();
+  const Clock::time_point start = Clock::now();
   const int32_t skip = fpSettings->GetRecordsToSkipForProgress();
   const bool reporting = fpSettings->GetProgressListener() != nullptr;
   int32_t countdown = skip;
-
-  bool open = false;        // a transaction has begun
-  bool excluded = false;    // its target is missing
-  bool allMissing = true;   // none of its items was valid
-  double identifier = 0.0;
-  double target = 0.0;
-  int32_t lastPosition = -1;
   int32_t begun = 0;
-  auto accumAt = [this](int32_t k) { return fvpAccum[static_cast<std::size_t>(k)].get(); };
-  auto missingUpTo = [&](int32_t stop) {
-    for (int32_t k = lastPosition + 1; k < std::min(stop, fNumberOfPredictors); ++k) {
-      if (IFSPredTargetAccum* accum = accumAt(k)) {
-        accum->AddMissing(1.0);
-      }
-    }
-  };
-  auto close = [&]() {
-    if (!open || excluded) {
-      return;
-    }
-    missingUpTo(fNumberOfPredictors);
-    if (allMissing) {
-      ++fUnweightedExcluded;
-      fWeightedExcluded += 1.0;
-    } else {
-      ++fUnweightedValid;
-      fWeightedValid += 1.0;
-      if (fpTargetAccum != nullptr) {
-        fpTargetAccum->Add(TruncatedInt(target), 1.0);
-      }
-    }
-  };
-  auto failure = [&](unsigned code, int32_t first, int32_t second) {
-    FSStatus status(code);
-    status.SetIntParameter(0, first);
-    status.SetIntParameter(1, second);
-    status.SetIntParameter(2, TruncatedInt(identifier));
-    fElapsedSeconds += SecondsSince(start);
-    return status;
-  };
+  Transaction transaction;
 
   while (iterator.HasMore() && !IsCancelled()) {
     const MCCommon::Record* record = iterator.Next();
     if (record == nullptr) {
       break;
     }
-    double id = FieldOf(*record, 0);
-    if (!open || id != identifier) {
-      close();
-      open = true;
-      identifier = id;
-      target = FieldOf(*record, 3);
+    // 1. A new identifier closes the open transaction and begins the next; progress moves at
+    //    the first record of each accepted transaction.
+    const double identifier = FieldOf(*record, 0);
+    if (!transaction.fOpen || identifier != transaction.fIdentifier) {
+      CloseTransaction(transaction);
       ++begun;
-      lastPosition = -1;
-      allMissing = true;
-      excluded = fs_internal::IsMissing(target) || (targetIsCategorical && TruncatedInt(target) == -1);
-      if (excluded) {
-        ++fUnweightedExcluded;
-        fWeightedExcluded += 1.0;
+      if (!BeginTransaction(transaction, identifier, FieldOf(*record, 3))) {
         continue;
       }
       if (reporting) {
@@ -500,35 +457,92 @@ FSStatus FSPredictorSet::AccumulateTransactions(MCCommon::RecordIterator& iterat
           --countdown;
         }
       }
-    } else if (excluded) {
+    } else if (transaction.fExcluded) {
       continue;
     }
-    int32_t position = TruncatedInt(FieldOf(*record, 1) + 0.5);
-    if (position <= lastPosition) {
-      return failure(FSStatus::kTransactionOrder, lastPosition, position);
-    }
-    missingUpTo(position);
-    lastPosition = position;
-    if (position < 0 || position >= fNumberOfPredictors) {
-      return failure(FSStatus::kTransactionPosition, position, fNumberOfPredictors);
-    }
-    IFSPredTargetAccum* accum = accumAt(position);
-    if (accum == nullptr) {
-      continue;
-    }
-    double value = FieldOf(*record, 2);
-    if (fs_internal::IsMissing(value) || (fIsCategorical[static_cast<std::size_t>(position)] != 0 && value == -1.0)) {
-      accum->AddMissing(1.0);
-    } else {
-      accum->AddPair(value, target, 1.0, /*countStatistics=*/true);
-      fNoValidData = false;
-      allMissing = false;
+    // 2. The record's item; one out of order or out of range ends the pass.
+    const FSStatus item = AddTransactionItem(transaction, *record);
+    if (!item.IsOK()) {
+      fElapsedSeconds += SecondsSince(start);
+      return item;
     }
   }
-  close();
+  // 3. The last transaction.
+  CloseTransaction(transaction);
   fStatus = kAccumulated;
   fElapsedSeconds += SecondsSince(start);
   return fNoValidData ? FSStatus(FSStatus::kNoValidData) : FSStatus();
+}
+
+bool FSPredictorSet::BeginTransaction(Transaction& transaction, double identifier, double target) {
+  const bool targetIsCategorical = fpSettings->GetTargetIsCategorical();
+  transaction = Transaction{};
+  transaction.fOpen = true;
+  transaction.fIdentifier = identifier;
+  transaction.fTarget = target;
+  transaction.fExcluded = fs_internal::IsMissing(target) || (targetIsCategorical && TruncatedInt(target) == -1);
+  if (transaction.fExcluded) {
+    ++fUnweightedExcluded;
+    fWeightedExcluded += 1.0;
+  }
+  return !transaction.fExcluded;
+}
+
+FSStatus FSPredictorSet::AddTransactionItem(Transaction& transaction, const MCCommon::Record& record) {
+  auto failure = [&](unsigned code, int32_t first, int32_t second) {
+    FSStatus status(code);
+    status.SetIntParameter(0, first);
+    status.SetIntParameter(1, second);
+    status.SetIntParameter(2, TruncatedInt(transaction.fIdentifier));
+    return status;
+  };
+  const int32_t position = TruncatedInt(FieldOf(record, 1) + 0.5);
+  if (position <= transaction.fLastPosition) {
+    return failure(FSStatus::kTransactionOrder, transaction.fLastPosition, position);
+  }
+  AddMissingBetween(transaction.fLastPosition, position);
+  transaction.fLastPosition = position;
+  if (position < 0 || position >= fNumberOfPredictors) {
+    return failure(FSStatus::kTransactionPosition, position, fNumberOfPredictors);
+  }
+  IFSPredTargetAccum* accum = fvpAccum[static_cast<std::size_t>(position)].get();
+  if (accum == nullptr) {
+    return FSStatus();
+  }
+  const double value = FieldOf(record, 2);
+  if (fs_internal::IsMissing(value) || (fIsCategorical[static_cast<std::size_t>(position)] != 0 && value == -1.0)) {
+    accum->AddMissing(1.0);
+  } else {
+    accum->AddPair(value, transaction.fTarget, 1.0, /*countStatistics=*/true);
+    fNoValidData = false;
+    transaction.fAllMissing = false;
+  }
+  return FSStatus();
+}
+
+void FSPredictorSet::CloseTransaction(const Transaction& transaction) {
+  if (!transaction.fOpen || transaction.fExcluded) {
+    return;
+  }
+  AddMissingBetween(transaction.fLastPosition, fNumberOfPredictors);
+  if (transaction.fAllMissing) {
+    ++fUnweightedExcluded;
+    fWeightedExcluded += 1.0;
+  } else {
+    ++fUnweightedValid;
+    fWeightedValid += 1.0;
+    if (fpTargetAccum != nullptr) {
+      fpTargetAccum->Add(TruncatedInt(transaction.fTarget), 1.0);
+    }
+  }
+}
+
+void FSPredictorSet::AddMissingBetween(int32_t last, int32_t stop) {
+  for (int32_t k = last + 1; k < std::min(stop, fNumberOfPredictors); ++k) {
+    if (IFSPredTargetAccum* accum = fvpAccum[static_cast<std::size_t>(k)].get()) {
+      accum->AddMissing(1.0);
+    }
+  }
 }
 
 void FSPredictorSet::FinishAccumulation() { FinalizeOnce(); }

@@ -119,6 +119,24 @@ class FSPredictorSet {
   void RecordLoop(MCCommon::RecordIterator& iterator, int32_t maxRecords, PerBlock&& perBlock);
   FSStatus AccumulateRecords(MCCommon::RecordIterator& iterator, int32_t maxRecords);
   FSStatus AccumulateTransactions(MCCommon::RecordIterator& iterator);
+  // The transaction that a transaction pass is reading.
+  struct Transaction {
+    bool fOpen = false;       // one has begun
+    bool fExcluded = false;   // its target is missing: its items are skipped
+    bool fAllMissing = true;  // none of its items was valid so far
+    double fIdentifier = 0.0;
+    double fTarget = 0.0;
+    int32_t fLastPosition = -1;  // of its last item
+  };
+  // Begins the transaction of `identifier`; false, counting it excluded, when its target is missing.
+  bool BeginTransaction(Transaction& transaction, double identifier, double target);
+  // Adds one item of the open transaction; an error status when it is out of order or its
+  // position out of range.
+  FSStatus AddTransactionItem(Transaction& transaction, const MCCommon::Record& record);
+  // Counts the open transaction valid or excluded; the predictors after its last item are missing.
+  void CloseTransaction(const Transaction& transaction);
+  // AddMissing(1.0) for the predictors after `last` and before `stop`.
+  void AddMissingBetween(int32_t last, int32_t stop);
   void ReportProgress(int32_t records, int32_t predictors, Clock::time_point start);
   // Predictor k's value in a record: the missing value for a missing or absent field, and for a
   // categorical predictor the category, missing when its low 32 bits are all set.

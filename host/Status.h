@@ -72,3 +72,17 @@ class [[nodiscard]] Result {
     ::host::Status vd_status_ = (expr);       \
     if (!vd_status_.ok()) return vd_status_; \
   } while (false)
+
+// Evaluates an expression that gives a Result; when it holds an error, returns its status from the
+// enclosing function (which returns a Status or a Result), else moves its value into `lhs`: a
+// declaration (`VD_ASSIGN_OR_RETURN(auto rows, ReadRows(path));`) or something assignable. It is
+// a statement of its own: not the body of an unbraced `if`.
+#define VD_ASSIGN_OR_RETURN(lhs, ...) \
+  VD_ASSIGN_OR_RETURN_IMPL_(VD_STATUS_CONCAT_(vd_result_, __LINE__), lhs, __VA_ARGS__)
+
+#define VD_STATUS_CONCAT_INNER_(a, b) a##b
+#define VD_STATUS_CONCAT_(a, b) VD_STATUS_CONCAT_INNER_(a, b)
+#define VD_ASSIGN_OR_RETURN_IMPL_(result, lhs, ...) \
+  auto result = (__VA_ARGS__);                      \
+  if (!result.ok()) return result.status();         \
+  lhs = std::move(result).value()

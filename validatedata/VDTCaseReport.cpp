@@ -10,28 +10,28 @@ using vdt_internal::kOutputSource;
 void VDTOutput::AddCaseReportRow(const std::vector<const VDTRuleSpecs*>& standRules,
                                  const std::vector<int32_t>& counts, const std::vector<const VDTRuleSpecs*>& custRules,
                                  const CaseIdValues& idValues, int32_t caseNumber) {
-  VDT_ASSERT(kOutputSource, fpCaseReportTable != nullptr);
+  VDT_ASSERT(kOutputSource, fCaseReport.fpTable != nullptr);
   VDT_ASSERT(kOutputSource, counts.size() == standRules.size());
 
   // The adapter hands over one case beyond the limit; it becomes the footnote instead of a row.
   const int32_t limit = fpValidSpecs->GetCaseLimit();
   if (limit > 0) {
-    if (fNCaseReportRows == limit) {
+    if (fCaseReport.fNRows == limit) {
       BpComposite note(HasSplitFiles() ? "More than ^1 cases with violations in splits. ^2 displayed..."
                                        : "More than ^1 cases with violations. ^2 displayed...",
                        true);
       note.Add(BpNumber(limit, BpProcedure::Count));
       note.Add(BpNumber(limit, BpProcedure::Count));
       note.Finish();
-      fpCaseReportTable->Note(BpAnnotation(note.Replicate(), -1, 0));
-      ++fNCaseReportRows;
+      fCaseReport.fpTable->Note(BpAnnotation(note.Replicate(), -1, 0));
+      ++fCaseReport.fNRows;
       return;
     }
-    if (fNCaseReportRows > limit) return;
+    if (fCaseReport.fNRows > limit) return;
   }
 
-  fpCaseReportRows->Category(BpNumber(caseNumber, BpProcedure::Count));
-  BpGroup* violations = fpCaseReportCols->Group(BpString("Validation Rule Violations", true), true, BpGroup::kSortDefault);
+  fCaseReport.fpRows->Category(BpNumber(caseNumber, BpProcedure::Count));
+  BpGroup* violations = fCaseReport.fpCols->Group(BpString("Validation Rule Violations", true), true, BpGroup::kSortDefault);
 
   BpCategory* single = violations->Category(BpString("Single-Variable", true));
   if (!standRules.empty()) {
@@ -65,8 +65,8 @@ void VDTOutput::AddCaseReportRow(const std::vector<const VDTRuleSpecs*>& standRu
   if (n_single + n_cross == 0) return;
 
   if (fpValidSpecs->GetNCaseIdVars() > 0 && fpValidSpecs->GetCaseIdVarList() != nullptr) {
-    BpGroup* identifiers = fpCaseReportCols->Group(BpString("Identifier", true), true, BpGroup::kSortDefault);
+    BpGroup* identifiers = fCaseReport.fpCols->Group(BpString("Identifier", true), true, BpGroup::kSortDefault);
     AddIdentifierCells(*identifiers, idValues);
   }
-  ++fNCaseReportRows;
+  ++fCaseReport.fNRows;
 }

@@ -210,7 +210,7 @@ int VDTFactory::MakeOneVariable(const VornVarName& root, const std::string& keyw
   if (name.empty()) return -1;
 
   int index = -1;
-  if (!fpDataSource->MakeVariable(0, index)) return -1;
+  if (!fpDataSource->MakeVariable(ProcedureDataSource::kNumericWidth, index)) return -1;
   VORN_Variable variable = fpDataSource->GetVariable(index);
   variable.SetName(name);
   variable.SetFormat(host::kFormatNumeric, /*width=*/8, /*decimals=*/0);

@@ -16,22 +16,22 @@ constexpr std::size_t kMaxListedDuplicates = 25;
 }  // namespace
 
 void VDTOutput::AddIncompleteIdRow(const CaseIdValues& idValues, int32_t caseNumber) {
-  VDT_ASSERT(kOutputSource, fpIncompleteIdTable != nullptr);
-  fpIncompleteIdRows->Category(BpNumber(caseNumber, BpProcedure::Count));
-  AddIdentifierCells(*fpIncompleteIdCols, idValues);
-  ++fNIncompleteIdRows;
+  VDT_ASSERT(kOutputSource, fIncompleteId.fpTable != nullptr);
+  fIncompleteId.fpRows->Category(BpNumber(caseNumber, BpProcedure::Count));
+  AddIdentifierCells(*fIncompleteId.fpCols, idValues);
+  ++fIncompleteId.fNRows;
 }
 
 void VDTOutput::AddDuplicateIdGroup(const CaseIdValues& idValues, const std::vector<int32_t>& caseNumbers,
                                     int32_t groupNumber) {
-  VDT_ASSERT(kOutputSource, fpDuplicIdTable != nullptr);
+  VDT_ASSERT(kOutputSource, fDuplicId.fpTable != nullptr);
   if (caseNumbers.empty()) return;
 
-  fpDuplicIdRows->Category(BpNumber(groupNumber, BpProcedure::Count));
-  BpCategory* count = fpDuplicIdCols->Category(BpString("Number of Duplicates", true));
+  fDuplicId.fpRows->Category(BpNumber(groupNumber, BpProcedure::Count));
+  BpCategory* count = fDuplicId.fpCols->Category(BpString("Number of Duplicates", true));
   count->Cell(BpNumber(static_cast<double>(caseNumbers.size()), BpProcedure::Count));
 
-  BpCategory* cases = fpDuplicIdCols->Category(BpString("Cases with Duplicate Identifiers", true));
+  BpCategory* cases = fDuplicId.fpCols->Category(BpString("Cases with Duplicate Identifiers", true));
   const bool cut = caseNumbers.size() > kMaxListedDuplicates;
   if (cut) cases->Note(BpAnnotation(BpString("Only first 25 cases displayed...", true).Replicate(), -1, 0));
   BpComposite list(cut ? "[%1:, ^1:...]1" : "[%1:, ^1:]1", false);
@@ -42,18 +42,18 @@ void VDTOutput::AddDuplicateIdGroup(const CaseIdValues& idValues, const std::vec
   list.Finish();
   cases->Cell(list);
 
-  BpGroup* identifiers = fpDuplicIdCols->Group(BpString("Identifier", true), true, BpGroup::kSortDefault);
+  BpGroup* identifiers = fDuplicId.fpCols->Group(BpString("Identifier", true), true, BpGroup::kSortDefault);
   AddIdentifierCells(*identifiers, idValues);
-  ++fNDuplicIdRows;
+  ++fDuplicId.fNRows;
   fNDuplicIdCases += static_cast<int64_t>(caseNumbers.size());
 }
 
 void VDTOutput::AddEmptyCaseRow(const CaseIdValues& idValues, int32_t caseNumber) {
-  VDT_ASSERT(kOutputSource, fpCaseCheckTable != nullptr);
+  VDT_ASSERT(kOutputSource, fCaseCheck.fpTable != nullptr);
   // Rows are numbered within the split; the case number has its own column.
-  fpCaseCheckRows->Category(BpNumber(fNCaseCheckRows + 1, BpProcedure::Count));
-  fpCaseCheckCols->Category(BpString("Case", true))->Cell(BpNumber(caseNumber, BpProcedure::Count));
-  BpGroup* identifiers = fpCaseCheckCols->Group(BpString("Identifier", true), true, BpGroup::kSortDefault);
+  fCaseCheck.fpRows->Category(BpNumber(fCaseCheck.fNRows + 1, BpProcedure::Count));
+  fCaseCheck.fpCols->Category(BpString("Case", true))->Cell(BpNumber(caseNumber, BpProcedure::Count));
+  BpGroup* identifiers = fCaseCheck.fpCols->Group(BpString("Identifier", true), true, BpGroup::kSortDefault);
   AddIdentifierCells(*identifiers, idValues);
-  ++fNCaseCheckRows;
+  ++fCaseCheck.fNRows;
 }

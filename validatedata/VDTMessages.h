@@ -1,5 +1,5 @@
 #pragma once
-// The procedure's own errors (level 3, the command fails) and warnings (level 2). Texts are
+// The procedure's own errors (the command fails) and warnings. Texts are
 // message keys with ^1, ^2, ^3 filled from the arguments by the output library.
 #include <string>
 

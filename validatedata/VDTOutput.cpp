@@ -1,5 +1,7 @@
 #include "validatedata/VDTOutput.h"
 
+#include <utility>
+
 #include "host/output/BpComposite.h"
 #include "host/output/BpDataValue.h"
 #include "host/output/BpError.h"
@@ -43,27 +45,21 @@ void VDTOutput::CreateTables() {
 
   std::unique_ptr<BpHeading> id_heading = fpProcedure->Heading(BpString("Identifier Checks", true));
   if (specs.GetIncompleteIdCheck()) {
-    fpIncompleteIdTable = id_heading->PivotTable(BpString("Incomplete Identifiers", true), "IncompleteIdentifiers", true);
-    fpIncompleteIdRows = fpIncompleteIdTable->Dimension(BpString("Case", true), BpGroup::kSortDefault);
-    fpIncompleteIdRows->Position(BpDimension::kRows, BpDimension::kInner, /*hideLabel=*/false, false);
-    fpIncompleteIdCols = fpIncompleteIdTable->Dimension(BpString("Identifier", true), BpGroup::kSortDefault);
-    fpIncompleteIdCols->Position(BpDimension::kColumns, BpDimension::kInner, /*hideLabel=*/false, false);
+    fIncompleteId =
+        MakeRowTable(id_heading->PivotTable(BpString("Incomplete Identifiers", true), "IncompleteIdentifiers", true),
+                     {"Case", /*fHideLabel=*/false}, {"Identifier", /*fHideLabel=*/false});
   }
   if (specs.GetDuplicIdCheck()) {
-    fpDuplicIdTable = id_heading->PivotTable(BpString("Duplicate Identifiers", true), "DuplicateIdentifiers", true);
-    fpDuplicIdRows = fpDuplicIdTable->Dimension(BpString("Duplicate Identifiers Group", true), BpGroup::kSortDefault);
-    fpDuplicIdRows->Position(BpDimension::kRows, BpDimension::kInner, /*hideLabel=*/false, false);
-    fpDuplicIdCols = fpDuplicIdTable->Dimension(BpString("Identifier", true), BpGroup::kSortDefault);
-    fpDuplicIdCols->Position(BpDimension::kColumns, BpDimension::kInner, /*hideLabel=*/true, false);
+    fDuplicId =
+        MakeRowTable(id_heading->PivotTable(BpString("Duplicate Identifiers", true), "DuplicateIdentifiers", true),
+                     {"Duplicate Identifiers Group", /*fHideLabel=*/false}, {"Identifier", /*fHideLabel=*/true});
   }
 
   if (specs.GetReportEmpty()) {
-    fpCaseCheckTable = fpProcedure->PivotTable(BpString("Case Checks", true), "CaseChecks", true);
-    fpCaseCheckRows = fpCaseCheckTable->Dimension(BpString("Number", true), BpGroup::kSortDefault);
-    fpCaseCheckRows->Position(BpDimension::kRows, BpDimension::kInner, /*hideLabel=*/true, true);
-    fpCaseCheckCols = fpCaseCheckTable->Dimension(BpString("Information", true), BpGroup::kSortDefault);
-    fpCaseCheckCols->Position(BpDimension::kColumns, BpDimension::kInner, /*hideLabel=*/true, false);
-    fpCaseCheckTable->Caption(BpString(specs.GetScopeAllVars()
+    fCaseCheck = MakeRowTable(fpProcedure->PivotTable(BpString("Case Checks", true), "CaseChecks", true),
+                              {"Number", /*fHideLabel=*/true, /*fHostOption=*/true},
+                              {"Information", /*fHideLabel=*/true});
+    fCaseCheck.fpTable->Caption(BpString(specs.GetScopeAllVars()
                                            ? "Cases with all variables with exceptions missing or blank..."
                                            : "Cases with analysis variables missing or blank...",
                                        true));
@@ -88,13 +84,21 @@ void VDTOutput::CreateTables() {
   }
 
   if (specs.GetCaseReport() && (specs.GetNStandRules() > 0 || specs.GetNCustRules() > 0)) {
-    fpCaseReportTable = fpProcedure->PivotTable(BpString("Case Report", true), "CaseReport", true);
-    fpCaseReportRows = fpCaseReportTable->Dimension(BpString("Case", true), BpGroup::kSortDefault);
-    fpCaseReportRows->Position(BpDimension::kRows, BpDimension::kInner, /*hideLabel=*/false, false);
-    fpCaseReportCols = fpCaseReportTable->Dimension(BpString("Information", true), BpGroup::kSortDefault);
-    fpCaseReportCols->Position(BpDimension::kColumns, BpDimension::kInner, /*hideLabel=*/true, false);
-    fpCaseReportTable->MinDataColumnWidth(120);
+    fCaseReport = MakeRowTable(fpProcedure->PivotTable(BpString("Case Report", true), "CaseReport", true),
+                               {"Case", /*fHideLabel=*/false}, {"Information", /*fHideLabel=*/true});
+    fCaseReport.fpTable->MinDataColumnWidth(120);
   }
+}
+
+VDTOutput::RowTable VDTOutput::MakeRowTable(std::unique_ptr<BpPivotTable> table, const RowTableDimension& rows,
+                                            const RowTableDimension& columns) {
+  RowTable made;
+  made.fpTable = std::move(table);
+  made.fpRows = made.fpTable->Dimension(BpString(rows.fLabel, true), BpGroup::kSortDefault);
+  made.fpRows->Position(BpDimension::kRows, BpDimension::kInner, rows.fHideLabel, rows.fHostOption);
+  made.fpCols = made.fpTable->Dimension(BpString(columns.fLabel, true), BpGroup::kSortDefault);
+  made.fpCols->Position(BpDimension::kColumns, BpDimension::kInner, columns.fHideLabel, columns.fHostOption);
+  return made;
 }
 
 void VDTOutput::WriteSplitTables() {
@@ -125,16 +129,16 @@ void VDTOutput::IssueOmittedNote() {
 }
 
 void VDTOutput::AddSplitSummary() {
-  if (fpIncompleteIdTable) {
+  if (fIncompleteId.fpTable) {
     fpProcedure->AddSummaryFindings("incompleteIdentifiers", BpString("Incomplete Identifiers", true), "cases",
-                                    fNIncompleteIdRows);
+                                    fIncompleteId.fNRows);
   }
-  if (fpDuplicIdTable) {
+  if (fDuplicId.fpTable) {
     fpProcedure->AddSummaryFindings("duplicateIdentifiers", BpString("Duplicate Identifiers", true), "groups",
-                                    fNDuplicIdRows, fNDuplicIdCases);
+                                    fDuplicId.fNRows, fNDuplicIdCases);
   }
-  if (fpCaseCheckTable) {
-    fpProcedure->AddSummaryFindings("emptyCases", BpString("Empty Cases", true), "cases", fNCaseCheckRows);
+  if (fCaseCheck.fpTable) {
+    fpProcedure->AddSummaryFindings("emptyCases", BpString("Empty Cases", true), "cases", fCaseCheck.fNRows);
   }
   if (fpAdapter == nullptr) return;
   const VDTProcAdapter& adapter = *fpAdapter;
@@ -152,11 +156,11 @@ void VDTOutput::AddSplitSummary() {
 
 void VDTOutput::WriteSplitNotes() {
   AddSplitSummary();
-  if (fpIncompleteIdTable && fNIncompleteIdRows == 0) IssueOmittedNote();
-  if (fpDuplicIdTable && fNDuplicIdRows == 0) IssueOmittedNote();
-  if (fpCaseCheckTable && fNCaseCheckRows == 0) IssueOmittedNote();
+  if (fIncompleteId.fpTable && fIncompleteId.fNRows == 0) IssueOmittedNote();
+  if (fDuplicId.fpTable && fDuplicId.fNRows == 0) IssueOmittedNote();
+  if (fCaseCheck.fpTable && fCaseCheck.fNRows == 0) IssueOmittedNote();
 
-  if (fpCaseReportTable && fNCaseReportRows == 0) {
+  if (fCaseReport.fpTable && fCaseReport.fNRows == 0) {
     const int32_t min_violations = fpValidSpecs->GetMinViolations();
     if (min_violations > 1) {
       // Tells why the report is empty, so it is issued whatever other note came before.
@@ -190,23 +194,11 @@ void VDTOutput::ReleaseTables() {
   fpRuleSummaryTable.reset();
   fpCrossVarTable.reset();
 
-  fpIncompleteIdRows.reset();
-  fpIncompleteIdCols.reset();
-  fpIncompleteIdTable.reset();
-  fNIncompleteIdRows = 0;
-  fpDuplicIdRows.reset();
-  fpDuplicIdCols.reset();
-  fpDuplicIdTable.reset();
-  fNDuplicIdRows = 0;
+  fIncompleteId.Release();
+  fDuplicId.Release();
   fNDuplicIdCases = 0;
-  fpCaseCheckRows.reset();
-  fpCaseCheckCols.reset();
-  fpCaseCheckTable.reset();
-  fNCaseCheckRows = 0;
-  fpCaseReportRows.reset();
-  fpCaseReportCols.reset();
-  fpCaseReportTable.reset();
-  fNCaseReportRows = 0;
+  fCaseCheck.Release();
+  fCaseReport.Release();
 }
 
 void VDTOutput::AddSavedVariableNotes() {
@@ -216,7 +208,7 @@ void VDTOutput::AddSavedVariableNotes() {
                                 "Total Count of Validation Rule Violations"};
   for (std::size_t k = 0; k < 4; ++k) {
     if (names[k].empty()) continue;
-    fpProcedure->AddNotes(3, BpString(names[k].str(), false), BpString(labels[k], true));
+    fpProcedure->AddNotes(BpProcedure::kNoteAddedVariable, BpString(names[k].str(), false), BpString(labels[k], true));
   }
 }
 
@@ -226,9 +218,9 @@ void VDTOutput::AddIdentifierCells(BpGroup& parent, const CaseIdValues& idValues
   VDT_ASSERT(kOutputSource, idValues.size() == id_vars->size());
   for (std::size_t i = 0; i < id_vars->size(); ++i) {
     const VORN_Variable variable = Variable((*id_vars)[i]);
-    BpCategory* category = parent.Category(BpVariable(variable, 2));
+    BpCategory* category = parent.Category(BpVariable(variable, BpCellText::kShowName));
     if (const UACaseValueReader* value = idValues[i]) {
-      category->Cell(BpDataValue(variable, *value, 2));
+      category->Cell(BpDataValue(variable, *value, BpCellText::kShowName));
     } else if (variable.GetType() == 0) {
       category->Cell(BpNumber(vdt_internal::kSysMissingCell, BpProcedure::GeneralStat));
     } else {

@@ -43,6 +43,30 @@ class VDTOutput {
   void AddSavedVariableNotes();
 
  private:
+  struct RowTable {
+    std::unique_ptr<BpPivotTable> fpTable;
+    std::unique_ptr<BpDimension> fpRows;
+    std::unique_ptr<BpDimension> fpCols;
+    int32_t fNRows = 0;
+
+    void Release() {
+      fpRows.reset();
+      fpCols.reset();
+      fpTable.reset();
+      fNRows = 0;
+    }
+  };
+  // One dimension of a row table: its label, whether the label is hidden, and the host's last
+  // Position argument.
+  struct RowTableDimension {
+    const char* fLabel;
+    bool fHideLabel;
+    bool fHostOption = false;
+  };
+  // The table with its case or group rows and its columns.
+  static RowTable MakeRowTable(std::unique_ptr<BpPivotTable> table, const RowTableDimension& rows,
+                               const RowTableDimension& columns);
+
   void IssueOmittedNote();
   // The split's findings of the identifier, case and rule checks, for the command's summary.
   void AddSplitSummary();
@@ -73,23 +97,13 @@ class VDTOutput {
   std::unique_ptr<BpPivotTable> fpRuleSummaryTable;
   std::unique_ptr<BpPivotTable> fpCrossVarTable;
 
-  std::unique_ptr<BpPivotTable> fpIncompleteIdTable;
-  std::unique_ptr<BpDimension> fpIncompleteIdRows;
-  std::unique_ptr<BpDimension> fpIncompleteIdCols;
-  int32_t fNIncompleteIdRows = 0;
-  std::unique_ptr<BpPivotTable> fpDuplicIdTable;
-  std::unique_ptr<BpDimension> fpDuplicIdRows;
-  std::unique_ptr<BpDimension> fpDuplicIdCols;
-  int32_t fNDuplicIdRows = 0;
+  // The tables of one row per case or group: their shells, made per split group, and the rows
+  // written in the split so far.
+  RowTable fIncompleteId;
+  RowTable fDuplicId;
   int64_t fNDuplicIdCases = 0;  // cases in the split's duplicate groups
-  std::unique_ptr<BpPivotTable> fpCaseCheckTable;
-  std::unique_ptr<BpDimension> fpCaseCheckRows;
-  std::unique_ptr<BpDimension> fpCaseCheckCols;
-  int32_t fNCaseCheckRows = 0;
-  std::unique_ptr<BpPivotTable> fpCaseReportTable;
-  std::unique_ptr<BpDimension> fpCaseReportRows;
-  std::unique_ptr<BpDimension> fpCaseReportCols;
-  int32_t fNCaseReportRows = 0;
+  RowTable fCaseCheck;
+  RowTable fCaseReport;
 
   bool fNoteAllowed = true;
   ParserMessage fParserMessage{"VALIDATEDATA", "ValidateData"};

@@ -128,7 +128,7 @@ void VDTOutput::WriteVariableSummary() {
   const std::vector<const VDTRuleSpecs*>& rules = adapter.GetStandRules();
   std::vector<int32_t> counts;
   for (std::size_t pos = 0; pos < analysis_vars->size(); ++pos) {
-    var_dim->Category(BpVariable(Variable((*analysis_vars)[pos]), 2));
+    var_dim->Category(BpVariable(Variable((*analysis_vars)[pos]), BpCellText::kShowName));
     BpGroup* rule_group = rule_dim->Group(BpString("Rule", false), false, BpGroup::kSortDefault);
     const int32_t sum = adapter.GetVarViolationCounts(static_cast<int>(pos), counts);
     if (sum <= 0) continue;
@@ -171,7 +171,7 @@ void VDTOutput::WriteRuleSummary() {
     for (std::size_t var_pos = 0; var_pos < n_analysis_vars; ++var_pos) {
       const int32_t count = adapter.GetViolationCount(rule_number, static_cast<int>(var_pos));
       if (count <= 0) continue;
-      var_group->Category(BpVariable(Variable((*analysis_vars)[var_pos]), 2));
+      var_group->Category(BpVariable(Variable((*analysis_vars)[var_pos]), BpCellText::kShowName));
       violations->Cell(BpNumber(count, BpProcedure::Count));
       sum += count;
     }

@@ -116,12 +116,12 @@ void AddVariableCheckSummary(BpProcedure& procedure, const CheckRow (&cat_rows)[
 // figure the screening test measured next to the threshold it exceeded.
 void WriteVariableCheckFigures(BpPivotTable& table, const VDTFactory& factory, ProcedureDataSource& dataSource,
                                const CheckRow (&cat_rows)[3], const CheckRow (&cont_rows)[3]) {
-  std::unique_ptr<BpDimension> variables = table.Dimension(BpString("Variable", true), 2);
-  variables->Position(0, 2, true, false);
-  std::unique_ptr<BpDimension> checks = table.Dimension(BpString("Check", true), 2);
-  checks->Position(0, 1, true, false);
-  std::unique_ptr<BpDimension> figures = table.Dimension(BpString("Figures", true), 2);
-  figures->Position(1, 1, true, false);
+  std::unique_ptr<BpDimension> variables = table.Dimension(BpString("Variable", true), BpGroup::kSortDefault);
+  variables->Position(BpDimension::kRows, BpDimension::kOuter, /*hideLabel=*/true, false);
+  std::unique_ptr<BpDimension> checks = table.Dimension(BpString("Check", true), BpGroup::kSortDefault);
+  checks->Position(BpDimension::kRows, BpDimension::kInner, /*hideLabel=*/true, false);
+  std::unique_ptr<BpDimension> figures = table.Dimension(BpString("Figures", true), BpGroup::kSortDefault);
+  figures->Position(BpDimension::kColumns, BpDimension::kInner, /*hideLabel=*/true, false);
 
   // One row per variable and failed check, in the order of the Variable Checks table's lists.
   auto write_variables = [&](const std::vector<int>& vorn_inds, const std::vector<std::vector<int32_t>>& reasons,
@@ -133,7 +133,7 @@ void WriteVariableCheckFigures(BpPivotTable& table, const VDTFactory& factory, P
         bool failed = false;
         for (int32_t reason : reasons[k]) failed = failed || reason == row.fReason;
         if (!failed) continue;
-        variables->Category(BpVariable(dataSource.GetVariable(vorn_inds[k]), 2));
+        variables->Category(BpVariable(dataSource.GetVariable(vorn_inds[k]), BpCellText::kShowName));
         checks->Category(BpString(row.fCheckName, true));
         figures->Category(BpString("Measured", true))->Cell(MeasuredFigure(row, measured[k]));
         BpComposite threshold(row.fComparator, false);
@@ -185,7 +185,7 @@ void VDTOutput::WriteVariableChecks() {
       if (buckets[b].empty() || !row.fActive) continue;
       BpComposite names("[%1:\\n^1:]1", false);
       names.Sublist();
-      for (int vorn_ind : buckets[b]) names.Add(BpVariable(Variable(vorn_ind), 2));
+      for (int vorn_ind : buckets[b]) names.Add(BpVariable(Variable(vorn_ind), BpCellText::kShowName));
       names.EndSublist();
       names.Finish();
       category->Cell(names);

@@ -25,7 +25,9 @@ class ProcedureDataSource {
   int FindVarIndex(const VornVarName& name) const;  // negative when not found
   DatasourceAttributes GetAttributes() const;        // file attributes
 
-  // Appends a numeric (width 0) or string variable with a provisional name; false on failure.
+  // The width that makes a numeric variable; others make a string variable of that many bytes.
+  static constexpr int kNumericWidth = 0;
+  // Appends a numeric or string variable with a provisional name; false on failure.
   bool MakeVariable(int width, int& index);
 
   host::Dataset& GetDataset() const { return *fpData; }

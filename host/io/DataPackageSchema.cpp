@@ -94,9 +94,7 @@ class FieldReader {
     VD_RETURN_IF_ERROR(ReadCategories());
     VD_RETURN_IF_ERROR(ReadMeasure());
     if (fField.contains("attributes")) {
-      auto attributes = AttributesFromJson(fField["attributes"], fWhere);
-      if (!attributes.ok()) return attributes.status();
-      fColumn.fInfo.fAttributes = std::move(attributes).value();
+      VD_ASSIGN_OR_RETURN(fColumn.fInfo.fAttributes, AttributesFromJson(fField["attributes"], fWhere));
     }
     return Status::Ok();
   }

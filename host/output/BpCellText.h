@@ -26,8 +26,13 @@ class BpCellText {
   BpNumberFormat GetFormat() const { return fFormat; }
   const std::string& GetLabel() const { return fLabel; }  // variable label / value label
   const std::vector<BpCellText>& GetArgs() const { return fArgs; }
-  // What a variable or data value shows: 2 name / value, 1 label, 3 both.
+  // What a variable or data value shows: one of the kShow codes below.
   int GetShow() const { return fShow; }
+
+  // The host's codes for what a variable or data value shows.
+  static constexpr int kShowLabel = 1;  // its label; the name or value where it has none
+  static constexpr int kShowName = 2;   // the variable's name, the value as formatted
+  static constexpr int kShowBoth = 3;   // name or value, then the label in brackets
 
  protected:
   BpCellText() = default;
@@ -38,7 +43,7 @@ class BpCellText {
   std::string fLabel;
   double fValue = 0;
   BpNumberFormat fFormat = BpNumberFormat::kGeneralStat;
-  int fShow = 2;
+  int fShow = kShowName;
   std::vector<BpCellText> fArgs;  // composite arguments; a kList argument holds its entries flat
   bool fInSublist = false;
 

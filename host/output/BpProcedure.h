@@ -34,7 +34,9 @@ class BpProcedure : public BpHeading {
   BpProcedure(const std::string& title, int);
   ~BpProcedure() override;
 
-  // Records a variable added to the dataset.
+  // The note code of a variable added to the dataset.
+  static constexpr int kNoteAddedVariable = 3;
+  // Records a variable added to the dataset; the code is the host's and has no effect here.
   void AddNotes(int, const BpCellText& name, const BpCellText& label);
   // Adds to a check of the command's summary; calls with the same check and label add up (one
   // per split group). `cases` < 0: the findings are not groups of cases.

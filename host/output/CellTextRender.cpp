@@ -149,8 +149,8 @@ std::string RenderVariable(const BpCellText& text) {
   const std::string& name = text.GetText();
   const std::string& label = text.GetLabel();
   switch (text.GetShow()) {
-    case 1: return label.empty() ? name : label;
-    case 3: return label.empty() ? name : name + " (" + label + ")";
+    case BpCellText::kShowLabel: return label.empty() ? name : label;
+    case BpCellText::kShowBoth: return label.empty() ? name : name + " (" + label + ")";
     default: return name;
   }
 }
@@ -222,8 +222,8 @@ std::string RenderCellText(const BpCellText& text) {
     case BpCellText::Kind::kVariable: return RenderVariable(text);
     case BpCellText::Kind::kDataValue:
       switch (text.GetShow()) {
-        case 1: return text.GetLabel().empty() ? text.GetText() : text.GetLabel();
-        case 3:
+        case BpCellText::kShowLabel: return text.GetLabel().empty() ? text.GetText() : text.GetLabel();
+        case BpCellText::kShowBoth:
           return text.GetLabel().empty() ? text.GetText() : text.GetText() + " (" + text.GetLabel() + ")";
         default: return text.GetText();
       }

@@ -109,11 +109,11 @@ Table* Item::AddTable(const BpCellText& title, const std::string& subtype) {
   return fChildren.back()->fpTable.get();
 }
 
-void Item::AddMessage(int level, const BpCellText& text) {
+void Item::AddMessage(Severity severity, const BpCellText& text) {
   auto item = std::make_unique<Item>();
   item->fKind = ItemKind::kMessage;
   item->fpMessage = std::make_unique<Message>();
-  item->fpMessage->fLevel = level;
+  item->fpMessage->fSeverity = severity;
   item->fpMessage->fText = text;
   item->fpMessage->fSplit = ActiveDocument().fCurrentSplit;
   fChildren.push_back(std::move(item));

@@ -68,7 +68,7 @@ struct Table {
 };
 
 struct Message {
-  int fLevel = 1;  // 3 error, 2 warning, 1 note
+  Severity fSeverity = Severity::kNote;
   BpCellText fText = BpString("", false);
   SplitValues fSplit;
 };
@@ -82,7 +82,7 @@ struct Item {
 
   Item* AddHeading(const BpCellText& title);
   Table* AddTable(const BpCellText& title, const std::string& subtype);
-  void AddMessage(int level, const BpCellText& text);
+  void AddMessage(Severity severity, const BpCellText& text);
 };
 
 struct SavedVariable {
@@ -113,10 +113,13 @@ struct Section {
   Outcome fOutcome = Outcome::kUnknown;
 };
 
+// (split variable, value as displayed) -> the value's label.
+using SplitValueLabels = std::map<std::pair<std::string, std::string>, std::string>;
+
 struct Document {
   std::vector<std::unique_ptr<Section>> fSections;
   SplitValues fCurrentSplit;
-  std::map<std::pair<std::string, std::string>, std::string> fSplitValueLabels;  // (variable, value) -> label
+  SplitValueLabels fSplitValueLabels;
 
   // The section that messages go to now; made when there is none.
   Section& CurrentSection();

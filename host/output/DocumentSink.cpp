@@ -6,12 +6,12 @@ namespace host::output {
 
 namespace {
 
-void WalkItems(const Item& parent, int depth, DocumentSink& sink) {
+void WalkItems(const Document& document, const Item& parent, int depth, DocumentSink& sink) {
   for (const auto& item : parent.fChildren) {
     switch (item->fKind) {
       case ItemKind::kHeading:
         sink.BeginHeading(RenderCellText(item->fTitle), depth + 1);
-        WalkItems(*item, depth + 1, sink);
+        WalkItems(document, *item, depth + 1, sink);
         sink.EndHeading(depth + 1);
         break;
       case ItemKind::kMessage: {
@@ -20,20 +20,24 @@ void WalkItems(const Item& parent, int depth, DocumentSink& sink) {
         if (message.fText.GetKind() == BpCellText::Kind::kComposite) {
           for (const BpCellText& arg : message.fText.GetArgs()) args.push_back(RenderCellText(arg));
         }
-        sink.OnMessage({message.fLevel, MessageKey(message.fText), RenderCellText(message.fText), std::move(args),
+        sink.OnMessage({message.fSeverity, MessageKey(message.fText), RenderCellText(message.fText), std::move(args),
                         message.fSplit},
                        depth);
         break;
       }
-      case ItemKind::kTable:
-        if (!item->fpTable->fDropped) sink.OnTable(BuildTableView(*item->fpTable), depth);
+      case ItemKind::kTable: {
+        if (item->fpTable->fDropped) break;
+        TableView view = BuildTableView(*item->fpTable);
+        view.fSplitText = SplitText(view.fSplit, document.fSplitValueLabels);
+        sink.OnTable(view, depth);
         break;
+      }
     }
   }
 }
 
 bool HasErrors(const Item& item) {
-  if (item.fKind == ItemKind::kMessage && item.fpMessage && item.fpMessage->fLevel >= 3) return true;
+  if (item.fKind == ItemKind::kMessage && item.fpMessage && item.fpMessage->fSeverity == Severity::kError) return true;
   for (const auto& child : item.fChildren) {
     if (HasErrors(*child)) return true;
   }
@@ -107,15 +111,9 @@ void WalkDocument(const Document& document, DocumentSink& sink) {
     }
     view.fSummary = MakeSummaryView(section);
     sink.BeginSection(view);
-    WalkItems(section.fRoot, 0, sink);
+    WalkItems(document, section.fRoot, 0, sink);
     sink.EndSection(view);
   }
-}
-
-const char* LevelName(int level) {
-  if (level >= 3) return "error";
-  if (level == 2) return "warning";
-  return "note";
 }
 
 }  // namespace host::output

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/output/Document.h"
+#include "host/output/Severity.h"
 #include "host/output/TableView.h"
 
 namespace host::output {
@@ -33,7 +34,7 @@ struct SectionView {
 };
 
 struct MessageView {
-  int fLevel = 1;  // 3 error, 2 warning, 1 note
+  Severity fSeverity = Severity::kNote;
   std::string fKey;
   std::string fText;
   std::vector<std::string> fArgs;  // the filled-in ^1, ^2, ... in order; a list argument joined
@@ -62,8 +63,5 @@ TableView SummaryTable(const SummaryView& summary);
 
 // The sentence form of a summary status: "passed", "found problems", "failed".
 const char* SummaryStatusText(const std::string& status);
-
-// "error", "warning" or "note".
-const char* LevelName(int level);
 
 }  // namespace host::output

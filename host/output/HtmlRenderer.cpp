@@ -232,10 +232,10 @@ class HtmlSink : public DocumentSink {
 
   void OnMessage(const MessageView& message, int /*depth*/) override {
     WritePendingHeadings();
-    const char* level = LevelName(message.fLevel);
-    const char* label = message.fLevel >= 3 ? "Error:" : message.fLevel == 2 ? "Warning:" : "Note:";
-    fBody << "<div class=\"msg msg-" << level << "\" role=\"" << (message.fLevel >= 3 ? "alert" : "note")
-          << "\"><span class=\"level\">" << label << "</span>" << Lines(message.fText) << "</div>\n";
+    const bool error = message.fSeverity == Severity::kError;
+    fBody << "<div class=\"msg msg-" << LevelName(message.fSeverity) << "\" role=\"" << (error ? "alert" : "note")
+          << "\"><span class=\"level\">" << LevelLabel(message.fSeverity) << ":</span>" << Lines(message.fText)
+          << "</div>\n";
   }
 
   void OnTable(const TableView& table, int /*depth*/) override {
@@ -254,7 +254,7 @@ class HtmlSink : public DocumentSink {
     fBody << "<div class=\"pivot\" id=\"" << anchor << "\" data-subtype=\"" << Escape(table.fSubtype)
           << "\">\n";
     if (!table.fSplit.empty()) {
-      fBody << "<p class=\"split\"><span class=\"split-label\">Split: " << Escape(SplitText(table.fSplit))
+      fBody << "<p class=\"split\"><span class=\"split-label\">Split: " << Escape(table.fSplitText)
             << "</span></p>\n";
     }
     fBody << "<p class=\"title\">" << Escape(table.fTitle) << Markers(table.fTitleMarkers) << "</p>\n";
@@ -343,7 +343,7 @@ class HtmlSink : public DocumentSink {
   void AddToToc(const std::string& anchor, const TableView& table) {
     if (fToc.empty()) fToc.push_back({"", "Output", "", {}});  // a table before any section
     std::vector<TocSplit>& splits = fToc.back().fSplits;
-    const std::string label = table.fSplit.empty() ? std::string() : SplitText(table.fSplit);
+    const std::string& label = table.fSplitText;
     if (splits.empty() || splits.back().fLabel != label) splits.push_back({label, {}});
     splits.back().fTables.push_back({anchor, table.fTitle});
   }
@@ -433,10 +433,12 @@ class HtmlSink : public DocumentSink {
 
 }  // namespace
 
-void RenderHtml(std::ostream& out, const HtmlOptions& options) {
+void RenderHtml(std::ostream& out, const Document& document, const HtmlOptions& options) {
   HtmlSink sink(options.fSaveDir);
-  WalkDocument(ActiveDocument(), sink);
+  WalkDocument(document, sink);
   sink.Write(out, options);
 }
+
+void RenderHtml(std::ostream& out, const HtmlOptions& options) { RenderHtml(out, ActiveDocument(), options); }
 
 }  // namespace host::output

@@ -74,7 +74,7 @@ class JsonSink : public DocumentSink {
   void OnMessage(const MessageView& message, int /*depth*/) override {
     Json item;
     item["type"] = "message";
-    item["level"] = LevelName(message.fLevel);
+    item["level"] = LevelName(message.fSeverity);
     item["key"] = message.fKey;
     item["text"] = message.fText;
     item["args"] = message.fArgs;
@@ -119,13 +119,15 @@ class JsonSink : public DocumentSink {
 
 }  // namespace
 
-void RenderJson(std::ostream& out) {
+void RenderJson(std::ostream& out, const Document& document) {
   FullPrecisionScope full_precision;
   JsonSink sink;
-  WalkDocument(ActiveDocument(), sink);
+  WalkDocument(document, sink);
   // Labels and values come from data files; text that is not valid UTF-8 is replaced rather than
   // stopping the output.
   out << sink.Result().dump(2, ' ', /*ensure_ascii=*/false, Json::error_handler_t::replace) << '\n';
 }
+
+void RenderJson(std::ostream& out) { RenderJson(out, ActiveDocument()); }
 
 }  // namespace host::output

@@ -7,18 +7,18 @@ namespace host::output {
 
 namespace {
 
-int CountIn(const Item& item, int level) {
+int CountIn(const Item& item, Severity severity) {
   int count = 0;
-  if (item.fKind == ItemKind::kMessage && item.fpMessage && item.fpMessage->fLevel == level) ++count;
-  for (const auto& child : item.fChildren) count += CountIn(*child, level);
+  if (item.fKind == ItemKind::kMessage && item.fpMessage && item.fpMessage->fSeverity == severity) ++count;
+  for (const auto& child : item.fChildren) count += CountIn(*child, severity);
   return count;
 }
 
-void CollectMessages(const Item& item, int minLevel, std::vector<std::pair<int, std::string>>& messages) {
-  if (item.fKind == ItemKind::kMessage && item.fpMessage && item.fpMessage->fLevel >= minLevel) {
-    messages.emplace_back(item.fpMessage->fLevel, RenderCellText(item.fpMessage->fText));
+void CollectMessages(const Item& item, Severity minSeverity, std::vector<std::pair<Severity, std::string>>& messages) {
+  if (item.fKind == ItemKind::kMessage && item.fpMessage && item.fpMessage->fSeverity >= minSeverity) {
+    messages.emplace_back(item.fpMessage->fSeverity, RenderCellText(item.fpMessage->fText));
   }
-  for (const auto& child : item.fChildren) CollectMessages(*child, minLevel, messages);
+  for (const auto& child : item.fChildren) CollectMessages(*child, minSeverity, messages);
 }
 
 }  // namespace
@@ -63,17 +63,21 @@ bool HasFindings() {
   return false;
 }
 
-int CountMessages(int level) {
+int CountMessages(Severity severity) {
   int count = 0;
-  for (const auto& section : ActiveDocument().fSections) count += CountIn(section->fRoot, level);
+  for (const auto& section : ActiveDocument().fSections) count += CountIn(section->fRoot, severity);
   return count;
 }
 
-std::vector<std::pair<int, std::string>> LastSectionMessages(int minLevel) {
-  std::vector<std::pair<int, std::string>> messages;
+std::vector<std::pair<Severity, std::string>> LastSectionMessages(Severity minSeverity) {
+  std::vector<std::pair<Severity, std::string>> messages;
   const Document& document = ActiveDocument();
-  if (!document.fSections.empty()) CollectMessages(document.fSections.back()->fRoot, minLevel, messages);
+  if (!document.fSections.empty()) CollectMessages(document.fSections.back()->fRoot, minSeverity, messages);
   return messages;
+}
+
+std::vector<std::pair<Severity, std::string>> LastSectionMessages(int minLevelCode) {
+  return LastSectionMessages(SeverityOfCode(minLevelCode));
 }
 
 }  // namespace host::output

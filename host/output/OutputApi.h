@@ -5,7 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include "host/output/Severity.h"
+
 namespace host::output {
+
+struct Document;
 
 // Starts the output section of the next command; the next BpProcedure fills it.
 void BeginCommand(const std::string& commandText);
@@ -27,8 +31,13 @@ struct TextOptions {
 
 // The heading over the variables a command computed: they reach a file only with --save.
 std::string SavedVariablesHeading(const std::string& saveDir);
+
+// The renderers write the document they are given; the overloads without one write the active
+// document (ActiveDocument()), the one the running program fills.
+void RenderText(std::ostream& out, const Document& document, const TextOptions& options);
 void RenderText(std::ostream& out, const TextOptions& options);
 // One object per command section; several sections form an array.
+void RenderJson(std::ostream& out, const Document& document);
 void RenderJson(std::ostream& out);
 
 // What the page header of the HTML report shows. Empty fields (negative count) are left out.
@@ -40,6 +49,7 @@ struct HtmlOptions {
   std::string fSaveDir;       // as TextOptions::fSaveDir
 };
 // One self-contained page: inline style, no scripts, nothing fetched from elsewhere.
+void RenderHtml(std::ostream& out, const Document& document, const HtmlOptions& options);
 void RenderHtml(std::ostream& out, const HtmlOptions& options);
 
 // Records whether the command of the last section failed (or was stopped) rather than ran to its
@@ -50,11 +60,13 @@ void SetCommandFailed(bool failed);
 // "findings" or a failed command's findings).
 bool HasFindings();
 
-// Number of messages of this level (3 error, 2 warning, 1 note) in the document.
-int CountMessages(int level);
+// Number of messages of this severity in the document.
+int CountMessages(Severity severity);
 
-// The messages of the last command section at `minLevel` or above, in output order, as (level,
-// text as the reports show it).
-std::vector<std::pair<int, std::string>> LastSectionMessages(int minLevel);
+// The messages of the last command section at `minSeverity` or above, in output order, as
+// (severity, text as the reports show it).
+std::vector<std::pair<Severity, std::string>> LastSectionMessages(Severity minSeverity);
+// The same with the minimum as BpError's level code.
+std::vector<std::pair<Severity, std::string>> LastSectionMessages(int minLevelCode);
 
 }  // namespace host::output

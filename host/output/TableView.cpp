@@ -405,12 +405,11 @@ std::string FootnoteMarker(std::size_t index) {
   return marker;
 }
 
-std::string SplitText(const SplitValues& split) {
+std::string SplitText(const SplitValues& split, const SplitValueLabels& labels) {
   std::string text;
   for (const auto& [name, value] : split) {
     if (!text.empty()) text += ", ";
     text += name + " = " + value;
-    const auto& labels = ActiveDocument().fSplitValueLabels;
     auto label = labels.find({name, value});
     if (label != labels.end() && !label->second.empty() && label->second != value) text += " (" + label->second + ")";
   }

@@ -40,6 +40,7 @@ struct TableView {
   std::string fSubtype;
   std::optional<std::string> fCaption;
   SplitValues fSplit;
+  std::string fSplitText;  // fSplit as headings show it (SplitText), filled by the document walk
   int fMinDataColumnWidth = 0;
 
   std::vector<std::string> fTableNotes;    // table footnotes
@@ -66,7 +67,7 @@ TableView BuildTableView(const Table& table);
 // Footnote marker for the n-th footnote (0 -> "a", 25 -> "z", 26 -> "aa").
 std::string FootnoteMarker(std::size_t index);
 
-// "region = 1, sex = 2".
-std::string SplitText(const SplitValues& split);
+// "region = 1, sex = 2", each value followed by its label in brackets where it has one.
+std::string SplitText(const SplitValues& split, const SplitValueLabels& labels);
 
 }  // namespace host::output

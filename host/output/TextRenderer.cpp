@@ -58,11 +58,11 @@ class TextSink : public DocumentSink {
   void OnMessage(const MessageView& message, int /*depth*/) override {
     WritePendingHeadings();
     StartBlock();
-    const char* prefix = message.fLevel >= 3 ? "Error: " : message.fLevel == 2 ? "Warning: " : "Note: ";
+    const std::string prefix = std::string(LevelLabel(message.fSeverity)) + ": ";
     std::string indent(DisplayWidth(prefix), ' ');
     bool first = true;
     for (const std::string& line : SplitLines(message.fText)) {
-      fOut << (first ? prefix : indent.c_str()) << line << '\n';
+      fOut << (first ? prefix : indent) << line << '\n';
       first = false;
     }
   }
@@ -89,7 +89,7 @@ class TextSink : public DocumentSink {
   void WriteTable(const TableView& table) {
     WritePendingHeadings();
     StartBlock();
-    if (!table.fSplit.empty()) fOut << "Split: " << SplitText(table.fSplit) << '\n';
+    if (!table.fSplit.empty()) fOut << "Split: " << table.fSplitText << '\n';
     fOut << table.fTitle;
     if (!table.fTitleMarkers.empty()) {
       std::string markers;
@@ -125,9 +125,11 @@ class TextSink : public DocumentSink {
 
 }  // namespace
 
-void RenderText(std::ostream& out, const TextOptions& options) {
+void RenderText(std::ostream& out, const Document& document, const TextOptions& options) {
   TextSink sink(out, options);
-  WalkDocument(ActiveDocument(), sink);
+  WalkDocument(document, sink);
 }
+
+void RenderText(std::ostream& out, const TextOptions& options) { RenderText(out, ActiveDocument(), options); }
 
 }  // namespace host::output

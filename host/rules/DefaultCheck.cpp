@@ -49,7 +49,7 @@ void NoteDefaultCheck() {
   BpError(BpString("No syntax was given, so the default check ran: the command above. Copy it into a .vds file "
                    "and pass it with --syntax to change it.",
                    /*localizable=*/false),
-          /*show=*/1, /*level=*/1);
+          BpError::kShowFromHost, BpError::kNote);
 }
 
 }  // namespace host::rules

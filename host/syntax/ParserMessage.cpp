@@ -5,6 +5,8 @@
 #include "host/output/BpError.h"
 #include "host/output/MessageCatalog.h"
 
+using host::output::Severity;
+
 namespace {
 
 std::string SubcommandPrefix(const std::string& subcommand) {
@@ -30,38 +32,38 @@ void ParserMessage::SetPlace(int line, int column) {
 }
 
 void ParserMessage::ParamExclAnyOther(const std::string& param, const std::string& subcommand) {
-  Issue(3, fmt::format("{}{} cannot be combined with any other keyword", SubcommandPrefix(subcommand), param),
+  Issue(Severity::kError, fmt::format("{}{} cannot be combined with any other keyword", SubcommandPrefix(subcommand), param),
         fLine, fColumn);
 }
 
 void ParserMessage::KeyWordNoValue(const std::string& keyword, const std::string& subcommand) {
-  Issue(3, fmt::format("{}{} must stand alone: no value may follow it", SubcommandPrefix(subcommand), keyword),
+  Issue(Severity::kError, fmt::format("{}{} must stand alone: no value may follow it", SubcommandPrefix(subcommand), keyword),
         fLine, fColumn);
 }
 
 void ParserMessage::WrongValueType(const std::string& keyword, const std::string& subcommand) {
-  Issue(3, fmt::format("{}the value given with {} is not of the form or type it needs", SubcommandPrefix(subcommand),
+  Issue(Severity::kError, fmt::format("{}the value given with {} is not of the form or type it needs", SubcommandPrefix(subcommand),
                        keyword),
         fLine, fColumn);
 }
 
 void ParserMessage::ParamValueBreakBdry(double value, double lower, int lowerOption, double upper, int upperOption,
                                         const std::string& param, const std::string& subcommand) {
-  Issue(3, fmt::format("{}{} must be {}; found '{}'", SubcommandPrefix(subcommand), param,
+  Issue(Severity::kError, fmt::format("{}{} must be {}; found '{}'", SubcommandPrefix(subcommand), param,
                        BoundsText(lower, lowerOption, upper, upperOption), value),
         fLine, fColumn);
 }
 
 void ParserMessage::InvalidParamOption(const std::string& token, const std::string& param,
                                        const std::string& subcommand) {
-  Issue(3, fmt::format("{}'{}' is not a valid value for {}", SubcommandPrefix(subcommand), token, param), fLine,
+  Issue(Severity::kError, fmt::format("{}'{}' is not a valid value for {}", SubcommandPrefix(subcommand), token, param), fLine,
         fColumn);
 }
 
 void ParserMessage::VariableTwoVarList(const std::string& name, const std::string& keyword2,
                                        const std::string& subcommand2, const std::string& keyword1,
                                        const std::string& subcommand1) {
-  Issue(3,
+  Issue(Severity::kError,
         fmt::format("{}the variable name {} given for {} is already given for {} (subcommand {}); a name may "
                     "be used only once",
                     SubcommandPrefix(subcommand2), name, keyword2, keyword1, subcommand1),
@@ -69,13 +71,13 @@ void ParserMessage::VariableTwoVarList(const std::string& name, const std::strin
 }
 
 void ParserMessage::NoTableRequested() {
-  Issue(2,
+  Issue(Severity::kWarning,
         "no output is requested: variable checks, identifier checks, empty-case checks, rule summaries "
         "and the case report are all turned off");
 }
 
 void ParserMessage::DisableWeight() {
-  Issue(2, "this command does not weight cases; the weight setting is ignored while it runs");
+  Issue(Severity::kWarning, "this command does not weight cases; the weight setting is ignored while it runs");
 }
 
 std::string ParserMessage::GetTranslatedText(const std::string& text, const std::string& arg1,
@@ -96,9 +98,9 @@ std::string ParserMessage::GetTranslatedText(const std::string& text, const std:
   return result;
 }
 
-void ParserMessage::Issue(int level, const std::string& text, int line, int column) const {
+void ParserMessage::Issue(host::output::Severity severity, const std::string& text, int line, int column) const {
   std::string message = fCommand.empty() ? std::string() : fCommand + ": ";
   if (line > 0) message += fmt::format("line {}, column {}: ", line, column);
   message += text;
-  BpError(BpString(message, false), 2, level);
+  BpError(BpString(message, false), BpError::kShowInOutput, host::output::LevelCode(severity));
 }

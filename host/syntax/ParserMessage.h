@@ -1,7 +1,9 @@
 #pragma once
-// The command parser's messages. Each is issued into the output (errors at level 3, warnings at
-// level 2), names the command and subcommand and, where known, the line and column.
+// The command parser's messages. Each is issued into the output as an error or a warning, names
+// the command and subcommand and, where known, the line and column.
 #include <string>
+
+#include "host/output/Severity.h"
 
 class ParserMessage {
  public:
@@ -29,8 +31,8 @@ class ParserMessage {
   std::string GetTranslatedText(const std::string& text, const std::string& arg1 = "",
                                 const std::string& arg2 = "", const std::string& arg3 = "") const;
 
-  // Issues a message of the command parser (level 3 error, 2 warning) with its place.
-  void Issue(int level, const std::string& text, int line = 0, int column = 0) const;
+  // Issues a message of the command parser with its place.
+  void Issue(host::output::Severity severity, const std::string& text, int line = 0, int column = 0) const;
 
   // The place (line and column of the offending token) that the messages above name; 0 for none.
   void SetPlace(int line, int column);

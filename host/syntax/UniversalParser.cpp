@@ -9,6 +9,8 @@
 #include "host/data/VornVarName.h"
 #include "host/syntax/ParserMessage.h"
 
+using host::output::Severity;
+
 namespace {
 
 std::string Describe(const Token& token) {
@@ -63,7 +65,7 @@ class SubcommandReader {
   bool Error(const Token& where, const std::string& text) const {
     const std::string prefix =
         fDescriptor.getName().empty() ? std::string() : fmt::format("subcommand {}: ", fDescriptor.getName());
-    fMsg.Issue(3, prefix + text, where.fLine, where.fColumn);
+    fMsg.Issue(Severity::kError, prefix + text, where.fLine, where.fColumn);
     return false;
   }
   bool AtEnd(std::size_t pos) const { return pos >= fTokens.size() || fTokens[pos].fType == Token::kSlash; }
@@ -78,7 +80,12 @@ class SubcommandReader {
     return pos < fTokens.size() ? fTokens[pos] : fallback;
   }
 
+  // The value of one parameter, read as its kind wants it; each reader leaves `pos` after it.
   bool ReadValue(const ParamDescriptor& descriptor, ParamObj& param, std::size_t& pos, bool hadEquals);
+  bool ReadTokenList(const ParamDescriptor& descriptor, ParamObj& param, std::size_t& pos);
+  bool ReadKeywordValue(const ParamDescriptor& descriptor, ParamObj& param, std::size_t& pos);
+  bool ReadNumber(const ParamDescriptor& descriptor, ParamObj& param, std::size_t& pos);
+  bool ReadNewVarName(const ParamDescriptor& descriptor, ParamObj& param, std::size_t& pos, bool hadEquals);
   bool EndsList(std::size_t pos, bool firstValue) const;
 
   const std::vector<Token>& fTokens;
@@ -136,96 +143,112 @@ bool SubcommandReader::EndsList(std::size_t pos, bool firstValue) const {
 
 bool SubcommandReader::ReadValue(const ParamDescriptor& descriptor, ParamObj& param, std::size_t& pos,
                                  bool hadEquals) {
-  const std::string& name = descriptor.getName();
-  const Token& keyword = param.getKeywordToken();
   switch (descriptor.getKind()) {
     case UPSpecTypes::kKeyword:
       return true;
-
-    case UPSpecTypes::kTokenList: {
-      while (!AtEnd(pos) && !EndsList(pos, param.Values().empty())) {
-        if (fTokens[pos].fType == Token::kEquals) {
-          return Error(fTokens[pos], fmt::format("{}: unexpected '='", name));
-        }
-        param.AddValue(fTokens[pos++]);
-      }
-      if (param.Values().empty()) {
-        return Error(Place(pos, keyword), fmt::format("{} needs a value; found {}", name, Found(pos)));
-      }
-      return true;
-    }
-
-    case UPSpecTypes::kKeywordValue: {
-      std::string allowed;
-      for (const std::string& value : descriptor.getStringValues()) {
-        if (!allowed.empty()) allowed += ", ";
-        allowed += value;
-      }
-      if (AtEnd(pos)) {
-        return Error(Place(pos, keyword),
-                     fmt::format("{} needs one of the values {}; found {}", name, allowed, Found(pos)));
-      }
-      const Token& value = fTokens[pos];
-      bool known = false;
-      if (value.fType == Token::kName) {
-        for (const std::string& candidate : descriptor.getStringValues()) {
-          if (value.fUpper == UpperAscii(candidate)) known = true;
-        }
-      }
-      if (!known) {
-        return Error(value, fmt::format("{} must be one of {}; found {}", name, allowed, Describe(value)));
-      }
-      param.AddValue(value);
-      ++pos;
-      return true;
-    }
-
+    case UPSpecTypes::kTokenList:
+      return ReadTokenList(descriptor, param, pos);
+    case UPSpecTypes::kKeywordValue:
+      return ReadKeywordValue(descriptor, param, pos);
     case UPSpecTypes::kNumber:
-    case UPSpecTypes::kInteger: {
-      const bool integer = descriptor.getKind() == UPSpecTypes::kInteger;
-      const char* what = integer ? "an integer" : "a number";
-      if (AtEnd(pos)) {
-        return Error(Place(pos, keyword), fmt::format("{} needs {}; found {}", name, what, Found(pos)));
-      }
-      const Token& value = fTokens[pos];
-      if (value.fType != Token::kNumber || (integer && !value.fIsInteger)) {
-        return Error(value, fmt::format("{} needs {}; found {}", name, what, Describe(value)));
-      }
-      if (!WithinBounds(value.fNumber, descriptor)) {
-        return Error(value, fmt::format("{} must be {}; found '{}'", name,
-                                        ParserMessage::BoundsText(descriptor.getLower(), descriptor.getLowerOption(),
-                                                                  descriptor.getUpper(), descriptor.getUpperOption()),
-                                        value.fText));
-      }
-      param.AddValue(value);
-      ++pos;
-      return true;
-    }
+    case UPSpecTypes::kInteger:
+      return ReadNumber(descriptor, param, pos);
+    case UPSpecTypes::kNewVarName:
+      return ReadNewVarName(descriptor, param, pos, hadEquals);
+  }
+  return Error(param.getKeywordToken(),
+               fmt::format("{} has a kind of value that this parser does not know", descriptor.getName()));
+}
 
-    case UPSpecTypes::kNewVarName: {
-      const bool open = pos < fTokens.size() && fTokens[pos].fType == Token::kOperator &&
-                        fTokens[pos].fOperator == TokenSequenceBase::kLeftParen;
-      if (!open) {
-        if (!hadEquals) return true;  // the keyword alone
-        return Error(Place(pos, keyword),
-                     fmt::format("{} needs a variable name in parentheses; found {}", name, Found(pos)));
-      }
-      ++pos;
-      if (pos >= fTokens.size() || fTokens[pos].fType != Token::kName) {
-        return Error(Place(pos, keyword),
-                     fmt::format("{}: a variable name must follow '('; found {}", name, Found(pos)));
-      }
-      param.AddValue(fTokens[pos++]);
-      if (pos >= fTokens.size() || fTokens[pos].fType != Token::kOperator ||
-          fTokens[pos].fOperator != TokenSequenceBase::kRightParen) {
-        return Error(Place(pos, keyword),
-                     fmt::format("{}: ')' must follow the variable name; found {}", name, Found(pos)));
-      }
-      ++pos;
-      return true;
+// Tokens up to the end of the list; at least one.
+bool SubcommandReader::ReadTokenList(const ParamDescriptor& descriptor, ParamObj& param, std::size_t& pos) {
+  const std::string& name = descriptor.getName();
+  while (!AtEnd(pos) && !EndsList(pos, param.Values().empty())) {
+    if (fTokens[pos].fType == Token::kEquals) {
+      return Error(fTokens[pos], fmt::format("{}: unexpected '='", name));
+    }
+    param.AddValue(fTokens[pos++]);
+  }
+  if (param.Values().empty()) {
+    return Error(Place(pos, param.getKeywordToken()), fmt::format("{} needs a value; found {}", name, Found(pos)));
+  }
+  return true;
+}
+
+// One name out of the descriptor's values, in any case.
+bool SubcommandReader::ReadKeywordValue(const ParamDescriptor& descriptor, ParamObj& param, std::size_t& pos) {
+  const std::string& name = descriptor.getName();
+  std::string allowed;
+  for (const std::string& value : descriptor.getStringValues()) {
+    if (!allowed.empty()) allowed += ", ";
+    allowed += value;
+  }
+  if (AtEnd(pos)) {
+    return Error(Place(pos, param.getKeywordToken()),
+                 fmt::format("{} needs one of the values {}; found {}", name, allowed, Found(pos)));
+  }
+  const Token& value = fTokens[pos];
+  bool known = false;
+  if (value.fType == Token::kName) {
+    for (const std::string& candidate : descriptor.getStringValues()) {
+      if (value.fUpper == UpperAscii(candidate)) known = true;
     }
   }
-  return Error(keyword, fmt::format("{} has a kind of value that this parser does not know", name));
+  if (!known) {
+    return Error(value, fmt::format("{} must be one of {}; found {}", name, allowed, Describe(value)));
+  }
+  param.AddValue(value);
+  ++pos;
+  return true;
+}
+
+// One number (an integer where the descriptor asks for one) within the descriptor's bounds.
+bool SubcommandReader::ReadNumber(const ParamDescriptor& descriptor, ParamObj& param, std::size_t& pos) {
+  const std::string& name = descriptor.getName();
+  const bool integer = descriptor.getKind() == UPSpecTypes::kInteger;
+  const char* what = integer ? "an integer" : "a number";
+  if (AtEnd(pos)) {
+    return Error(Place(pos, param.getKeywordToken()), fmt::format("{} needs {}; found {}", name, what, Found(pos)));
+  }
+  const Token& value = fTokens[pos];
+  if (value.fType != Token::kNumber || (integer && !value.fIsInteger)) {
+    return Error(value, fmt::format("{} needs {}; found {}", name, what, Describe(value)));
+  }
+  if (!WithinBounds(value.fNumber, descriptor)) {
+    return Error(value, fmt::format("{} must be {}; found '{}'", name,
+                                    ParserMessage::BoundsText(descriptor.getLower(), descriptor.getLowerOption(),
+                                                              descriptor.getUpper(), descriptor.getUpperOption()),
+                                    value.fText));
+  }
+  param.AddValue(value);
+  ++pos;
+  return true;
+}
+
+// "(name)" after the keyword, which may also stand alone when no "=" follows it.
+bool SubcommandReader::ReadNewVarName(const ParamDescriptor& descriptor, ParamObj& param, std::size_t& pos,
+                                      bool hadEquals) {
+  const std::string& name = descriptor.getName();
+  const Token& keyword = param.getKeywordToken();
+  const bool open = pos < fTokens.size() && fTokens[pos].fType == Token::kOperator &&
+                    fTokens[pos].fOperator == TokenSequenceBase::kLeftParen;
+  if (!open) {
+    if (!hadEquals) return true;  // the keyword alone
+    return Error(Place(pos, keyword),
+                 fmt::format("{} needs a variable name in parentheses; found {}", name, Found(pos)));
+  }
+  ++pos;
+  if (pos >= fTokens.size() || fTokens[pos].fType != Token::kName) {
+    return Error(Place(pos, keyword), fmt::format("{}: a variable name must follow '('; found {}", name, Found(pos)));
+  }
+  param.AddValue(fTokens[pos++]);
+  if (pos >= fTokens.size() || fTokens[pos].fType != Token::kOperator ||
+      fTokens[pos].fOperator != TokenSequenceBase::kRightParen) {
+    return Error(Place(pos, keyword),
+                 fmt::format("{}: ')' must follow the variable name; found {}", name, Found(pos)));
+  }
+  ++pos;
+  return true;
 }
 
 }  // namespace
@@ -240,11 +263,11 @@ int UniversalParser::getCommandSpecifications() {
   const std::string upperName = UpperAscii(commandName);
 
   if (tokens.empty()) {
-    message.Issue(3, "the command text is empty");
+    message.Issue(Severity::kError, "the command text is empty");
     return 1;
   }
   if (tokens[0].fType != Token::kName || tokens[0].fUpper != upperName) {
-    message.Issue(3, fmt::format("the command must begin with {}; found {}", commandName, Describe(tokens[0])),
+    message.Issue(Severity::kError, fmt::format("the command must begin with {}; found {}", commandName, Describe(tokens[0])),
                   tokens[0].fLine, tokens[0].fColumn);
     return 1;
   }
@@ -253,7 +276,7 @@ int UniversalParser::getCommandSpecifications() {
   if (pos < tokens.size() && tokens[pos].fType != Token::kSlash) {
     const SubComDescriptor* leading = fDescriptor.findSubCom("");
     if (leading == nullptr) {
-      message.Issue(3, fmt::format("{} is not expected here: a subcommand begins with '/'", Describe(tokens[pos])),
+      message.Issue(Severity::kError, fmt::format("{} is not expected here: a subcommand begins with '/'", Describe(tokens[pos])),
                     tokens[pos].fLine, tokens[pos].fColumn);
       return 1;
     }
@@ -265,7 +288,7 @@ int UniversalParser::getCommandSpecifications() {
     const Token& slash = tokens[pos++];  // the readers stop only at a slash
     if (pos >= tokens.size() || tokens[pos].fType != Token::kName) {
       const Token& where = pos < tokens.size() ? tokens[pos] : slash;
-      message.Issue(3,
+      message.Issue(Severity::kError,
                     fmt::format("a subcommand name must follow '/'; found {}",
                                 pos < tokens.size() ? Describe(tokens[pos]) : std::string("the end of the command")),
                     where.fLine, where.fColumn);
@@ -274,14 +297,14 @@ int UniversalParser::getCommandSpecifications() {
     const Token& name = tokens[pos];
     const SubComDescriptor* descriptor = name.fUpper.empty() ? nullptr : fDescriptor.findSubCom(name.fUpper);
     if (descriptor == nullptr || descriptor->getName().empty()) {
-      message.Issue(3,
+      message.Issue(Severity::kError,
                     fmt::format("{} is not a subcommand of {}; expected one of {}", Describe(name), commandName,
                                 SubcommandList(fDescriptor)),
                     name.fLine, name.fColumn);
       return 1;
     }
     if (fSpec.getSubComObj(descriptor->getName()) != nullptr) {
-      message.Issue(3, fmt::format("subcommand {} is given more than once", descriptor->getName()), name.fLine,
+      message.Issue(Severity::kError, fmt::format("subcommand {} is given more than once", descriptor->getName()), name.fLine,
                     name.fColumn);
       return 1;
     }

@@ -10,6 +10,8 @@
 #include "host/syntax/NameRules.h"
 #include "host/syntax/ParserMessage.h"
 
+using host::output::Severity;
+
 namespace {
 
 using host::syntax::IsNameChar;
@@ -73,7 +75,7 @@ bool VarSpecObj::Add(int index, const TokenInfoObj& token, UPSpecTypes::RepeatVa
   if (seen[static_cast<std::size_t>(index)]) {
     if (option == UPSpecTypes::kRepeatError) {
       ParserMessage(fCommand, "")
-          .Issue(3,
+          .Issue(Severity::kError,
                  fmt::format("{}the variable {} is named more than once", MessagePrefix(),
                              fDataSource.GetVariable(index).GetName().str()),
                  token.getToken().fLine, token.getToken().fColumn);
@@ -92,7 +94,7 @@ bool VarSpecObj::ValidateVariables(const std::vector<TokenInfoObj>& tokens, UPSp
   std::vector<char> seen(static_cast<std::size_t>(n_columns), 0);
   const ParserMessage message(fCommand, "");
   auto fail = [&](const Token& where, const std::string& text) {
-    message.Issue(3, MessagePrefix() + text, where.fLine, where.fColumn);
+    message.Issue(Severity::kError, MessagePrefix() + text, where.fLine, where.fColumn);
     fVars.clear();
     return false;
   };
@@ -180,7 +182,7 @@ void VarSpecObj::ExcludeCommonVars(const std::vector<const VarSpecObj*>& lists, 
     fVars.swap(kept);
     if (level == UPSpecTypes::kWarnRemoved) {
       ParserMessage(fCommand, "")
-          .Issue(2, fmt::format("{}removed from the list because they are {}: {}", MessagePrefix(),
+          .Issue(Severity::kWarning, fmt::format("{}removed from the list because they are {}: {}", MessagePrefix(),
                                 list->Description(), JoinNames(fDataSource, removed)));
     }
   }
@@ -200,7 +202,7 @@ bool VarSpecObj::ValidateAllVars(const std::vector<const VarSpecObj*>& lists, UP
     if (!excluded) fVars.push_back(index);
   }
   if (fVars.empty() && level == UPSpecTypes::kWarnRemoved) {
-    ParserMessage(fCommand, "").Issue(2, MessagePrefix() + "no variable remains for the list");
+    ParserMessage(fCommand, "").Issue(Severity::kWarning, MessagePrefix() + "no variable remains for the list");
   }
   return !fVars.empty();
 }
@@ -217,7 +219,7 @@ int VarSpecObj::CheckNewVariable(const VornVarName& name) {
     code = 2;
   }
   if (problem.empty()) return -1;
-  ParserMessage(fCommand, "").Issue(3, MessagePrefix() + problem, fLine, fColumn);
+  ParserMessage(fCommand, "").Issue(Severity::kError, MessagePrefix() + problem, fLine, fColumn);
   return code;
 }
 

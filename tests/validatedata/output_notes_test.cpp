@@ -9,14 +9,14 @@ namespace {
 
 // The texts handed to the message channel, in output order, with their arguments.
 struct IssuedMessage {
-  int level;
+  host::output::Severity level;
   BpCellText text;
 };
 std::vector<IssuedMessage> IssuedMessages() {
   std::vector<IssuedMessage> found;
   for (const auto& section : host::output::ActiveDocument().fSections) {
     for (const auto& item : section->fRoot.fChildren) {
-      if (item->fKind == host::output::ItemKind::kMessage) found.push_back({item->fpMessage->fLevel, item->fpMessage->fText});
+      if (item->fKind == host::output::ItemKind::kMessage) found.push_back({item->fpMessage->fSeverity, item->fpMessage->fText});
     }
   }
   return found;
@@ -56,7 +56,7 @@ TEST_F(OutputNotesTest, OneOmittedNotePerSplitWithoutSplitFiles) {
 
   std::vector<IssuedMessage> messages = IssuedMessages();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0].level, 2);
+  EXPECT_EQ(messages[0].level, host::output::Severity::kWarning);
   EXPECT_EQ(messages[0].text.GetText(), kOmitted);
   EXPECT_TRUE(messages[0].text.IsLocalizable());
   EXPECT_EQ(Tables("IncompleteIdentifiers").size(), 1u);
@@ -101,7 +101,7 @@ TEST_P(MinViolationsNoteTest, CarriesTheMinimumEvenAfterAnotherNote) {
   for (std::size_t split = 0; split < nSplits; ++split) {
     EXPECT_EQ(messages[2 * split].text.GetText(), c.splitFiles ? kOmittedSplit : kOmitted);
     const BpCellText& note = messages[2 * split + 1].text;
-    EXPECT_EQ(messages[2 * split + 1].level, 2);
+    EXPECT_EQ(messages[2 * split + 1].level, host::output::Severity::kWarning);
     EXPECT_EQ(note.GetText(), c.text);
     EXPECT_TRUE(note.IsLocalizable());
     ASSERT_EQ(note.GetArgs().size(), c.numberArg + 1);

@@ -16,8 +16,8 @@ TEST(UAInpAdaptMsg, NoticesAreWarningsWithTheirTexts) {
   UAInpAdaptMsg messages(source);
   messages.NoValidCases();
   messages.NoValidCasesForSelect();
-  EXPECT_EQ(host::output::CountMessages(2), 2);
-  EXPECT_EQ(host::output::CountMessages(3), 0);
+  EXPECT_EQ(host::output::CountMessages(host::output::Severity::kWarning), 2);
+  EXPECT_EQ(host::output::CountMessages(host::output::Severity::kError), 0);
   std::ostringstream json;
   host::output::RenderJson(json);
   EXPECT_NE(json.str().find("The active dataset has no cases, so there is nothing to validate."), std::string::npos)

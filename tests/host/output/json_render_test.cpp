@@ -122,8 +122,8 @@ TEST_F(JsonRenderTest, SeveralSectionsFormAnArrayAndMessagesKeepKeyAndSplit) {
       "summary": { "status": "failed", "checks": [] } }
   ])");
   EXPECT_EQ(Rendered(), expected) << Rendered().dump(2);
-  EXPECT_EQ(host::output::CountMessages(3), 1);
-  EXPECT_EQ(host::output::CountMessages(2), 2);
+  EXPECT_EQ(host::output::CountMessages(host::output::Severity::kError), 1);
+  EXPECT_EQ(host::output::CountMessages(host::output::Severity::kWarning), 2);
 }
 
 // A section's summary status: the outcome its runner recorded where there is one (a command can

@@ -222,8 +222,8 @@ TEST_F(PivotTableTest, TablesAndMessagesRecordTheSplitInForce) {
   EXPECT_EQ(items[0]->fpTable->fSplit, north);
   EXPECT_EQ(items[1]->fpMessage->fSplit, north);
   EXPECT_TRUE(items[2]->fpMessage->fSplit.empty());
-  EXPECT_EQ(host::output::CountMessages(2), 2);
-  EXPECT_EQ(host::output::CountMessages(3), 0);
+  EXPECT_EQ(host::output::CountMessages(host::output::Severity::kWarning), 2);
+  EXPECT_EQ(host::output::CountMessages(host::output::Severity::kError), 0);
 }
 
 TEST_F(PivotTableTest, EndOfProcedureEndsTheSplit) {

@@ -73,8 +73,8 @@ TEST_F(ParserMessageTest, IssueWithoutPlace) {
   ParserMessage message;
   message.SetCommandName("CMD");
   EXPECT_EQ(message.GetCommandName(), "CMD");
-  message.Issue(3, "plain text");
-  message.Issue(2, "placed", 2, 5);
+  message.Issue(host::output::Severity::kError, "plain text");
+  message.Issue(host::output::Severity::kWarning, "placed", 2, 5);
   const auto messages = parser_test::Messages();
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[0].fText, "CMD: plain text");

@@ -228,7 +228,7 @@ TEST_F(ParserUniversal, EmptyCommandIsAnError) {
   VORN_TokenSequence empty(true);
   UniversalParser parser(empty, fSpec, fGrammar);
   EXPECT_NE(parser.getCommandSpecifications(), 0);
-  EXPECT_EQ(host::output::CountMessages(3), 1);
+  EXPECT_EQ(host::output::CountMessages(host::output::Severity::kError), 1);
 }
 
 }  // namespace
