@@ -134,7 +134,7 @@ void HoldSaveForTest() {
 // Tells on standard error, whatever --quiet says, why a command failed: its error and warning
 // messages, or a line of its own when it left none.
 void ReportFailedCommand(const std::string& syntaxName, const host::syntax::CommandText& command) {
-  const auto messages = host::output::LastSectionMessages(/*minLevel=*/2);
+  const auto messages = host::output::LastSectionMessages(host::output::Severity::kWarning);
   const std::string where = fmt::format("{}:{}", syntaxName, command.fLine);
   if (messages.empty()) std::cerr << fmt::format("validatedata: {}: the command failed\n", where);
   for (auto [level, text] : messages) {
@@ -177,7 +177,7 @@ int32_t RowGroupCases(bool stream) {
 
 // The loading notes as the first notes of the report, before any command's section.
 void AddLoadNotes(const std::vector<std::string>& notes) {
-  for (const std::string& note : notes) BpError(BpString(note, /*localizable=*/false), /*show=*/1, /*level=*/1);
+  for (const std::string& note : notes) BpError(BpString(note, /*localizable=*/false), BpError::kShowFromHost, BpError::kNote);
 }
 
 bool IsValidateCommand(const host::syntax::CommandText& command) {
@@ -283,7 +283,7 @@ int RunValidation(const RunOptions& options) {
       clear_progress();
       std::cerr << fmt::format("validatedata: {}:{}:{}: {}\n", syntaxName, line, column, problem);
       BpError(BpString(fmt::format("line {}, column {}: {}", line, column, problem), /*localizable=*/false),
-              /*show=*/1, /*level=*/3);
+              BpError::kShowFromHost, BpError::kError);
       host::output::SetCommandFailed(true);
       commandFailed = true;
     };

@@ -76,8 +76,4 @@ std::vector<std::pair<Severity, std::string>> LastSectionMessages(Severity minSe
   return messages;
 }
 
-std::vector<std::pair<Severity, std::string>> LastSectionMessages(int minLevelCode) {
-  return LastSectionMessages(SeverityOfCode(minLevelCode));
-}
-
 }  // namespace host::output

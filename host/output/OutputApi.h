@@ -66,7 +66,5 @@ int CountMessages(Severity severity);
 // The messages of the last command section at `minSeverity` or above, in output order, as
 // (severity, text as the reports show it).
 std::vector<std::pair<Severity, std::string>> LastSectionMessages(Severity minSeverity);
-// The same with the minimum as BpError's level code.
-std::vector<std::pair<Severity, std::string>> LastSectionMessages(int minLevelCode);
 
 }  // namespace host::output

@@ -100,13 +100,13 @@ void RuleOutcomes::Prepare(host::Dataset& dataset, std::vector<OutcomeNote>& not
     if (rule.fOutcomeName.empty()) continue;
     const std::string key = UpperAscii(rule.fOutcomeName);
     if (!fHandled.insert(key).second) continue;
-    for (const std::string& warning : rule.fWarnings) notes.push_back({OutcomeNote::kWarning, warning});
+    for (const std::string& warning : rule.fWarnings) notes.push_back({host::output::Severity::kWarning, warning});
 
     // 2. The rule, compiled for the dataset.
     const int stored = dataset.Find(rule.fOutcomeName);
     auto outcome = Compile(dataset, rule);
     if (!outcome.ok()) {
-      notes.push_back({OutcomeNote::kWarning,
+      notes.push_back({host::output::Severity::kWarning,
                        fmt::format("rule {} is not evaluated: {}", RuleTitle(rule), outcome.status().message())});
       continue;
     }
@@ -138,7 +138,7 @@ void RuleOutcomes::Prepare(host::Dataset& dataset, std::vector<OutcomeNote>& not
     }
     // Counted below, for all stored outcome variables at once; the note keeps its place.
     comparisons.push_back({stored, *outcome, RuleTitle(rule), notes.size()});
-    notes.push_back({OutcomeNote::kWarning, std::string()});
+    notes.push_back({host::output::Severity::kWarning, std::string()});
   }
 
   // 5. How often each stored outcome variable disagrees with its rule; no note where it never does.
@@ -159,7 +159,7 @@ void RuleOutcomes::PrepareAndReport(host::Dataset& dataset) {
   std::vector<OutcomeNote> notes;
   Prepare(dataset, notes);
   for (const OutcomeNote& note : notes) {
-    BpError(BpString(note.fText, /*localizable=*/false), /*show=*/1, note.fLevel);
+    BpError(BpString(note.fText, /*localizable=*/false), BpError::kShowFromHost, host::output::LevelCode(note.fSeverity));
   }
 }
 

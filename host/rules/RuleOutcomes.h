@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/data/Dataset.h"
+#include "host/output/Severity.h"
 
 namespace host::rules {
 
@@ -17,8 +18,7 @@ struct OutcomeOptions {
 };
 
 struct OutcomeNote {
-  enum Level { kNote = 1, kWarning = 2 };
-  Level fLevel = kWarning;
+  host::output::Severity fSeverity = host::output::Severity::kWarning;
   std::string fText;
 };
 
