@@ -184,61 +184,70 @@ bool IsValidateCommand(const host::syntax::CommandText& command) {
   return !command.fTokens.empty() && command.fTokens.front().fUpper == "VALIDATEDATA";
 }
 
-}  // namespace
+// The commands of a run: from --syntax or -e, else the default check's, made once the data are
+// loaded.
+struct Syntax {
+  std::string fName = "<command line>";
+  std::vector<host::syntax::CommandText> fCommands;
+  bool fDefaultCheck = false;
+};
 
-int RunValidation(const RunOptions& options) {
-  std::string syntaxText = options.fSyntaxText;
-  std::string syntaxName = "<command line>";
+void ClearProgress(TerminalProgress* progress) {
+  if (progress != nullptr) progress->Display().Clear();
+}
+
+// Reads and splits the command text; kExitOk, or the exit status when there is nothing to run.
+int ReadSyntax(const RunOptions& options, Syntax& syntax) {
+  std::string text = options.fSyntaxText;
   if (!options.fSyntaxPath.empty()) {
-    syntaxName = options.fSyntaxPath;
-    if (!ReadWholeFile(options.fSyntaxPath, syntaxText)) {
+    syntax.fName = options.fSyntaxPath;
+    if (!ReadWholeFile(options.fSyntaxPath, text)) {
       std::cerr << fmt::format("validatedata: cannot read the syntax file {}\n", options.fSyntaxPath);
       return kExitUsage;
     }
   }
-  // Without syntax the default check runs; its command is made once the data are loaded.
-  const bool defaultCheck = options.fSyntaxPath.empty() && options.fSyntaxText.empty();
-  std::vector<host::syntax::CommandText> commands;
-  host::syntax::SyntaxError syntaxError;
-  if (!defaultCheck && !host::syntax::SplitCommands(syntaxText, syntaxName, commands, syntaxError)) {
-    std::cerr << "validatedata: " << host::Printable(syntaxError.fMessage) << "\n";
+  syntax.fDefaultCheck = options.fSyntaxPath.empty() && options.fSyntaxText.empty();
+  if (syntax.fDefaultCheck) return kExitOk;
+  host::syntax::SyntaxError error;
+  if (!host::syntax::SplitCommands(text, syntax.fName, syntax.fCommands, error)) {
+    std::cerr << "validatedata: " << host::Printable(error.fMessage) << "\n";
     return kExitUsage;
   }
-  if (!defaultCheck && syntaxText.find_first_not_of(" \t\r\n") == std::string::npos) {
+  if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
     std::cerr << (options.fSyntaxPath.empty() ? std::string("validatedata: the command text (-e) is empty\n")
-                                              : fmt::format("validatedata: {}: the syntax file is empty\n", syntaxName));
+                                              : fmt::format("validatedata: {}: the syntax file is empty\n", syntax.fName));
     return kExitUsage;
   }
-  if (!defaultCheck && commands.empty()) {
-    std::cerr << fmt::format("validatedata: {} holds no command\n", syntaxName);
+  if (syntax.fCommands.empty()) {
+    std::cerr << fmt::format("validatedata: {} holds no command\n", syntax.fName);
     return kExitUsage;
   }
+  return kExitOk;
+}
 
-  // Shown until the first output is written; cleared before every message on standard error.
-  std::unique_ptr<TerminalProgress> progress = TerminalProgress::Open(options.fQuiet);
-  auto clear_progress = [&progress] {
-    if (progress) progress->Display().Clear();
-  };
-
+// Loads the data, makes the default check's command when no syntax was given, and makes sure that
+// no output of the run would replace one of its inputs; null when the run cannot go on.
+std::unique_ptr<host::Dataset> LoadForRun(const RunOptions& options, TerminalProgress* progress, Syntax& syntax,
+                                          std::vector<std::string>& loadNotes) {
   LoadOptions loadOptions;
   loadOptions.fSplitBy = options.fSplitBy;
   loadOptions.fWeightBy = options.fWeightBy;
   loadOptions.fRowGroupCases = RowGroupCases(options.fStream);
-  if (progress) progress->Display().StartLoading(options.fDataPath);
-  std::vector<std::string> loadNotes;
+  if (progress != nullptr) progress->Display().StartLoading(options.fDataPath);
   auto loaded = LoadData(options.fDataPath, options.fCsv, loadOptions, loadNotes);
-  clear_progress();
-  if (!loaded.ok()) return kExitUsage;
+  ClearProgress(progress);
+  if (!loaded.ok()) return nullptr;
   std::unique_ptr<host::Dataset> dataset = std::move(loaded).value();
   if (dataset->IsStreamed() && !options.fStream && !options.fQuiet) {
     std::cerr << "validatedata: note: the data would not fit in the memory available: they are read a row group "
                  "at a time, once per pass\n";
   }
-  if (defaultCheck) {
-    syntaxName = "<default check>";
-    if (!host::syntax::SplitCommands(host::rules::DefaultCommand(*dataset), syntaxName, commands, syntaxError)) {
-      std::cerr << "validatedata: " << syntaxError.fMessage << "\n";
-      return kExitUsage;
+  if (syntax.fDefaultCheck) {
+    syntax.fName = "<default check>";
+    host::syntax::SyntaxError error;
+    if (!host::syntax::SplitCommands(host::rules::DefaultCommand(*dataset), syntax.fName, syntax.fCommands, error)) {
+      std::cerr << "validatedata: " << error.fMessage << "\n";
+      return nullptr;
     }
   }
   std::vector<std::pair<std::string, std::string>> outputs = {{options.fJsonPath, "JSON output"},
@@ -253,35 +262,28 @@ int RunValidation(const RunOptions& options) {
   const Status separate = CheckOutputsAreNotInputs(outputs, inputs);
   if (!separate.ok()) {
     std::cerr << "validatedata: " << separate.message() << "\n";
-    return kExitUsage;
+    return nullptr;
   }
+  return dataset;
+}
 
-  ModuleLoader module;
-  std::string moduleError;
-  if (!module.Load(moduleError)) {
-    std::cerr << "validatedata: " << moduleError << "\n";
-    return kExitUsage;
-  }
-
-  host::SetActiveDataset(dataset.get());
-  CmnGlobal& common = *pvGetCmnGlobal();
-  common.fWeightVar = dataset->fWeightVar >= 0 ? dataset->fWeightVar + 1 : 0;
-  InstallStopHandler();
-
-  host::output::ResetDocument();
-  AddLoadNotes(loadNotes);
+// Runs the commands one after another on the active dataset, each in a section of its own;
+// true when one of them failed.
+bool RunCommands(const RunOptions& options, const Syntax& syntax, host::Dataset& dataset, ModuleLoader& module,
+                 TerminalProgress* progress) {
   host::rules::RuleOutcomes ruleOutcomes({/*fRecomputeStored=*/options.fEvaluateRules});
   bool commandFailed = false;
-  for (std::size_t number = 0; number < commands.size(); ++number) {
-    const host::syntax::CommandText& command = commands[number];
+  const std::size_t count = syntax.fCommands.size();
+  for (std::size_t number = 0; number < count; ++number) {
+    const host::syntax::CommandText& command = syntax.fCommands[number];
     if (StopRequested()) break;
     host::output::BeginCommand(command.fText);
     // A command that cannot run fails in its own section, so that the reports say why it has no
     // output, and on standard error, which shows every error whatever --quiet says (a report
     // redirected to a file would hide it).
     auto fail_command = [&](int line, int column, const std::string& problem) {
-      clear_progress();
-      std::cerr << fmt::format("validatedata: {}:{}:{}: {}\n", syntaxName, line, column, problem);
+      ClearProgress(progress);
+      std::cerr << fmt::format("validatedata: {}:{}:{}: {}\n", syntax.fName, line, column, problem);
       BpError(BpString(fmt::format("line {}, column {}: {}", line, column, problem), /*localizable=*/false),
               BpError::kShowFromHost, BpError::kError);
       host::output::SetCommandFailed(true);
@@ -298,41 +300,37 @@ int RunValidation(const RunOptions& options) {
       fail_command(run_on->fLine, run_on->fColumn, run_on->fText);
       continue;
     }
-    if (progress) {
-      progress->Display().StartCommand(static_cast<int>(number) + 1, static_cast<int>(commands.size()),
-                                       dataset->CaseCount(), !dataset->fSplitVars.empty());
+    if (progress != nullptr) {
+      progress->Display().StartCommand(static_cast<int>(number) + 1, static_cast<int>(count), dataset.CaseCount(),
+                                       !dataset.fSplitVars.empty());
     }
-    host::syntax::SetCurrentCommand(command, syntaxName);
-    if (defaultCheck) host::rules::NoteDefaultCheck();
-    ruleOutcomes.PrepareAndReport(*dataset);  // outcome variables the rules name, before the command reads them
+    host::syntax::SetCurrentCommand(command, syntax.fName);
+    if (syntax.fDefaultCheck) host::rules::NoteDefaultCheck();
+    ruleOutcomes.PrepareAndReport(dataset);  // outcome variables the rules name, before the command reads them
     // The command's section, its summary and the exit status all follow what VALIDATE returns;
     // a stopped command did not finish either.
     const int32_t result = module.Validate()(0);
     host::output::SetCommandFailed(result != kValidateOk);
     if (result == kValidateFailed) {
-      clear_progress();
-      ReportFailedCommand(syntaxName, command);
+      ClearProgress(progress);
+      ReportFailedCommand(syntax.fName, command);
       commandFailed = true;
     }
   }
-  host::SetActiveDataset(nullptr);
-  const bool stopped = StopRequested();
-  progress.reset();  // before the text output, which may go to the same terminal
-  // A streamed dataset whose file could not be read again mid-run has no trustworthy output.
-  if (!dataset->FlushWindow()) {
-    std::cerr << "validatedata: " << host::Printable(dataset->ReadError()) << "; nothing was written\n";
-    return kExitUsage;
-  }
+  return commandFailed;
+}
 
+// Renders the reports, then saves the dataset unless the run was stopped or a command failed;
+// the run's exit status.
+int WriteOutputs(const RunOptions& options, host::Dataset& dataset, bool stopped, bool commandFailed) {
   RenderOptions render;
   render.fText = !options.fQuiet;
   render.fAscii = options.fAscii;
   render.fJsonPath = options.fJsonPath;
   render.fHtmlPath = options.fHtmlPath;
   render.fSaveDir = options.fSaveDir;
-  render.fpDataset = dataset.get();
-  const bool written = RenderAll(render);
-  if (!written) return kExitUsage;
+  render.fpDataset = &dataset;
+  if (!RenderAll(render)) return kExitUsage;
 
   if (stopped) {
     std::cerr << "validatedata: stopped; the output covers the split groups finished before the stop"
@@ -348,7 +346,7 @@ int RunValidation(const RunOptions& options) {
     host::io::SaveOptions save;
     save.fStopRequested = StopRequested;
     save.fBeforeCommit = HoldSaveForTest;
-    const Status saved = WriteDataPackage(*dataset, options.fSaveDir, save);
+    const Status saved = WriteDataPackage(dataset, options.fSaveDir, save);
     if (saved.code() == host::StatusCode::kStopped) {
       std::cerr << "validatedata: stopped; no dataset was saved (" << saved.message() << ")\n";
       return kExitCommandFailed;
@@ -360,6 +358,46 @@ int RunValidation(const RunOptions& options) {
   }
   if (options.fFailOnFindings && host::output::HasFindings()) return kExitFindings;
   return kExitOk;
+}
+
+}  // namespace
+
+int RunValidation(const RunOptions& options) {
+  // 1. The commands.
+  Syntax syntax;
+  if (const int status = ReadSyntax(options, syntax); status != kExitOk) return status;
+
+  // 2. The data (shown progress until the first output is written).
+  std::unique_ptr<TerminalProgress> progress = TerminalProgress::Open(options.fQuiet);
+  std::vector<std::string> loadNotes;
+  std::unique_ptr<host::Dataset> dataset = LoadForRun(options, progress.get(), syntax, loadNotes);
+  if (!dataset) return kExitUsage;
+  ModuleLoader module;
+  std::string moduleError;
+  if (!module.Load(moduleError)) {
+    std::cerr << "validatedata: " << moduleError << "\n";
+    return kExitUsage;
+  }
+
+  // 3. The commands on the active dataset.
+  host::SetActiveDataset(dataset.get());
+  CmnGlobal& common = *pvGetCmnGlobal();
+  common.fWeightVar = dataset->fWeightVar >= 0 ? dataset->fWeightVar + 1 : 0;
+  InstallStopHandler();
+  host::output::ResetDocument();
+  AddLoadNotes(loadNotes);
+  const bool commandFailed = RunCommands(options, syntax, *dataset, module, progress.get());
+  host::SetActiveDataset(nullptr);
+  const bool stopped = StopRequested();
+  progress.reset();  // before the text output, which may go to the same terminal
+
+  // 4. The outputs. A streamed dataset whose file could not be read again mid-run has none
+  //    worth trusting.
+  if (!dataset->FlushWindow()) {
+    std::cerr << "validatedata: " << host::Printable(dataset->ReadError()) << "; nothing was written\n";
+    return kExitUsage;
+  }
+  return WriteOutputs(options, *dataset, stopped, commandFailed);
 }
 
 int RunRankCommand(const RankRunOptions& options) {
