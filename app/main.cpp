@@ -1,5 +1,6 @@
 // validatedata: examines a dataset for data problems and reports them.
 #include <CLI/CLI.hpp>
+#include <malloc.h>
 
 #include <iostream>
 
@@ -8,6 +9,13 @@
 #include "app/Runner.h"
 
 int main(int argc, char** argv) {
+  // Columns are large blocks allocated and freed as a run goes (the halves of a load joined,
+  // variables added). Kept in the heap, freed blocks are reused without faulting in fresh pages
+  // from the system, which costs more than filling them on this kind of machine.
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  mallopt(M_ARENA_MAX, 1);
+
   CLI::App cli{"validatedata: examines a dataset for data problems and reports them"};
   cli.set_version_flag("--version", "validatedata 0.1");
   cli.footer(

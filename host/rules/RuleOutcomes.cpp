@@ -3,8 +3,11 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 #include "host/data/VornVarName.h"
 #include "host/output/BpError.h"
@@ -21,36 +24,91 @@ bool IsMarkedOutcome(const host::VariableInfo& info) {
   return mark != nullptr && !mark->empty() && UpperAscii(mark->front()) == "YES";
 }
 
-// A rule compiled for the dataset: writes its outcome for each case of the window.
+// A rule compiled for the dataset: writes its outcome for each case of the window, reading the
+// variables `fReads`.
 using OutcomeFunction = std::function<void(const host::Dataset&, double*)>;
+struct CompiledRule {
+  OutcomeFunction fCompute;
+  std::vector<int> fReads;
+};
 
-Result<OutcomeFunction> Compile(const host::Dataset& dataset, const RuleApplication& rule) {
+Result<CompiledRule> Compile(const host::Dataset& dataset, const RuleApplication& rule) {
   VD_RETURN_IF_ERROR(rule.fProblem);
   if (rule.fKind == RuleKind::kStandard) {
     const int variable = rule.fVariable;
     auto check = StandardRuleCheck::Compile(*rule.fStandard, dataset.At(variable));
     if (!check.ok()) return check.status();
     std::shared_ptr<const StandardRuleCheck> compiled = std::move(check).value();
-    return OutcomeFunction([compiled, variable](const host::Dataset& data, double* outcome) {
-      compiled->Evaluate(data.At(variable), data.WindowCases(), outcome);
-    });
+    return CompiledRule{[compiled, variable](const host::Dataset& data, double* outcome) {
+                          compiled->Evaluate(data.At(variable), data.WindowCases(), outcome);
+                        },
+                        {variable}};
   }
   auto expression = CompiledExpression::Compile(rule.fExpression, dataset, rule.fRuleName);
   if (!expression.ok()) return expression.status();
   auto compiled = std::make_shared<const CompiledExpression>(std::move(expression).value());
-  return OutcomeFunction([compiled](const host::Dataset& data, double* outcome) { compiled->Evaluate(data, outcome); });
+  return CompiledRule{[compiled](const host::Dataset& data, double* outcome) { compiled->Evaluate(data, outcome); },
+                      compiled->Variables()};
 }
 
-// Computes column `target` from the rule: now for the window, and for every window a streamed
-// dataset reads later.
-void ComputeInto(host::Dataset& dataset, int target, const OutcomeFunction& outcome) {
-  auto compute = [target, outcome](host::Dataset& data) {
-    std::vector<double>& values = data.At(target).fNumbers;
-    values.resize(static_cast<std::size_t>(data.WindowCases()));
-    outcome(data, values.data());
+// An outcome variable to compute from its rule.
+struct Computation {
+  int fTarget = -1;
+  CompiledRule fRule;
+};
+
+// Computes column `target` from the rule for the window (now, and for every window a streamed
+// dataset reads later).
+void ComputeWindow(host::Dataset& data, int target, const OutcomeFunction& compute) {
+  std::vector<double>& values = data.At(target).fNumbers;
+  values.resize(static_cast<std::size_t>(data.WindowCases()));
+  compute(data, values.data());
+}
+
+// Computes every outcome variable for the window: the rules are independent of one another, so
+// they are shared out between two threads unless one reads a variable another computes (then
+// they go one after another, in order). Nothing else runs meanwhile: the dataset's variables are
+// all added and only read.
+void ComputeAll(host::Dataset& dataset, const std::vector<Computation>& computations) {
+  auto compute_every_other = [&dataset, &computations](std::size_t first) {
+    for (std::size_t k = first; k < computations.size(); k += 2) {
+      ComputeWindow(dataset, computations[k].fTarget, computations[k].fRule.fCompute);
+    }
   };
-  compute(dataset);
-  if (dataset.IsStreamed()) dataset.AddWindowHook(compute);
+  bool independent = computations.size() > 1;
+  for (const Computation& reader : computations) {
+    for (const Computation& writer : computations) {
+      const std::vector<int>& reads = reader.fRule.fReads;
+      independent = independent && std::find(reads.begin(), reads.end(), writer.fTarget) == reads.end();
+    }
+  }
+  if (!independent) {
+    for (const Computation& computation : computations) {
+      ComputeWindow(dataset, computation.fTarget, computation.fRule.fCompute);
+    }
+    return;
+  }
+  std::exception_ptr helper_error;
+  std::thread helper;
+  try {
+    helper = std::thread([&] {
+      try {
+        compute_every_other(1);
+      } catch (...) {
+        helper_error = std::current_exception();  // out of memory, say: reported on this thread
+      }
+    });
+  } catch (const std::system_error&) {
+    compute_every_other(1);  // no second thread
+  }
+  try {
+    compute_every_other(0);
+  } catch (...) {
+    if (helper.joinable()) helper.join();
+    throw;
+  }
+  if (helper.joinable()) helper.join();
+  if (helper_error) std::rethrow_exception(helper_error);
 }
 
 // A stored outcome variable to compare with its rule's own outcome, and the note that tells how
@@ -93,7 +151,14 @@ std::string RuleTitle(const RuleApplication& rule) {
 
 void RuleOutcomes::Prepare(host::Dataset& dataset, std::vector<OutcomeNote>& notes) {
   const std::size_t first_note = notes.size();
+  std::vector<Computation> computations;
   std::vector<Comparison> comparisons;
+  // A streamed dataset computes the outcome variables again for every row group it reads.
+  auto compute = [&dataset, &computations](int target, const CompiledRule& rule) {
+    computations.push_back({target, rule});
+    if (!dataset.IsStreamed()) return;
+    dataset.AddWindowHook([target, outcome = rule.fCompute](host::Dataset& data) { ComputeWindow(data, target, outcome); });
+  };
   for (const RuleApplication& rule : CollectRuleApplications(dataset)) {
     // 1. Once per outcome variable and run; a second rule naming the same one is the
     //    procedure's conflict to report.
@@ -120,7 +185,7 @@ void RuleOutcomes::Prepare(host::Dataset& dataset, std::vector<OutcomeNote>& not
       info.fWrite = info.fPrint;
       info.fMeasure = host::kNominal;
       info.fAttributes.emplace_back("$VD.RuleOutcomeVar", host::AttributeArray{"Yes"});
-      ComputeInto(dataset, dataset.AddVariable(std::move(info)), *outcome);
+      compute(dataset.AddVariable(std::move(info)), *outcome);
       fComputed.push_back(rule.fOutcomeName);
       continue;
     }
@@ -129,7 +194,7 @@ void RuleOutcomes::Prepare(host::Dataset& dataset, std::vector<OutcomeNote>& not
     host::Column& column = dataset.At(stored);
     if (column.fInfo.fWidth != 0 || stored == rule.fVariable) continue;  // the procedure rejects it
     if (fOptions.fRecomputeStored) {
-      ComputeInto(dataset, stored, *outcome);
+      compute(stored, *outcome);
       if (!IsMarkedOutcome(column.fInfo)) {
         column.fInfo.fAttributes.emplace_back("$VD.RuleOutcomeVar", host::AttributeArray{"Yes"});
       }
@@ -137,11 +202,13 @@ void RuleOutcomes::Prepare(host::Dataset& dataset, std::vector<OutcomeNote>& not
       continue;
     }
     // Counted below, for all stored outcome variables at once; the note keeps its place.
-    comparisons.push_back({stored, *outcome, RuleTitle(rule), notes.size()});
+    comparisons.push_back({stored, outcome->fCompute, RuleTitle(rule), notes.size()});
     notes.push_back({host::output::Severity::kWarning, std::string()});
   }
 
-  // 5. How often each stored outcome variable disagrees with its rule; no note where it never does.
+  // 5. The outcome variables made or recomputed, then how often each stored one disagrees with
+  //    its rule (a rule may read a computed one); no note where it never does.
+  ComputeAll(dataset, computations);
   CountDisagreements(dataset, comparisons);
   for (const Comparison& comparison : comparisons) {
     if (comparison.fDisagreements == 0) continue;
