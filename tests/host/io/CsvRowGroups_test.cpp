@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -120,16 +121,24 @@ INSTANTIATE_TEST_SUITE_P(
                       RowGroupCase{"ragged_row_is_the_same_error", Lines(50, PlainRow) + "1,2\n", 8}),
     [](const auto& info) { return std::string(info.param.fName); });
 
+// `rows` plain rows in dir/data.csv, opened in row groups of `group_cases`, the first one read.
+std::unique_ptr<host::Dataset> OpenPlainRows(const TempDir& dir, int rows, int32_t group_cases) {
+  host::io::TableSpec spec;
+  spec.fPath = dir.Write("data.csv", Lines(rows, PlainRow));
+  auto opened = host::io::OpenCsvTableInRowGroups(spec, group_cases);
+  if (!opened.ok()) return nullptr;
+  std::unique_ptr<host::Dataset> data = std::move(opened).value();
+  data->EnsureCase(0);
+  return data;
+}
+
 // The file is read again for every pass: one changed meanwhile stops the reading with a message
 // instead of mixing two files' cases.
 TEST(CsvRowGroups, AFileChangedBetweenPassesIsAReadError) {
   TempDir dir;
-  host::io::TableSpec spec;
-  spec.fPath = dir.Write("data.csv", Lines(40, PlainRow));
-  auto opened = host::io::OpenCsvTableInRowGroups(spec, 8);
-  ASSERT_TRUE(opened.ok());
-  host::Dataset& data = *opened.value();
-  data.EnsureCase(0);
+  std::unique_ptr<host::Dataset> opened = OpenPlainRows(dir, 40, 8);
+  ASSERT_TRUE(opened);
+  host::Dataset& data = *opened;
   ASSERT_EQ(data.WindowEnd(), 8);
 
   ::usleep(20000);  // a later time of change, on file systems that keep coarse times
@@ -144,12 +153,9 @@ TEST(CsvRowGroups, AFileChangedBetweenPassesIsAReadError) {
 // a row group never written stays missing.
 TEST(CsvRowGroups, NewVariablesKeepTheirValuesAcrossRowGroups) {
   TempDir dir;
-  host::io::TableSpec spec;
-  spec.fPath = dir.Write("data.csv", Lines(50, PlainRow));
-  auto opened = host::io::OpenCsvTableInRowGroups(spec, 6);
-  ASSERT_TRUE(opened.ok());
-  host::Dataset& data = *opened.value();
-  data.EnsureCase(0);
+  std::unique_ptr<host::Dataset> opened = OpenPlainRows(dir, 50, 6);
+  ASSERT_TRUE(opened);
+  host::Dataset& data = *opened;
   host::VariableInfo info;
   info.fName = "flag";
   info.fIsNew = true;
