@@ -338,16 +338,14 @@ class ColumnBuilder {
     // Rows read so far need their texts again, unless every one of them was empty.
     const bool any_value = fMissingFound != 0 || std::any_of(fColumn.fNumbers.begin(), fColumn.fNumbers.end(),
                                                              [](double v) { return v != MCMV::gMissingValue; });
-    if (!fKeepRows) {
-      // The rows read are gone: what the texts of those rows would add is their longest, and
-      // every one of them was a number, a missing-value token or blank.
-      if (any_value || fSawNumber) fHeadLongest = std::max<std::size_t>(fLongestRaw, static_cast<std::size_t>(fLongestNumber));
-      fCells.Reserve(0);
-      fColumn.fNumbers = std::vector<double>();
-      return;
+    if (fKeepRows) {
+      fBackfillRows = any_value ? fRows : 0;
+      fCells.Reserve(static_cast<int64_t>(fColumn.fNumbers.capacity()) - fRows);
+    } else if (any_value || fSawNumber) {
+      // The rows read are gone: what their texts would add is their longest, and every one of
+      // them was a number, a missing-value token or blank.
+      fHeadLongest = std::max<std::size_t>(fLongestRaw, static_cast<std::size_t>(fLongestNumber));
     }
-    fBackfillRows = any_value ? fRows : 0;
-    fCells.Reserve(static_cast<int64_t>(fColumn.fNumbers.capacity()) - fRows);
     fColumn.fNumbers = std::vector<double>();
   }
 

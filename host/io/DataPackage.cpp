@@ -16,7 +16,6 @@
 #include <limits>
 #include <new>
 #include <nlohmann/json.hpp>
-#include <unordered_set>
 #include <vector>
 
 #include "host/Printable.h"
