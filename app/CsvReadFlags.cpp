@@ -1,7 +1,7 @@
 #include "app/CsvReadFlags.h"
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <CLI/CLI.hpp>
 
 namespace app {
 
@@ -24,9 +24,8 @@ host::Status ApplyCsvReadFlags(const CsvReadFlags& flags, host::io::LoadOptions&
     const std::string& text = flags.fDelimiter;
     const char delimiter = text == "tab" || text == "\\t" ? '\t' : text.size() == 1 ? text[0] : '\0';
     if (delimiter == '\0' || delimiter == '"' || delimiter == '\r' || delimiter == '\n') {
-      return host::Status::Invalid(
-          fmt::format("--delimiter: '{}' is not a delimiter (one character other than a quote or a line end, or 'tab')",
-                      text));
+      return host::Status::Invalid(fmt::format(
+          "--delimiter: '{}' is not a delimiter (one character other than a quote or a line end, or 'tab')", text));
     }
     options.fDelimiter = delimiter;
   }

@@ -47,9 +47,8 @@ std::vector<double> FewWholeValues(const host::Column& column) {
 }
 
 bool AllWhole(const host::Column& column) {
-  return std::all_of(column.fNumbers.begin(), column.fNumbers.end(), [](double value) {
-    return value == MCMV::gMissingValue || host::io::IsExactInteger(value);
-  });
+  return std::all_of(column.fNumbers.begin(), column.fNumbers.end(),
+                     [](double value) { return value == MCMV::gMissingValue || host::io::IsExactInteger(value); });
 }
 
 json FieldOf(const host::Column& column, const host::io::LoadReport& report, std::size_t index) {
@@ -78,8 +77,8 @@ json FieldOf(const host::Column& column, const host::io::LoadReport& report, std
         "{} distinct whole values: perhaps categories; set \"measure\" to \"nominal\" to check it as categorical",
         values.size());
   }
-  const std::vector<std::string>& found = report.fMissingFound.size() > index ? report.fMissingFound[index]
-                                                                               : std::vector<std::string>();
+  const std::vector<std::string>& found =
+      report.fMissingFound.size() > index ? report.fMissingFound[index] : std::vector<std::string>();
   if (!found.empty()) {
     json missing = json::array({""});
     for (const std::string& token : found) missing.push_back(token);

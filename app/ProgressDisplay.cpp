@@ -78,9 +78,7 @@ void ProgressDisplay::OnEvent(const host::ProgressEvent& event) {
   const double now = fClock();
   using Kind = host::ProgressEvent::Kind;
   switch (event.fKind) {
-    case Kind::kLoading:
-      fLoaded += event.fCases;
-      break;
+    case Kind::kLoading: fLoaded += event.fCases; break;
     case Kind::kLoadingRestart:
       fLoaded = 0;
       fPhaseStart = now;
@@ -160,9 +158,7 @@ TerminalProgress::TerminalProgress(int width)
             // Progress is a courtesy: a failed write is not worth a message.
             (void)!write(STDERR_FILENO, text.data(), text.size());
           },
-          [] {
-            return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-          },
+          [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); },
           width) {}
 
 TerminalProgress::~TerminalProgress() {

@@ -15,6 +15,7 @@
 #include <tuple>
 
 #include "app/OutputFile.h"
+#include "app/Runner.h"
 #include "featureselection/CancelStatusCheck.h"
 #include "featureselection/FSFactory.h"
 #include "featureselection/FSNames.h"
@@ -28,7 +29,6 @@
 #include "host/output/BpError.h"
 #include "host/output/BpProcedure.h"
 #include "host/output/OutputApi.h"
-#include "app/Runner.h"
 
 namespace app {
 namespace {
@@ -36,9 +36,12 @@ namespace {
 constexpr double kMissing = MCMV::gMissingValue;
 
 // Criterion titles in the table, by criterion index.
-constexpr const char* kCriterionTitles[FSSettings::kNumberOfCriteria] = {
-    "Pearson chi-square p-value", "Likelihood ratio chi-square p-value", "Cramer's V",
-    "Asymmetric lambda",          "F-statistic p-value",                 "t-statistic p-value"};
+constexpr const char* kCriterionTitles[FSSettings::kNumberOfCriteria] = {"Pearson chi-square p-value",
+                                                                         "Likelihood ratio chi-square p-value",
+                                                                         "Cramer's V",
+                                                                         "Asymmetric lambda",
+                                                                         "F-statistic p-value",
+                                                                         "t-statistic p-value"};
 
 // What each criterion's statistic column holds, by criterion index.
 constexpr const char* kStatisticTitles[FSSettings::kNumberOfCriteria] = {
@@ -93,21 +96,21 @@ class Field {
     fCodes.reserve(static_cast<std::size_t>(cases));
     for (int32_t row = 0; row < cases; ++row) {
       const Value value = valueAt(row);
-      fCodes.push_back(isMissing(value) ? kMissing
-                                        : static_cast<double>(std::lower_bound(distinct.begin(), distinct.end(), value) -
-                                                              distinct.begin()));
+      fCodes.push_back(
+          isMissing(value)
+              ? kMissing
+              : static_cast<double>(std::lower_bound(distinct.begin(), distinct.end(), value) - distinct.begin()));
     }
   }
-  std::string_view StringAt(int32_t row) const {
-    return fColumn.Text(row);
-  }
+  std::string_view StringAt(int32_t row) const { return fColumn.Text(row); }
   bool IsMissingText(std::string_view text) const {
     return text.empty() || std::find(fColumn.fInfo.fStrMissing.begin(), fColumn.fInfo.fStrMissing.end(), text) !=
                                fColumn.fInfo.fStrMissing.end();
   }
   bool IsMissingNumber(double value) const {
-    return value == kMissing || std::isnan(value) || std::find(fColumn.fInfo.fNumMissing.begin(), fColumn.fInfo.fNumMissing.end(),
-                                          value) != fColumn.fInfo.fNumMissing.end();
+    return value == kMissing || std::isnan(value) ||
+           std::find(fColumn.fInfo.fNumMissing.begin(), fColumn.fInfo.fNumMissing.end(), value) !=
+               fColumn.fInfo.fNumMissing.end();
   }
 
   const host::Column& fColumn;
@@ -186,8 +189,7 @@ std::string TargetProblem(const Field& target, int32_t cases, bool categorical) 
   }
   if (values.empty()) return "has no valid value";
   std::sort(values.begin(), values.end());
-  const std::size_t distinct =
-      static_cast<std::size_t>(std::unique(values.begin(), values.end()) - values.begin());
+  const std::size_t distinct = static_cast<std::size_t>(std::unique(values.begin(), values.end()) - values.begin());
   if (distinct == 1) return "is constant: every valid case holds the same value";
   if (categorical && distinct == values.size()) {
     return fmt::format("has a category of its own for every valid case ({} categories, {} cases)", distinct,
@@ -256,9 +258,10 @@ std::string SetScreening(FSSettings& settings, const std::vector<std::string>& t
     } else if (name == "stddev") {
       settings.SetMinStandardDeviation(value);
     } else {
-      return fmt::format("unknown threshold '{}' in --screen; the thresholds are pctmissing, pctequal, "
-                         "pctunequal, cv, stddev",
-                         host::Printable(name));
+      return fmt::format(
+          "unknown threshold '{}' in --screen; the thresholds are pctmissing, pctequal, "
+          "pctunequal, cv, stddev",
+          host::Printable(name));
     }
   }
   return {};
@@ -319,7 +322,8 @@ void AddTable(BpProcedure& procedure, const IFSAlgorithm& algorithm, const FSSet
       if (!settings.IsCriterionOn(criterion)) {
         continue;
       }
-      BpGroup* group = columns->Group(BpString(kCriterionTitles[criterion], true), /*showLabel=*/true, BpGroup::kSortDefault);
+      BpGroup* group =
+          columns->Group(BpString(kCriterionTitles[criterion], true), /*showLabel=*/true, BpGroup::kSortDefault);
       FSCriterionValues values;
       bool computed = algorithm.GetCriterionValues(criterion, predictor, values);
       BpCategory* value = group->Category(BpString("Value", true));

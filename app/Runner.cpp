@@ -139,14 +139,15 @@ void ReportFailedCommand(const std::string& syntaxName, const host::syntax::Comm
   if (messages.empty()) std::cerr << fmt::format("validatedata: {}: the command failed\n", where);
   for (auto [level, text] : messages) {
     std::replace(text.begin(), text.end(), '\n', ' ');
-    std::cerr << fmt::format("validatedata: {}: {}: {}\n", where, host::output::LevelName(level), host::Printable(text));
+    std::cerr << fmt::format("validatedata: {}: {}: {}\n", where, host::output::LevelName(level),
+                             host::Printable(text));
   }
 }
 
 // Loads the dataset; tells on standard error how a bare CSV file was read where that is not
 // what a user would assume (delimiter, encoding, renamed columns), and returns those notes.
-Result<std::unique_ptr<host::Dataset>> LoadData(const std::string& path, const CsvReadFlags& flags,
-                                                LoadOptions options, std::vector<std::string>& notes) {
+Result<std::unique_ptr<host::Dataset>> LoadData(const std::string& path, const CsvReadFlags& flags, LoadOptions options,
+                                                std::vector<std::string>& notes) {
   const Status applied = ApplyCsvReadFlags(flags, options);
   if (!applied.ok()) {
     std::cerr << "validatedata: " << applied.message() << "\n";
@@ -158,7 +159,8 @@ Result<std::unique_ptr<host::Dataset>> LoadData(const std::string& path, const C
     std::cerr << "validatedata: " << loaded.status().message() << "\n";
     return loaded;
   }
-  for (const std::string& note : report.Notes(path)) std::cerr << "validatedata: note: " << host::Printable(note) << "\n";
+  for (const std::string& note : report.Notes(path))
+    std::cerr << "validatedata: note: " << host::Printable(note) << "\n";
   // The report names the file as its page header does, without the folder.
   notes = report.Notes(std::filesystem::path(path).filename().string());
   return loaded;
@@ -172,12 +174,13 @@ int32_t RowGroupCases(bool stream) {
   const long cases = size != nullptr ? std::strtol(size, nullptr, 10) : 0;
   if (!stream) return LoadOptions::kRowGroupsWhenLarge;
   return cases > 0 && cases <= host::io::kDefaultRowGroupCases ? static_cast<int32_t>(cases)
-                                                                : host::io::kDefaultRowGroupCases;
+                                                               : host::io::kDefaultRowGroupCases;
 }
 
 // The loading notes as the first notes of the report, before any command's section.
 void AddLoadNotes(const std::vector<std::string>& notes) {
-  for (const std::string& note : notes) BpError(BpString(note, /*localizable=*/false), BpError::kShowFromHost, BpError::kNote);
+  for (const std::string& note : notes)
+    BpError(BpString(note, /*localizable=*/false), BpError::kShowFromHost, BpError::kNote);
 }
 
 bool IsValidateCommand(const host::syntax::CommandText& command) {
@@ -214,8 +217,9 @@ int ReadSyntax(const RunOptions& options, Syntax& syntax) {
     return kExitUsage;
   }
   if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
-    std::cerr << (options.fSyntaxPath.empty() ? std::string("validatedata: the command text (-e) is empty\n")
-                                              : fmt::format("validatedata: {}: the syntax file is empty\n", syntax.fName));
+    std::cerr << (options.fSyntaxPath.empty()
+                      ? std::string("validatedata: the command text (-e) is empty\n")
+                      : fmt::format("validatedata: {}: the syntax file is empty\n", syntax.fName));
     return kExitUsage;
   }
   if (syntax.fCommands.empty()) {
@@ -408,9 +412,10 @@ int RunRankCommand(const RankRunOptions& options) {
   if (progress) progress->Display().Clear();
   if (!loaded.ok()) return kExitUsage;
   std::unique_ptr<host::Dataset> dataset = std::move(loaded).value();
-  const Status separate = CheckOutputsAreNotInputs(
-      {{options.fRank.fXmlPath, "XML document"}, {options.fJsonPath, "JSON output"}, {options.fHtmlPath, "HTML output"}},
-      dataset->fSourceFiles);
+  const Status separate = CheckOutputsAreNotInputs({{options.fRank.fXmlPath, "XML document"},
+                                                    {options.fJsonPath, "JSON output"},
+                                                    {options.fHtmlPath, "HTML output"}},
+                                                   dataset->fSourceFiles);
   if (!separate.ok()) {
     std::cerr << "validatedata rank: " << separate.message() << "\n";
     return kExitUsage;

@@ -1,7 +1,7 @@
 #include "app/StopSignal.h"
 
-#include <csignal>
 #include <unistd.h>
+#include <csignal>
 
 #include "host/data/CommonArea.h"
 #include "host/io/TempFile.h"

@@ -1,6 +1,6 @@
 // validatedata: examines a dataset for data problems and reports them.
-#include <CLI/CLI.hpp>
 #include <malloc.h>
+#include <CLI/CLI.hpp>
 
 #include <iostream>
 
@@ -28,7 +28,9 @@ int main(int argc, char** argv) {
       "  3  with --fail-on-findings: a check found a problem");
 
   app::RunOptions run;
-  cli.add_option("--data", run.fDataPath, "data package (datapackage.json or its folder) or CSV file ('-' for standard input)")->check(CLI::ExistingPath | CLI::IsMember({"-"}));
+  cli.add_option("--data", run.fDataPath,
+                 "data package (datapackage.json or its folder) or CSV file ('-' for standard input)")
+      ->check(CLI::ExistingPath | CLI::IsMember({"-"}));
   auto* syntax = cli.add_option("--syntax", run.fSyntaxPath,
                                 "syntax file with one or more VALIDATEDATA commands (none: the default check)")
                      ->check(CLI::ExistingFile);
@@ -51,7 +53,9 @@ int main(int argc, char** argv) {
 
   app::RankRunOptions rank;
   CLI::App* rankCommand = cli.add_subcommand("rank", "rank predictors by their relation to a target variable");
-  rankCommand->add_option("--data", rank.fDataPath, "data package or CSV file ('-' for standard input)")->required()->check(CLI::ExistingPath | CLI::IsMember({"-"}));
+  rankCommand->add_option("--data", rank.fDataPath, "data package or CSV file ('-' for standard input)")
+      ->required()
+      ->check(CLI::ExistingPath | CLI::IsMember({"-"}));
   rankCommand->add_option("--target", rank.fRank.fTarget, "target variable")->required();
   rankCommand->add_option("--predictors", rank.fRank.fPredictors, "predictor variables (default: all others)")
       ->delimiter(',');

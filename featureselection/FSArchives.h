@@ -56,24 +56,24 @@ void TransferSortedEntries(Archive& archive, const Store& store, int fieldsPerEn
 }  // namespace fs_internal
 
 // Instantiates Class::Transfer for the four archives in the class's own source file.
-#define FS_INSTANTIATE_TRANSFER(Class)                                                   \
-  template void Class::Transfer<const Class, FSBinaryWriter>(const Class&, FSBinaryWriter&); \
-  template void Class::Transfer<Class, FSBinaryReader>(Class&, FSBinaryReader&);             \
+#define FS_INSTANTIATE_TRANSFER(Class)                                                           \
+  template void Class::Transfer<const Class, FSBinaryWriter>(const Class&, FSBinaryWriter&);     \
+  template void Class::Transfer<Class, FSBinaryReader>(Class&, FSBinaryReader&);                 \
   template void Class::Transfer<const Class, FSDocumentWriter>(const Class&, FSDocumentWriter&); \
   template void Class::Transfer<Class, FSDocumentReader>(Class&, FSDocumentReader&);
 
 // Defines a class's four persistence members (binary and document, save and restore) on top of
 // its Transfer template.
-#define FS_DEFINE_PERSISTENCE(Class)                                  \
-  int64_t Class::SaveBinary(FSBinaryWriter& out) const {              \
-    int64_t start = out.Bytes();                                      \
-    Transfer(*this, out);                                             \
-    return out.Bytes() - start;                                       \
-  }                                                                   \
+#define FS_DEFINE_PERSISTENCE(Class)                                     \
+  int64_t Class::SaveBinary(FSBinaryWriter& out) const {                 \
+    int64_t start = out.Bytes();                                         \
+    Transfer(*this, out);                                                \
+    return out.Bytes() - start;                                          \
+  }                                                                      \
   void Class::RestoreBinary(FSBinaryReader& in) { Transfer(*this, in); } \
-  int64_t Class::SaveDocument(FSDocumentWriter& out) const {          \
-    int64_t start = out.Bytes();                                      \
-    Transfer(*this, out);                                             \
-    return out.Bytes() - start;                                       \
-  }                                                                   \
+  int64_t Class::SaveDocument(FSDocumentWriter& out) const {             \
+    int64_t start = out.Bytes();                                         \
+    Transfer(*this, out);                                                \
+    return out.Bytes() - start;                                          \
+  }                                                                      \
   void Class::RestoreDocument(FSDocumentReader& in) { Transfer(*this, in); }

@@ -21,9 +21,9 @@ struct CacheLineAllocator {
 
   T* allocate(std::size_t n) {
     if (n > static_cast<std::size_t>(-1) / sizeof(T) - kCacheLine) throw std::bad_array_new_length();
-    return static_cast<T*>(::operator new(Rounded(n), std::align_val_t{kCacheLine}));
+    return static_cast<T*>(::operator new (Rounded(n), std::align_val_t{kCacheLine}));
   }
-  void deallocate(T* block, std::size_t) { ::operator delete(block, std::align_val_t{kCacheLine}); }
+  void deallocate(T* block, std::size_t) { ::operator delete (block, std::align_val_t{kCacheLine}); }
 
   template <class U>
   bool operator==(const CacheLineAllocator<U>&) const {

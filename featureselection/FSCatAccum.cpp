@@ -87,9 +87,7 @@ FSScreeningFigures FSCatAccum::GetScreeningFigures() const {
   return figures;
 }
 
-int32_t FSCatAccum::FirstDeletionReason(const FSSettings& settings) const {
-  return RunTests(settings, nullptr);
-}
+int32_t FSCatAccum::FirstDeletionReason(const FSSettings& settings) const { return RunTests(settings, nullptr); }
 
 int32_t FSCatAccum::CheckForDeletion(const FSSettings& settings, std::vector<int32_t>& reasons) const {
   reasons.clear();

@@ -131,9 +131,7 @@ FSScreeningFigures FSContAccum::GetScreeningFigures() const {
   return figures;
 }
 
-int32_t FSContAccum::FirstDeletionReason(const FSSettings& settings) const {
-  return RunTests(settings, nullptr);
-}
+int32_t FSContAccum::FirstDeletionReason(const FSSettings& settings) const { return RunTests(settings, nullptr); }
 
 int32_t FSContAccum::CheckForDeletion(const FSSettings& settings, std::vector<int32_t>& reasons) const {
   reasons.clear();

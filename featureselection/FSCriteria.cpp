@@ -61,8 +61,8 @@ void ChiSquareTest(double statistic, double df, FSCriterionValues& values) {
 
 }  // namespace
 
-void TableCriterion(int criterion, const FSMapICnt& rows, const FSMapICnt& columns, const FSMapPiCnt& pairs,
-                    double n, FSCriterionValues& values) {
+void TableCriterion(int criterion, const FSMapICnt& rows, const FSMapICnt& columns, const FSMapPiCnt& pairs, double n,
+                    FSCriterionValues& values) {
   double numberOfRows = rows.Size();
   double numberOfColumns = columns.Size();
   bool degenerate = rows.Size() < 2 || columns.Size() < 2;
@@ -101,8 +101,7 @@ void TableCriterion(int criterion, const FSMapICnt& rows, const FSMapICnt& colum
       }
       return;
     }
-    default:
-      return;
+    default: return;
   }
 }
 

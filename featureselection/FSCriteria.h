@@ -9,8 +9,8 @@ namespace fs_internal {
 
 // Criteria 0-3 of a predictor-by-target table: predictor categories (rows), target categories
 // (columns), pair counts and the weighted valid count n.
-void TableCriterion(int criterion, const FSMapICnt& rows, const FSMapICnt& columns, const FSMapPiCnt& pairs,
-                    double n, FSCriterionValues& values);
+void TableCriterion(int criterion, const FSMapICnt& rows, const FSMapICnt& columns, const FSMapPiCnt& pairs, double n,
+                    FSCriterionValues& values);
 
 // One-way analysis of variance of a variable over groups: value (the p-value of F), statistic F,
 // third n, fourth df1 = groups - 1, fifth df2 = n - groups.

@@ -190,8 +190,7 @@ bool RegularizedBeta(double a, double b, double x, double y, double& lower, doub
   // x^a y^b / B(a, b) through Stirling's formula with the deviations taken by Bd0.
   double n = a + b;
   double front = std::sqrt(a * b / (2.0 * kPi * n)) *
-                 std::exp(-Bd0(a, x * n) - Bd0(b, y * n) - StirlingError(a) - StirlingError(b) +
-                          StirlingError(n));
+                 std::exp(-Bd0(a, x * n) - Bd0(b, y * n) - StirlingError(a) - StirlingError(b) + StirlingError(n));
   double fraction = 0.0;
   if (x < (a + 1.0) / (n + 2.0)) {
     if (!BetaContinuedFraction(a, b, x, fraction)) {
@@ -297,6 +296,8 @@ bool TCdf(double t, double df, double& p) {
   return true;
 }
 
+// The coefficients keep the published layout, one nesting level per line.
+// clang-format off
 double Ppnd16(double p, int& fault) {
   fault = 0;
   if (!(p > 0.0 && p < 1.0)) {
@@ -336,6 +337,7 @@ double Ppnd16(double p, int& fault) {
   }
   return q < 0.0 ? -value : value;
 }
+// clang-format on
 
 namespace {
 
@@ -389,14 +391,16 @@ bool InverseChiSquare(double p, double df, double& x) {
   double c = 2.0 / (9.0 * df);
   double cube = 1.0 - c + z * std::sqrt(c);
   double guess = fault == 0 && cube > 0.0 ? df * cube * cube * cube : df;
-  return InvertCdf(p, guess, [df](double at, double& value) { return ChiSquareCdf(at, df, value); }, x);
+  return InvertCdf(
+      p, guess, [df](double at, double& value) { return ChiSquareCdf(at, df, value); }, x);
 }
 
 bool InverseF(double p, double d1, double d2, double& f) {
   if (!Positive(d1) || !Positive(d2)) {
     return false;
   }
-  return InvertCdf(p, 1.0, [d1, d2](double at, double& value) { return FCdf(at, d1, d2, value); }, f);
+  return InvertCdf(
+      p, 1.0, [d1, d2](double at, double& value) { return FCdf(at, d1, d2, value); }, f);
 }
 
 }  // namespace fs_dist

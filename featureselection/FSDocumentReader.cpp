@@ -127,8 +127,8 @@ void FSDocumentReader::Bool(bool& value) {
 int32_t FSDocumentReader::Count(int32_t /*ignored*/, int fieldsPerEntry) {
   int32_t count = 0;
   Int(count);
-  if (count < 0 || (fRemaining >= 0 && static_cast<int64_t>(count) * fieldsPerEntry *
-                                               fs_document::kShortestFieldLine > fRemaining)) {
+  if (count < 0 || (fRemaining >= 0 &&
+                    static_cast<int64_t>(count) * fieldsPerEntry * fs_document::kShortestFieldLine > fRemaining)) {
     Fail();
   }
   return count;

@@ -68,8 +68,7 @@ void FSDocumentWriter::Field(const char* element, const std::string& value) {
 void FSDocumentWriter::Int(const int32_t& value) { Field("Int", xml::IntegerToText(value)); }
 
 void FSDocumentWriter::Double(const double& value) {
-  Field("Double", value == MCMV::gMissingValue ? std::string(fs_document::kMissing)
-                                                : xml::NumberToText(value));
+  Field("Double", value == MCMV::gMissingValue ? std::string(fs_document::kMissing) : xml::NumberToText(value));
 }
 
 void FSDocumentWriter::Bool(const bool& value) { Int(value ? 1 : 0); }

@@ -112,8 +112,7 @@ class HashedEntries {
 
   void EnsureSorted() const {
     if (fSorted) return;
-    std::sort(fEntries.begin(), fEntries.end(),
-              [](const Entry& a, const Entry& b) { return KeyOf()(a) < KeyOf()(b); });
+    std::sort(fEntries.begin(), fEntries.end(), [](const Entry& a, const Entry& b) { return KeyOf()(a) < KeyOf()(b); });
     Reset();  // positions changed
   }
 

@@ -1,6 +1,5 @@
 #include "featureselection/FSMapIPCnt.h"
 
-
 #include "featureselection/FSArchives.h"
 
 void FSMapIPCnt::Add(int32_t category, double weight) {

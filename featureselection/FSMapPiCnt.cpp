@@ -3,7 +3,10 @@
 #include "featureselection/FSArchives.h"
 
 void FSMapPiCnt::Add(int32_t first, int32_t second, double weight) {
-  fEntries.FindOrAdd(fs_internal::OrderedKey(first, second), [first, second] { return Entry{first, second, 0.0}; })
+  fEntries.FindOrAdd(fs_internal::OrderedKey(first, second),
+                     [first, second] {
+                       return Entry{first, second, 0.0};
+                     })
       .fCount += weight;
 }
 

@@ -56,8 +56,8 @@ inline void AddMoments(double x, double w, double valid, double& mean, double& l
 // pairwise combination of Chan, Golub and LeVeque. The mean moves by (meanB - meanA) * wB / W and
 // the second moment gains both second moments plus (meanB - meanA)^2 * wA * wB / W. The result
 // differs from one pass over all values only by rounding: the updates happen in another order.
-inline void MergeMoments(double validA, double& meanA, double& lowA, double& secondMomentA, double validB,
-                         double meanB, double lowB, double secondMomentB) {
+inline void MergeMoments(double validA, double& meanA, double& lowA, double& secondMomentA, double validB, double meanB,
+                         double lowB, double secondMomentB) {
   if (validB <= 0.0) {
     return;
   }

@@ -206,9 +206,9 @@ std::unique_ptr<xml::XMLElement> FSOutputAll::StoredEntry(int criterion, int32_t
   const auto& stored = fPredictorSet.GetCriterionValues(criterion);
   auto entry = xml::CreateElement("CriterionAndRank");
   entry->AddAttribute("criterionName", fs_names::CriterionName(criterion));
-  fs_internal::AddNumberAttribute(*entry, "criterionValue",
-                                  static_cast<std::size_t>(k) < stored.size() ? stored[static_cast<std::size_t>(k)]
-                                                                              : MCMV::gMissingValue);
+  fs_internal::AddNumberAttribute(
+      *entry, "criterionValue",
+      static_cast<std::size_t>(k) < stored.size() ? stored[static_cast<std::size_t>(k)] : MCMV::gMissingValue);
   entry->AddAttribute("rankOrder", rank);
   return entry;
 }

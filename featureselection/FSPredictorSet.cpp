@@ -164,8 +164,7 @@ void FSPredictorSet::MapFields(bool withTarget) {
   int32_t caseId = fpSettings->GetCaseIdPosition();
   int32_t weight = fpSettings->GetFrequencyWeightPosition();
   auto special = [&](int32_t field) {
-    return (target >= 0 && field == target) || (caseId >= 0 && field == caseId) ||
-           (weight >= 0 && field == weight);
+    return (target >= 0 && field == target) || (caseId >= 0 && field == caseId) || (weight >= 0 && field == weight);
   };
   fFieldOf.assign(static_cast<std::size_t>(fNumberOfPredictors), 0);
   fIsCategorical.assign(static_cast<std::size_t>(fNumberOfPredictors), 0);
@@ -670,7 +669,7 @@ void FSPredictorSet::Rank() {
 
 int FSPredictorSet::ListCriterion(int criterion) const {
   return criterion == FSSettings::kTStatistic && fPredictorSetType == FSSettings::kMixed ? FSSettings::kFStatistic
-                                                                                          : criterion;
+                                                                                         : criterion;
 }
 
 FSStatus FSPredictorSet::GetBest(int criterion, int32_t numberOfBest, std::vector<int32_t>& indices,
@@ -842,7 +841,8 @@ void FSPredictorSet::Transfer(Self& self, Archive& archive) {
     FSMapIPCnt::Transfer(targetCounts, archive);
   }
   for (auto& records : self.fvpSort) {
-    fs_internal::TransferEntries(archive, records, 4, [&archive](auto& record) { FSPredSort::Transfer(record, archive); });
+    fs_internal::TransferEntries(archive, records, 4,
+                                 [&archive](auto& record) { FSPredSort::Transfer(record, archive); });
   }
   for (auto& ranks : self.fRanks) {
     fs_internal::TransferEntries(archive, ranks, 1, [&archive](auto& rank) { archive.Int(rank); });

@@ -16,8 +16,7 @@ class FSRecordPipeline {
  public:
   // Takes count records of size fields each, one weight per record: called once per block, so
   // that the work per record is not a call through a std::function.
-  using Consumer =
-      std::function<void(const double* fields, int32_t size, const double* weights, int32_t count)>;
+  using Consumer = std::function<void(const double* fields, int32_t size, const double* weights, int32_t count)>;
 
   static constexpr int32_t kDefaultBlockRecords = 2048;
   // Blocks in the ring: enough that a burst of work on one side (a table growing, say) does not
@@ -60,8 +59,8 @@ class FSRecordPipeline {
 
   Consumer fConsumer;
   int32_t fBlockRecords;
-  Block fBlocks[kBlocks];       // block n % kBlocks is the n-th handed over
-  bool fNoThread = false;       // no second thread could be started: consume on this one
+  Block fBlocks[kBlocks];  // block n % kBlocks is the n-th handed over
+  bool fNoThread = false;  // no second thread could be started: consume on this one
   std::thread fWorker;
   std::mutex fMutex;
   std::condition_variable fChanged;
@@ -70,5 +69,5 @@ class FSRecordPipeline {
   int64_t fHanded = 0;
   int64_t fConsumed = 0;
   bool fStop = false;
-  std::exception_ptr fError;    // the consumer's exception; later blocks are dropped
+  std::exception_ptr fError;  // the consumer's exception; later blocks are dropped
 };

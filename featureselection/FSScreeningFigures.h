@@ -5,7 +5,7 @@
 #include "host/data/MCMissing.h"
 
 struct FSScreeningFigures {
-  double fMissingFraction = MCMV::gMissingValue;         // test 3: weighted missing / processed
+  double fMissingFraction = MCMV::gMissingValue;          // test 3: weighted missing / processed
   double fLargestCategoryFraction = MCMV::gMissingValue;  // test 4: largest category / valid
   double fCategoriesPerValidCase = MCMV::gMissingValue;   // test 5: categories / unweighted valid
   double fStandardDeviation = MCMV::gMissingValue;        // test 6

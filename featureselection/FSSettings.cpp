@@ -307,17 +307,14 @@ void FSSettings::SetMinStandardDeviation(double value) {
 
 bool FSSettings::IsConsistent() const {
   if (fNumberOfPredictors < 0 || fPredictorTypes.size() != static_cast<std::size_t>(fNumberOfPredictors) ||
-      fNumberOfCategoricalPredictors !=
-          std::count(fPredictorTypes.begin(), fPredictorTypes.end(), true)) {
+      fNumberOfCategoricalPredictors != std::count(fPredictorTypes.begin(), fPredictorTypes.end(), true)) {
     return false;
   }
-  bool typeAgrees = fNumberOfPredictors > 0 ? fPredictorSetType == DerivedSetType()
-                                            : fPredictorSetType != kMixed;
+  bool typeAgrees = fNumberOfPredictors > 0 ? fPredictorSetType == DerivedSetType() : fPredictorSetType != kMixed;
   auto isFraction = [](double value) { return value >= 0.0 && value <= 1.0; };
   return typeAgrees && fPredictorSetType >= kAllCategorical && fPredictorSetType <= kNoPredictors &&
          isFraction(fMaxMissingFraction) && isFraction(fMaxSingleCategoryFraction) &&
-         isFraction(fMaxCategoriesFraction) && fMinCoefficientOfVariation >= 0.0 &&
-         fMinStandardDeviation >= 0.0;
+         isFraction(fMaxCategoriesFraction) && fMinCoefficientOfVariation >= 0.0 && fMinStandardDeviation >= 0.0;
 }
 
 template <class Self, class Archive>
@@ -414,8 +411,7 @@ void FSSettings::Display(std::ostream& out) const {
   out << '\n';
   out << "Number of categorical predictors = " << fNumberOfCategoricalPredictors << '\n';
   out << "Predictor set type = " << SetTypeText(fPredictorSetType) << '\n';
-  out << "Target type (if target is defined) = " << (fTargetIsCategorical ? "categorical" : "continuous")
-      << '\n';
+  out << "Target type (if target is defined) = " << (fTargetIsCategorical ? "categorical" : "continuous") << '\n';
   out << "Ranking criteria (if true, compute)";
   for (bool criterion : fRankingCriteria) {
     out << ' ' << (criterion ? "true" : "false");
@@ -425,8 +421,7 @@ void FSSettings::Display(std::ostream& out) const {
   out << "Cancel status check address = " << static_cast<const void*>(fpCancelStatusCheck) << '\n';
   out << "Number of records to skip for progress report = " << fRecordsToSkipForProgress << '\n';
   out << "Number of predictors to skip for progress report = " << fPredictorsToSkipForProgress << '\n';
-  out << (fInputIsTransactions ? "Input is in the form of transactions" : "Input is in the form of records")
-      << '\n';
+  out << (fInputIsTransactions ? "Input is in the form of transactions" : "Input is in the form of records") << '\n';
   if (fTargetPosition < 0) {
     out << "No target is defined\n";
   } else {
@@ -443,8 +438,7 @@ void FSSettings::Display(std::ostream& out) const {
   out << (fDeleteManySingleCategory ? "Variable with too many single category values is deleted"
                                     : "Variable with too many single category values is not deleted")
       << '\n';
-  out << "Maximum number of categories as percent of number of cases = " << GetMaxCategoriesPercent()
-      << '\n';
+  out << "Maximum number of categories as percent of number of cases = " << GetMaxCategoriesPercent() << '\n';
   out << (fDeleteManyCategories ? "Variable with too many categories is deleted"
                                 : "Variable with too many categories is not deleted")
       << '\n';

@@ -40,11 +40,8 @@ bool Precedes(int criterion, const FSPredSort& a, const FSPredSort& b) {
       secondTie = Direction::kNone;
       break;
     case FSSettings::kFStatistic:
-    case FSSettings::kTStatistic:
-      secondTie = Direction::kDescending;
-      break;
-    default:
-      break;
+    case FSSettings::kTStatistic: secondTie = Direction::kDescending; break;
+    default: break;
   }
   int order = CompareKey(a.GetCriterionValue(), b.GetCriterionValue(), value);
   if (order == 0) {
@@ -61,4 +58,3 @@ void SortPredictors(int criterion, std::vector<FSPredSort>& records) {
 }
 
 }  // namespace fs_internal
-

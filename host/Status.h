@@ -69,7 +69,7 @@ class [[nodiscard]] Result {
 // Returns the status of an expression from the enclosing function when it is an error.
 #define VD_RETURN_IF_ERROR(expr)             \
   do {                                       \
-    ::host::Status vd_status_ = (expr);       \
+    ::host::Status vd_status_ = (expr);      \
     if (!vd_status_.ok()) return vd_status_; \
   } while (false)
 

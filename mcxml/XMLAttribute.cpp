@@ -6,8 +6,7 @@
 
 namespace RUReredArezIZI {
 
-XMLAttribute::XMLAttribute(std::string name, std::string value)
-    : fName(std::move(name)), fValue(std::move(value)) {}
+XMLAttribute::XMLAttribute(std::string name, std::string value) : fName(std::move(name)), fValue(std::move(value)) {}
 
 void XMLAttribute::ToString(std::string& text, XMLWriteOptions& /*options*/) const {
   text += fName;

@@ -7,9 +7,7 @@
 namespace RUReredArezIZI {
 
 XMLDocType::XMLDocType(std::string rootName, std::string systemId, std::string internalSubset)
-    : fRootName(std::move(rootName)),
-      fSystemId(std::move(systemId)),
-      fInternalSubset(std::move(internalSubset)) {}
+    : fRootName(std::move(rootName)), fSystemId(std::move(systemId)), fInternalSubset(std::move(internalSubset)) {}
 
 void XMLDocType::ToString(std::string& text, XMLWriteOptions& /*options*/) const {
   text += kDeclaration;

@@ -5,13 +5,9 @@
 
 namespace RUReredArezIZI {
 
-std::unique_ptr<XMLElement> CreateElement(const std::string& name) {
-  return std::make_unique<XMLElement>(name);
-}
+std::unique_ptr<XMLElement> CreateElement(const std::string& name) { return std::make_unique<XMLElement>(name); }
 
-std::unique_ptr<XMLString> CreateString(const std::string& text) {
-  return std::make_unique<XMLString>(text);
-}
+std::unique_ptr<XMLString> CreateString(const std::string& text) { return std::make_unique<XMLString>(text); }
 
 std::unique_ptr<XMLDocType> CreateDocType(const std::string& rootName, const std::string& systemId,
                                           const std::string& internalSubset) {
@@ -20,8 +16,7 @@ std::unique_ptr<XMLDocType> CreateDocType(const std::string& rootName, const std
 
 namespace {
 
-void WriteParts(std::ostream& out, const XMLDocType* docType, const XMLElement& root, bool pretty,
-                bool toUtf8) {
+void WriteParts(std::ostream& out, const XMLDocType* docType, const XMLElement& root, bool pretty, bool toUtf8) {
   XMLWriteOptions options;
   options.fPretty = pretty;
   if (docType != nullptr) {
@@ -43,8 +38,7 @@ void WriteDocument(std::ostream& out, const XMLDocType* docType, const XMLElemen
   WriteParts(out, docType, root, pretty, /*toUtf8=*/false);
 }
 
-void WriteDocumentUtf8(std::ostream& out, const XMLDocType* docType, const XMLElement& root,
-                       bool pretty) {
+void WriteDocumentUtf8(std::ostream& out, const XMLDocType* docType, const XMLElement& root, bool pretty) {
   WriteParts(out, docType, root, pretty, /*toUtf8=*/true);
 }
 

@@ -19,7 +19,6 @@ std::unique_ptr<XMLDocType> CreateDocType(const std::string& rootName, const std
 // and a newline, then the root element. The text goes out byte for byte.
 void WriteDocument(std::ostream& out, const XMLDocType* docType, const XMLElement& root, bool pretty);
 // The same, every part converted from the process's narrow encoding to UTF-8.
-void WriteDocumentUtf8(std::ostream& out, const XMLDocType* docType, const XMLElement& root,
-                       bool pretty);
+void WriteDocumentUtf8(std::ostream& out, const XMLDocType* docType, const XMLElement& root, bool pretty);
 
 }  // namespace RUReredArezIZI

@@ -13,13 +13,9 @@ void XMLElement::AddAttribute(const std::string& name, const std::string& text) 
   fAttributes.push_back(std::make_unique<XMLAttribute>(name, text));
 }
 
-void XMLElement::AddAttribute(const std::string& name, const char* text) {
-  AddAttribute(name, std::string(text));
-}
+void XMLElement::AddAttribute(const std::string& name, const char* text) { AddAttribute(name, std::string(text)); }
 
-void XMLElement::AddAttribute(const std::string& name, double number) {
-  AddAttribute(name, NumberToText(number));
-}
+void XMLElement::AddAttribute(const std::string& name, double number) { AddAttribute(name, NumberToText(number)); }
 
 void XMLElement::AddAttribute(std::unique_ptr<XMLAttribute> attribute) {
   MCXML_ASSERT("xmlelement", attribute);

@@ -7,9 +7,9 @@
 
 using vdt_internal::kOutputSource;
 
-void VDTOutput::AddCaseReportRow(const std::vector<const VDTRuleSpecs*>& standRules,
-                                 const std::vector<int32_t>& counts, const std::vector<const VDTRuleSpecs*>& custRules,
-                                 const CaseIdValues& idValues, int32_t caseNumber) {
+void VDTOutput::AddCaseReportRow(const std::vector<const VDTRuleSpecs*>& standRules, const std::vector<int32_t>& counts,
+                                 const std::vector<const VDTRuleSpecs*>& custRules, const CaseIdValues& idValues,
+                                 int32_t caseNumber) {
   VDT_ASSERT(kOutputSource, fCaseReport.fpTable != nullptr);
   VDT_ASSERT(kOutputSource, counts.size() == standRules.size());
 
@@ -31,7 +31,8 @@ void VDTOutput::AddCaseReportRow(const std::vector<const VDTRuleSpecs*>& standRu
   }
 
   fCaseReport.fpRows->Category(BpNumber(caseNumber, BpProcedure::Count));
-  BpGroup* violations = fCaseReport.fpCols->Group(BpString("Validation Rule Violations", true), true, BpGroup::kSortDefault);
+  BpGroup* violations =
+      fCaseReport.fpCols->Group(BpString("Validation Rule Violations", true), true, BpGroup::kSortDefault);
 
   BpCategory* single = violations->Category(BpString("Single-Variable", true));
   if (!standRules.empty()) {

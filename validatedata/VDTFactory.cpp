@@ -49,8 +49,8 @@ void VDTFactory::StartPass(VDTPass pass) {
   // The old iterator reads through the old adapter: both go before the new ones are made.
   fpIter.reset();
   fpAdapter.reset();
-  fpAdapter = std::make_unique<VDTProcAdapter>(pass, fpValidSpecs, *fpDataSource, fpDuplicIdMap.get(),
-                                               fDuplicIdVec, fSavedVars);
+  fpAdapter = std::make_unique<VDTProcAdapter>(pass, fpValidSpecs, *fpDataSource, fpDuplicIdMap.get(), fDuplicIdVec,
+                                               fSavedVars);
   fpAdapter->SetSplitFile(fpProcedure, true, true, false);
   fpOutput->SetAdapter(fpAdapter.get());
   fpIter = std::make_unique<UAProcDataSourceIter>(fpAdapter.get(), true);
@@ -185,8 +185,8 @@ bool VDTFactory::MakeSavedVariables() {
   for (bool defaults : {false, true}) {
     for (Kind& kind : kinds) {
       if (kind.fName.empty() || kind.fIsDefault != defaults || !kind.fAllowed) continue;
-      kind.fIndex = MakeOneVariable(kind.fName, kind.fKeyword, kind.fLabel, kind.fIsCount, kind.fZeroLabel,
-                                    kind.fOneLabel);
+      kind.fIndex =
+          MakeOneVariable(kind.fName, kind.fKeyword, kind.fLabel, kind.fIsCount, kind.fZeroLabel, kind.fOneLabel);
       if (kind.fIndex < 0) return false;
     }
   }

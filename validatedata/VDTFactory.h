@@ -63,8 +63,8 @@ class VDTFactory {
   // Makes the adapter and the iterator of a pass and wires them to the output.
   void StartPass(VDTPass pass);
   bool MakeSavedVariables();
-  int MakeOneVariable(const VornVarName& root, const std::string& keyword, const std::string& label,
-                      bool isCount, const char* zeroLabel, const char* oneLabel);
+  int MakeOneVariable(const VornVarName& root, const std::string& keyword, const std::string& label, bool isCount,
+                      const char* zeroLabel, const char* oneLabel);
   VornVarName VarName(int index) const;
   void ClearScreeningResults();
 

@@ -32,8 +32,7 @@ void VDTIssueError(const std::string& text, const std::string& arg1) { Issue(BpE
 void VDTIssueError(const std::string& text, const std::string& arg1, const std::string& arg2) {
   Issue(BpError::kError, text, {&arg1, &arg2});
 }
-void VDTIssueError(const std::string& text, const std::string& arg1, const std::string& arg2,
-                   const std::string& arg3) {
+void VDTIssueError(const std::string& text, const std::string& arg1, const std::string& arg2, const std::string& arg3) {
   Issue(BpError::kError, text, {&arg1, &arg2, &arg3});
 }
 void VDTIssueError(const std::string& text, const BpCellText& arg1) { Issue(BpError::kError, text, arg1); }

@@ -8,8 +8,7 @@
 void VDTIssueError(const std::string& text);
 void VDTIssueError(const std::string& text, const std::string& arg1);
 void VDTIssueError(const std::string& text, const std::string& arg1, const std::string& arg2);
-void VDTIssueError(const std::string& text, const std::string& arg1, const std::string& arg2,
-                   const std::string& arg3);
+void VDTIssueError(const std::string& text, const std::string& arg1, const std::string& arg2, const std::string& arg3);
 // One argument that is not a plain string (a count, for example).
 void VDTIssueError(const std::string& text, const BpCellText& arg1);
 

@@ -37,8 +37,7 @@ void VDTOutput::CreateTables() {
     fpVarChecksTable = fpProcedure->PivotTable(BpString("Variable Checks", true), "VariableChecks", true);
     fpVarChecksTable->Caption(BpString("Each variable is reported with every check it fails.", true));
     fpVarChecksTable->MinDataColumnWidth(150);
-    fpVarFiguresTable =
-        fpProcedure->PivotTable(BpString("Variable Check Figures", true), "VariableCheckFigures", true);
+    fpVarFiguresTable = fpProcedure->PivotTable(BpString("Variable Check Figures", true), "VariableCheckFigures", true);
     fpVarFiguresTable->Caption(
         BpString("The figure each failed check measured, next to the threshold it crossed.", true));
   }
@@ -56,13 +55,13 @@ void VDTOutput::CreateTables() {
   }
 
   if (specs.GetReportEmpty()) {
-    fCaseCheck = MakeRowTable(fpProcedure->PivotTable(BpString("Case Checks", true), "CaseChecks", true),
-                              {"Number", /*fHideLabel=*/true, /*fHostOption=*/true},
-                              {"Information", /*fHideLabel=*/true});
+    fCaseCheck =
+        MakeRowTable(fpProcedure->PivotTable(BpString("Case Checks", true), "CaseChecks", true),
+                     {"Number", /*fHideLabel=*/true, /*fHostOption=*/true}, {"Information", /*fHideLabel=*/true});
     fCaseCheck.fpTable->Caption(BpString(specs.GetScopeAllVars()
-                                           ? "Cases with all variables with exceptions missing or blank..."
-                                           : "Cases with analysis variables missing or blank...",
-                                       true));
+                                             ? "Cases with all variables with exceptions missing or blank..."
+                                             : "Cases with analysis variables missing or blank...",
+                                         true));
   }
 
   std::unique_ptr<BpHeading> rule_heading = fpProcedure->Heading(BpString("Single-Variable Rules", true));

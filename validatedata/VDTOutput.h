@@ -22,16 +22,14 @@ class VDTOutput {
  public:
   using CaseIdValues = std::vector<const UACaseValueReader*>;  // null where no value is held
 
-  VDTOutput(const VDTValidSpecs* specs, VDTFactory* factory, ProcedureDataSource* dataSource,
-            BpProcedure* procedure);
+  VDTOutput(const VDTValidSpecs* specs, VDTFactory* factory, ProcedureDataSource* dataSource, BpProcedure* procedure);
   ~VDTOutput();
 
   void SetAdapter(VDTProcAdapter* adapter) { fpAdapter = adapter; }
 
   void CreateTables();
   void AddIncompleteIdRow(const CaseIdValues& idValues, int32_t caseNumber);
-  void AddDuplicateIdGroup(const CaseIdValues& idValues, const std::vector<int32_t>& caseNumbers,
-                           int32_t groupNumber);
+  void AddDuplicateIdGroup(const CaseIdValues& idValues, const std::vector<int32_t>& caseNumbers, int32_t groupNumber);
   void AddEmptyCaseRow(const CaseIdValues& idValues, int32_t caseNumber);
   void AddCaseReportRow(const std::vector<const VDTRuleSpecs*>& standRules, const std::vector<int32_t>& counts,
                         const std::vector<const VDTRuleSpecs*>& custRules, const CaseIdValues& idValues,

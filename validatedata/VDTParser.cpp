@@ -99,8 +99,7 @@ void VDTParser::DefineSyntax() {
   ParamDescriptor& display = caseReport.addParamDesc("DISPLAY", T::kKeywordValue, false, true, T::kNoBrackets);
   display.addStringValue("NO");
   display.addStringValue("YES");
-  ParamDescriptor& minViolations =
-      caseReport.addParamDesc("MINVIOLATIONS", T::kInteger, false, true, T::kNoBrackets);
+  ParamDescriptor& minViolations = caseReport.addParamDesc("MINVIOLATIONS", T::kInteger, false, true, T::kNoBrackets);
   minViolations.setLowerBoundary(0, T::kLowerExclusive);
   minViolations.setUpperBoundary(0, T::kNoUpper);
   caseReport.addParamDesc("CASELIMIT", T::kTokenList, false, true, T::kNoBrackets);

@@ -252,8 +252,8 @@ bool VDTProcAdapter::CheckEmptyCase() {
   const VDTValidSpecs& specs = *fpVDTValidSpecs;
   VORN_InputCaseIterator* caseIter = GetCaseIterator();
   const int32_t caseNumber = caseIter->GetCaseNumber();
-  const std::vector<int>* caseVars = specs.GetAllVarList() != nullptr ? specs.GetAllVarList()
-                                                                        : specs.GetAnalysVarList();
+  const std::vector<int>* caseVars =
+      specs.GetAllVarList() != nullptr ? specs.GetAllVarList() : specs.GetAnalysVarList();
   // A run whose only variables are identifiers (or otherwise excluded) has nothing to test:
   // no case is empty then.
   bool empty = caseVars != nullptr && !caseVars->empty();

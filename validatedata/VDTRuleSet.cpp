@@ -60,10 +60,9 @@ bool VDTRuleSpecs::AssembleRuleSet(const std::vector<int>& analysisVars, const s
                                             rule.GetOutcomeVarName().str(), rule.GetAnalysVarName().str());
         return false;
       } else {
-        fErrorText = fMsg.GetTranslatedText("Outcome variable ^1 is used for analysis variables ^2 and ^3 ...",
-                                            rule.GetOutcomeVarName().str(),
-                                            fpDataSource->GetVariable(owner).GetName().str(),
-                                            rule.GetAnalysVarName().str());
+        fErrorText = fMsg.GetTranslatedText(
+            "Outcome variable ^1 is used for analysis variables ^2 and ^3 ...", rule.GetOutcomeVarName().str(),
+            fpDataSource->GetVariable(owner).GetName().str(), rule.GetAnalysVarName().str());
         return false;
       }
       linkedRules.push_back(std::move(rule));
@@ -92,9 +91,9 @@ bool VDTRuleSpecs::AssembleRuleSet(const std::vector<int>& analysisVars, const s
     if (!CheckLabel(rule, labels)) return false;
     const std::size_t outcome = static_cast<std::size_t>(rule.GetOutcomeVarIndex());
     if (analysisOwner[outcome] >= 0) {
-      fErrorText = fMsg.GetTranslatedText(
-          "Outcome variable ^1 is used for analysis variable ^2 and custom rule ^3 ...", rule.GetOutcomeVarName().str(),
-          fpDataSource->GetVariable(analysisOwner[outcome]).GetName().str(), name);
+      fErrorText = fMsg.GetTranslatedText("Outcome variable ^1 is used for analysis variable ^2 and custom rule ^3 ...",
+                                          rule.GetOutcomeVarName().str(),
+                                          fpDataSource->GetVariable(analysisOwner[outcome]).GetName().str(), name);
       return false;
     }
     if (customOwner[outcome] >= 0) {

@@ -29,7 +29,9 @@ std::size_t CountChar(std::string_view text, char c) {
   return count;
 }
 
-std::string NumberedName(const char* prefix, int number) { return std::string(prefix) + "[" + std::to_string(number) + "]"; }
+std::string NumberedName(const char* prefix, int number) {
+  return std::string(prefix) + "[" + std::to_string(number) + "]";
+}
 
 }  // namespace
 
@@ -299,8 +301,7 @@ bool VDTRuleSpecs::ApplyYesNo(const std::string& name, const std::string& value,
   return true;
 }
 
-bool VDTRuleSpecs::ApplyNonEmpty(const std::string& name, const std::string& value, std::string& target,
-                                 bool ownList) {
+bool VDTRuleSpecs::ApplyNonEmpty(const std::string& name, const std::string& value, std::string& target, bool ownList) {
   if (value.empty()) return NoValueError(name, ownList);
   target = value;
   return true;

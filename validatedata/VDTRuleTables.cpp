@@ -28,7 +28,8 @@ void VDTOutput::WriteRuleDescriptions() {
   const VDTProcAdapter& adapter = *fpAdapter;
   if (adapter.GetNStandViolations() <= 0) return;
 
-  std::unique_ptr<BpDimension> columns = fpRuleDescTable->Dimension(BpString("DescriptionColumn", false), BpGroup::kSortDefault);
+  std::unique_ptr<BpDimension> columns =
+      fpRuleDescTable->Dimension(BpString("DescriptionColumn", false), BpGroup::kSortDefault);
   columns->Position(BpDimension::kColumns, BpDimension::kInner, /*hideLabel=*/true, false);
   BpCategory* description = columns->Category(BpString("Description", true));
   std::unique_ptr<BpDimension> rows = fpRuleDescTable->Dimension(BpString("Rule", true), BpGroup::kSortDefault);
@@ -117,9 +118,11 @@ void VDTOutput::WriteVariableSummary() {
 
   std::unique_ptr<BpDimension> rule_dim = fpVarSummaryTable->Dimension(BpString("Rule", true), BpGroup::kSortDefault);
   rule_dim->Position(BpDimension::kRows, BpDimension::kInner, /*hideLabel=*/false, false);
-  std::unique_ptr<BpDimension> var_dim = fpVarSummaryTable->Dimension(BpString("Variable", true), BpGroup::kSortDefault);
+  std::unique_ptr<BpDimension> var_dim =
+      fpVarSummaryTable->Dimension(BpString("Variable", true), BpGroup::kSortDefault);
   var_dim->Position(BpDimension::kRows, BpDimension::kOuter, /*hideLabel=*/true, false);
-  std::unique_ptr<BpDimension> summary_dim = fpVarSummaryTable->Dimension(BpString("Summary", true), BpGroup::kSortDefault);
+  std::unique_ptr<BpDimension> summary_dim =
+      fpVarSummaryTable->Dimension(BpString("Summary", true), BpGroup::kSortDefault);
   summary_dim->Position(BpDimension::kColumns, BpDimension::kInner, /*hideLabel=*/true, false);
   BpCategory* violations = summary_dim->Category(BpString("Number of Violations", true));
 
@@ -152,11 +155,13 @@ void VDTOutput::WriteRuleSummary() {
     return;
   }
 
-  std::unique_ptr<BpDimension> var_dim = fpRuleSummaryTable->Dimension(BpString("Variable", true), BpGroup::kSortDefault);
+  std::unique_ptr<BpDimension> var_dim =
+      fpRuleSummaryTable->Dimension(BpString("Variable", true), BpGroup::kSortDefault);
   var_dim->Position(BpDimension::kRows, BpDimension::kInner, /*hideLabel=*/true, false);
   std::unique_ptr<BpDimension> rule_dim = fpRuleSummaryTable->Dimension(BpString("Rule", true), BpGroup::kSortDefault);
   rule_dim->Position(BpDimension::kRows, BpDimension::kOuter, /*hideLabel=*/false, false);
-  std::unique_ptr<BpDimension> summary_dim = fpRuleSummaryTable->Dimension(BpString("Summary", true), BpGroup::kSortDefault);
+  std::unique_ptr<BpDimension> summary_dim =
+      fpRuleSummaryTable->Dimension(BpString("Summary", true), BpGroup::kSortDefault);
   summary_dim->Position(BpDimension::kColumns, BpDimension::kInner, /*hideLabel=*/true, false);
   BpCategory* violations = summary_dim->Category(BpString("Number of Violations", true));
 
@@ -192,7 +197,8 @@ void VDTOutput::WriteCrossVariableRules() {
     return;
   }
 
-  std::unique_ptr<BpDimension> summary_dim = fpCrossVarTable->Dimension(BpString("Summary", true), BpGroup::kSortDefault);
+  std::unique_ptr<BpDimension> summary_dim =
+      fpCrossVarTable->Dimension(BpString("Summary", true), BpGroup::kSortDefault);
   summary_dim->Position(BpDimension::kColumns, BpDimension::kInner, /*hideLabel=*/true, false);
   BpCategory* violations = summary_dim->Category(BpString("Number of Violations", true));
   BpCategory* expression = summary_dim->Category(BpString("Rule Expression", true));

@@ -54,8 +54,7 @@ void VDTValidSpecs::SetVarChecks(bool on, double pctMissing, double pctEqual, do
 }
 
 void VDTValidSpecs::SetVarCheckTexts(const std::string& pctMissing, const std::string& pctEqual,
-                                     const std::string& pctUnequal, const std::string& cv,
-                                     const std::string& stdDev) {
+                                     const std::string& pctUnequal, const std::string& cv, const std::string& stdDev) {
   fPctMissingText = pctMissing;
   fPctEqualText = pctEqual;
   fPctUnequalText = pctUnequal;

@@ -29,7 +29,6 @@ struct CheckRow {
   bool fActive = false;  // a threshold that can fail no variable leaves its row without a cell
 };
 
-
 // Appends each deleted variable to the bucket of every row whose reason code it carries; the
 // order within a bucket is the order of the deleted list.
 void SortIntoBuckets(const std::vector<int>& vorn_inds, const std::vector<std::vector<int32_t>>& reasons,
@@ -46,19 +45,48 @@ void SortIntoBuckets(const std::vector<int>& vorn_inds, const std::vector<std::v
 
 // The rows of both measurement levels, in table order.
 void MakeCheckRows(const VDTValidSpecs& specs, CheckRow (&cat_rows)[3], CheckRow (&cont_rows)[3]) {
-  const CheckRow missing{3, "Cases Missing > ^1", "Cases Missing", "> ^1", specs.GetPctMissing(),
-                         &specs.GetPctMissingText(), BpProcedure::Percent, specs.GetPctMissing() < 100.0};
+  const CheckRow missing{3,
+                         "Cases Missing > ^1",
+                         "Cases Missing",
+                         "> ^1",
+                         specs.GetPctMissing(),
+                         &specs.GetPctMissingText(),
+                         BpProcedure::Percent,
+                         specs.GetPctMissing() < 100.0};
   cat_rows[0] = missing;
-  cat_rows[1] = {4, "Cases Constant > ^1", "Cases Constant", "> ^1", specs.GetPctEqual(), &specs.GetPctEqualText(),
-                 BpProcedure::Percent, specs.GetPctEqual() < 100.0};
-  cat_rows[2] = {5, "Categories Containing One Case > ^1", "Categories Containing One Case", "> ^1",
-                 specs.GetPctUnequal(), &specs.GetPctUnequalText(), BpProcedure::Percent,
+  cat_rows[1] = {4,
+                 "Cases Constant > ^1",
+                 "Cases Constant",
+                 "> ^1",
+                 specs.GetPctEqual(),
+                 &specs.GetPctEqualText(),
+                 BpProcedure::Percent,
+                 specs.GetPctEqual() < 100.0};
+  cat_rows[2] = {5,
+                 "Categories Containing One Case > ^1",
+                 "Categories Containing One Case",
+                 "> ^1",
+                 specs.GetPctUnequal(),
+                 &specs.GetPctUnequalText(),
+                 BpProcedure::Percent,
                  specs.GetPctUnequal() < 100.0};
   cont_rows[0] = missing;
-  cont_rows[1] = {6, "Standard Deviation < ^1", "Standard Deviation", "< ^1", specs.GetStdDev(),
-                  &specs.GetStdDevText(), BpProcedure::Coefficient, specs.GetStdDev() > 0.0};
-  cont_rows[2] = {7, "Coefficient Of Variation < ^1", "Coefficient Of Variation", "< ^1", specs.GetCV(),
-                  &specs.GetCVText(), BpProcedure::Coefficient, specs.GetCV() != 0.0};
+  cont_rows[1] = {6,
+                  "Standard Deviation < ^1",
+                  "Standard Deviation",
+                  "< ^1",
+                  specs.GetStdDev(),
+                  &specs.GetStdDevText(),
+                  BpProcedure::Coefficient,
+                  specs.GetStdDev() > 0.0};
+  cont_rows[2] = {7,
+                  "Coefficient Of Variation < ^1",
+                  "Coefficient Of Variation",
+                  "< ^1",
+                  specs.GetCV(),
+                  &specs.GetCVText(),
+                  BpProcedure::Coefficient,
+                  specs.GetCV() != 0.0};
 }
 
 // The threshold as the user typed it, with the unit a default threshold shows ("40" -> "40%"),
@@ -125,7 +153,7 @@ void WriteVariableCheckFigures(BpPivotTable& table, const VDTFactory& factory, P
 
   // One row per variable and failed check, in the order of the Variable Checks table's lists.
   auto write_variables = [&](const std::vector<int>& vorn_inds, const std::vector<std::vector<int32_t>>& reasons,
-                             const std::vector<FSScreeningFigures>& measured, const CheckRow (&rows)[3]) {
+                             const std::vector<FSScreeningFigures>& measured, const CheckRow(&rows)[3]) {
     VDT_ASSERT(kOutputSource, vorn_inds.size() == reasons.size() && vorn_inds.size() == measured.size());
     for (std::size_t k = 0; k < vorn_inds.size(); ++k) {
       for (const CheckRow& row : rows) {
@@ -172,10 +200,11 @@ void VDTOutput::WriteVariableChecks() {
     return;
   }
 
-  std::unique_ptr<BpDimension> contents = fpVarChecksTable->Dimension(BpString("Contents", true), BpGroup::kSortDefault);
+  std::unique_ptr<BpDimension> contents =
+      fpVarChecksTable->Dimension(BpString("Contents", true), BpGroup::kSortDefault);
   contents->Position(BpDimension::kRows, BpDimension::kInner, /*hideLabel=*/true, false);
 
-  auto write_rows = [&](BpGroup& group, const CheckRow (&rows)[3], const std::vector<int> (&buckets)[3]) {
+  auto write_rows = [&](BpGroup& group, const CheckRow(&rows)[3], const std::vector<int>(&buckets)[3]) {
     for (int b = 0; b < 3; ++b) {
       const CheckRow& row = rows[b];
       BpComposite label(row.fLabel, true);

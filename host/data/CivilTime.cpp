@@ -12,16 +12,12 @@ TimeClass TimeClassOf(int formatType) {
     case 27:
     case 28:
     case 29:
-    case 30:
-      return TimeClass::kDate;
+    case 30: return TimeClass::kDate;
     case 21:
-    case 39:
-      return TimeClass::kTime;
+    case 39: return TimeClass::kTime;
     case 22:
-    case 38:
-      return TimeClass::kDateTime;
-    default:
-      return TimeClass::kNone;
+    case 38: return TimeClass::kDateTime;
+    default: return TimeClass::kNone;
   }
 }
 

@@ -44,8 +44,8 @@ struct VariableInfo {
   int fMeasure = kScale;
   std::vector<std::pair<double, std::string>> fNumLabels;       // numeric value labels
   std::vector<std::pair<std::string, std::string>> fStrLabels;  // string value labels (unpadded)
-  std::vector<double> fNumMissing;       // user-missing codes of a numeric variable
-  std::vector<std::string> fStrMissing;  // user-missing codes of a string variable (unpadded)
+  std::vector<double> fNumMissing;                              // user-missing codes of a numeric variable
+  std::vector<std::string> fStrMissing;                         // user-missing codes of a string variable (unpadded)
   AttributeList fAttributes;
   bool fIsNew = false;  // added by a procedure
 };
@@ -93,7 +93,7 @@ class Dataset {
   int fSourceResource = -1;
   std::string fSourceSchema;
   AttributeList fFileAttributes;
-  std::vector<int> fSplitVars;  // split-file variables in split order
+  std::vector<int> fSplitVars;           // split-file variables in split order
   std::vector<std::string> fPrimaryKey;  // the data package's primaryKey, names as written
   int fWeightVar = -1;
 

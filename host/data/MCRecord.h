@@ -15,8 +15,7 @@ class Record {
   };
 
   Record() = default;
-  Record(const double* fields, int size, Filler* filler = nullptr)
-      : fpFields(fields), fSize(size), fpFiller(filler) {}
+  Record(const double* fields, int size, Filler* filler = nullptr) : fpFields(fields), fSize(size), fpFiller(filler) {}
   const double* GetAll() const {
     if (fUnfilled) Fill();
     return fpFields;

@@ -32,21 +32,23 @@ class alignas(64) ObsVecMap {
   uint64_t Hash(const double* key) const;
   bool SameKey(const double* cells, const double* key) const;
   static void Place(std::vector<uint64_t>& slots, std::vector<uint64_t>& used, uint64_t hash, int64_t entry);
-  static bool IsUsed(const std::vector<uint64_t>& used, std::size_t slot) { return (used[slot / 64] >> (slot % 64)) & 1; }
+  static bool IsUsed(const std::vector<uint64_t>& used, std::size_t slot) {
+    return (used[slot / 64] >> (slot % 64)) & 1;
+  }
   static void MarkUsed(std::vector<uint64_t>& used, std::size_t slot) { used[slot / 64] |= uint64_t{1} << (slot % 64); }
   void Grow();
 
   KeySpec fKeySpec;
   int fKeyCells;
   int fPayloadCells;
-  std::vector<double> fEntries;    // entry i at i * CellSize()
+  std::vector<double> fEntries;  // entry i at i * CellSize()
   // Open addressing. A used slot holds the key's hash in its high 32 bits and 1 + the entry index
   // in its low 32 bits, so that probing rarely has to touch an entry that does not match.
   std::vector<uint64_t> fSlots;
-  std::vector<uint64_t> fUsed;     // one bit per slot: whether it holds an entry
-  uint64_t fMissHash = 0;          // the last key Contains did not find, and its empty slot
+  std::vector<uint64_t> fUsed;  // one bit per slot: whether it holds an entry
+  uint64_t fMissHash = 0;       // the last key Contains did not find, and its empty slot
   std::size_t fMissSlot = SIZE_MAX;
   int64_t fSize = 0;
-  int64_t fNextGuess = 0;          // the entry Contains tries before hashing (see there)
+  int64_t fNextGuess = 0;  // the entry Contains tries before hashing (see there)
   int fGuessMisses = 0;
 };

@@ -23,7 +23,7 @@ class ProcedureDataSource {
 
   VORN_Variable GetVariable(int index) const;
   int FindVarIndex(const VornVarName& name) const;  // negative when not found
-  DatasourceAttributes GetAttributes() const;        // file attributes
+  DatasourceAttributes GetAttributes() const;       // file attributes
 
   // The width that makes a numeric variable; others make a string variable of that many bytes.
   static constexpr int kNumericWidth = 0;

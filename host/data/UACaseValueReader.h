@@ -10,8 +10,7 @@
 
 class UACaseValueReader {
  public:
-  UACaseValueReader(VORN_InputCaseIterator* iterator, int column, bool /*unused*/)
-      : fpIter(iterator), fColumn(column) {
+  UACaseValueReader(VORN_InputCaseIterator* iterator, int column, bool /*unused*/) : fpIter(iterator), fColumn(column) {
     const host::Column& col = iterator->GetDataset()->At(column);
     fWidth = col.fInfo.fWidth;
     fpColumn = &col;

@@ -8,6 +8,6 @@ void UAInpAdaptMsg::NoValidCases() {
 }
 
 void UAInpAdaptMsg::NoValidCasesForSelect() {
-  BpError(BpString("The active dataset has no variables, so no cases can be selected for this command.", true), BpError::kShowInOutput,
-          BpError::kWarning);
+  BpError(BpString("The active dataset has no variables, so no cases can be selected for this command.", true),
+          BpError::kShowInOutput, BpError::kWarning);
 }

@@ -38,10 +38,10 @@ class UAProcDataSourceIter : public MCCommon::RecordIterator, private MCCommon::
   host::Dataset* fpData;
   int fFailReason = kNoFailure;
   bool fLastPass = false;
-  int32_t fNextRow = 0;      // next case to read
-  int32_t fSplitEnd = 0;     // one past the last case of the current split group
+  int32_t fNextRow = 0;   // next case to read
+  int32_t fSplitEnd = 0;  // one past the last case of the current split group
   bool fStarted = false;
-  int32_t fRecordRow = 0;    // the case of the record handed out last
+  int32_t fRecordRow = 0;  // the case of the record handed out last
   std::vector<double> fFields;
   MCCommon::Record fRecord;
   struct Encoder;

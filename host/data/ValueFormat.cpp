@@ -59,14 +59,10 @@ std::string FormatNumber(const VariableInfo& variable, double value) {
   if (time_class != TimeClass::kNone && std::fabs(value) < kMaxDateSeconds) {
     const auto seconds = static_cast<int64_t>(std::llround(value));
     switch (time_class) {
-      case TimeClass::kDate:
-        return FormatDate(seconds, /*withTime=*/false);
-      case TimeClass::kDateTime:
-        return FormatDate(seconds, /*withTime=*/true);
-      case TimeClass::kTime:
-        return FormatClock(seconds);
-      case TimeClass::kNone:
-        break;
+      case TimeClass::kDate: return FormatDate(seconds, /*withTime=*/false);
+      case TimeClass::kDateTime: return FormatDate(seconds, /*withTime=*/true);
+      case TimeClass::kTime: return FormatClock(seconds);
+      case TimeClass::kNone: break;
     }
   }
   const int decimals = time_class == TimeClass::kNone ? variable.fPrint.fDecimals : 0;

@@ -7,7 +7,7 @@ class VornVarName {
  public:
   VornVarName() = default;
   VornVarName(std::string text) : fText(std::move(text)) {}  // NOLINT: implicit by design
-  VornVarName(const char* text) : fText(text) {}              // NOLINT
+  VornVarName(const char* text) : fText(text) {}             // NOLINT
 
   const std::string& str() const { return fText; }
   const char* c_str() const { return fText.c_str(); }

@@ -279,15 +279,15 @@ class ColumnBuilder {
           return false;
         }
         if (IsInexactInteger(text, value)) {
-          error = fmt::format("the integer {} is too large to be held exactly (beyond 2^53); declare the field a "
-                              "string",
-                              Quoted(text));
+          error = fmt::format(
+              "the integer {} is too large to be held exactly (beyond 2^53); declare the field a "
+              "string",
+              Quoted(text));
           return false;
         }
         NoteNumberText(text);
         return true;
-      case CellKind::kBoolean:
-        return ReadBoolean(text, value, error);
+      case CellKind::kBoolean: return ReadBoolean(text, value, error);
       case CellKind::kDate:
         if (ParseDate(text, value)) return true;
         error = fmt::format("expected a date (yyyy-mm-dd), found {}", Quoted(text));
@@ -300,8 +300,7 @@ class ColumnBuilder {
         if (ParseTime(text, value)) return true;
         error = fmt::format("expected a time (hh:mm:ss), found {}", Quoted(text));
         return false;
-      case CellKind::kString:
-        break;
+      case CellKind::kString: break;
     }
     return false;
   }
@@ -364,10 +363,10 @@ class ColumnBuilder {
   int fMostDecimals = 0;
   uint64_t fMissingFound = 0;  // bit k: fSpec.fMissingTexts[k] was met
   bool fKeepRows = true;
-  bool fSawNumber = false;        // the scan: a cell read as a number (its rows are gone)
-  std::size_t fLongestRaw = 0;    // longest cell text read as a number or a token (the slow paths)
-  std::size_t fHeadLongest = 0;   // the scan: longest text of the rows before the column turned
-  std::size_t fLongestText = 0;   // the scan: longest text of the row groups dropped
+  bool fSawNumber = false;       // the scan: a cell read as a number (its rows are gone)
+  std::size_t fLongestRaw = 0;   // longest cell text read as a number or a token (the slow paths)
+  std::size_t fHeadLongest = 0;  // the scan: longest text of the rows before the column turned
+  std::size_t fLongestText = 0;  // the scan: longest text of the row groups dropped
   std::size_t fBadByte = std::string_view::npos;
 };
 

@@ -56,16 +56,11 @@ char DetectDelimiter(std::string_view head, bool wholeFile) {
 
 const char* DelimiterName(char delimiter) {
   switch (delimiter) {
-    case ',':
-      return "','";
-    case ';':
-      return "';'";
-    case '\t':
-      return "tab";
-    case '|':
-      return "'|'";
-    default:
-      return "the given character";
+    case ',': return "','";
+    case ';': return "';'";
+    case '\t': return "tab";
+    case '|': return "'|'";
+    default: return "the given character";
   }
 }
 

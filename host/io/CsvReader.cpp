@@ -143,9 +143,7 @@ bool CsvReader::Next() {
         if (!Refill()) return false;
         break;
       case Step::kEnd:
-      case Step::kError:
-        fFieldCount = 0;
-        return false;
+      case Step::kError: fFieldCount = 0; return false;
     }
   }
 }

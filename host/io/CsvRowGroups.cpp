@@ -22,7 +22,8 @@ namespace {
 // or the data turn out not to be grouped: that read reports where.
 class SplitScan {
  public:
-  SplitScan(const host::Dataset& data, const std::vector<std::string>& names, const std::vector<ColumnBuilder>& builders) {
+  SplitScan(const host::Dataset& data, const std::vector<std::string>& names,
+            const std::vector<ColumnBuilder>& builders) {
     for (const std::string& name : names) {
       const int index = data.Find(name);
       if (index < 0) fUsable = false;
@@ -124,8 +125,7 @@ class CsvRowGroupSource : public host::RowWindowSource {
     // are computed again for each row group.
     const host::VariableInfo& info = data.At(index).fInfo;
     if (!info.fIsNew || info.fWidth != 0) return;
-    fSpilled.push_back({index, static_cast<int64_t>(fSpilled.size()),
-                        std::vector<bool>(fGroupStarts.size(), false)});
+    fSpilled.push_back({index, static_cast<int64_t>(fSpilled.size()), std::vector<bool>(fGroupStarts.size(), false)});
   }
 
  private:

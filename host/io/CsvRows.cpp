@@ -40,9 +40,9 @@ Status CheckHeaderNames(const CsvReader& reader, const TableSpec& spec, std::vec
     const auto [same, added] = index_by_upper_name.emplace(UpperAscii(name), columns.size());
     if (!added) {
       const std::size_t first = same->second;
-      return Status::Invalid(
-          fmt::format("{}: duplicate variable name '{}': column {} is '{}' (names are compared without regard to case)",
-                      reader.Where(reader.FieldPosition(i)), Printable(name), first + 1, Printable(columns[first].fInfo.fName)));
+      return Status::Invalid(fmt::format(
+          "{}: duplicate variable name '{}': column {} is '{}' (names are compared without regard to case)",
+          reader.Where(reader.FieldPosition(i)), Printable(name), first + 1, Printable(columns[first].fInfo.fName)));
     }
     ColumnSpec column;
     column.fInfo.fName = name;
@@ -68,8 +68,8 @@ Status MatchHeader(const CsvReader& reader, const TableSpec& spec) {
     const std::string& name = spec.fColumns[static_cast<std::size_t>(i)].fInfo.fName;
     if (reader.Field(i) != name) {
       return Status::Invalid(fmt::format("{}: column {} of the header is '{}', but field {} of {} is '{}'",
-                                         reader.Where(reader.FieldPosition(i)), i + 1, Printable(reader.Field(i)), i + 1,
-                                         spec.fSchema, Printable(name)));
+                                         reader.Where(reader.FieldPosition(i)), i + 1, Printable(reader.Field(i)),
+                                         i + 1, spec.fSchema, Printable(name)));
     }
   }
   return Status::Ok();
@@ -151,6 +151,5 @@ std::unique_ptr<host::Dataset> NewDataset(const TableSpec& spec, const std::vect
   }
   return dataset;
 }
-
 
 }  // namespace host::io

@@ -4,26 +4,26 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <deque>
 #include <exception>
+#include <filesystem>
 #include <fstream>
+#include <limits>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
-#include <cmath>
-#include <filesystem>
-#include <limits>
-#include <new>
 
 #include "host/Printable.h"
+#include "host/data/MCMissing.h"
+#include "host/data/Progress.h"
+#include "host/data/VornVarName.h"
 #include "host/io/ColumnBuilder.h"
 #include "host/io/CsvRows.h"
 #include "host/io/CsvValues.h"
 #include "host/io/NameRepair.h"
 #include "host/io/TextEncoding.h"
-#include "host/data/MCMissing.h"
-#include "host/data/Progress.h"
-#include "host/data/VornVarName.h"
 
 namespace host::io {
 

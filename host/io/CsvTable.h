@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "host/io/CsvReader.h"
-#include "host/io/LoadReport.h"
 #include "host/Status.h"
 #include "host/data/Dataset.h"
+#include "host/io/CsvReader.h"
+#include "host/io/LoadReport.h"
 
 namespace host::io {
 

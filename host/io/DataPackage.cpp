@@ -19,13 +19,13 @@
 #include <vector>
 
 #include "host/Printable.h"
+#include "host/data/ValueFormat.h"
 #include "host/io/CsvDialect.h"
 #include "host/io/CsvRowGroups.h"
 #include "host/io/CsvTable.h"
 #include "host/io/DataPackageSchema.h"
 #include "host/io/SchemaConstraints.h"
 #include "host/io/SplitRuns.h"
-#include "host/data/ValueFormat.h"
 
 namespace host::io {
 
@@ -96,8 +96,8 @@ Result<json> ParseJsonFile(const std::string& path) {
   if (!text.ok()) return text.status();
   if (const std::size_t deep = FindTooDeep(*text); deep != std::string::npos) {
     const auto [line, column] = LineColumn(*text, deep);
-    return Status::Invalid(fmt::format("{}:{}:{}: nested more than {} levels deep (the most this program reads)",
-                                       path, line, column, kMaxJsonDepth));
+    return Status::Invalid(fmt::format("{}:{}:{}: nested more than {} levels deep (the most this program reads)", path,
+                                       line, column, kMaxJsonDepth));
   }
   try {
     return json::parse(*text);
@@ -114,12 +114,14 @@ Result<json> ParseJsonFile(const std::string& path) {
 // A path inside a package: relative, without "..", not a URL.
 Status CheckLocalPath(const std::string& path, const std::string& where) {
   if (path.find("://") != std::string::npos) {
-    return Status::Invalid(fmt::format("{}: '{}' is a remote location; only local files are read", where, Printable(path)));
+    return Status::Invalid(
+        fmt::format("{}: '{}' is a remote location; only local files are read", where, Printable(path)));
   }
   const fs::path p(path);
   const bool escapes = std::any_of(p.begin(), p.end(), [](const fs::path& part) { return part == ".."; });
   if (path.empty() || p.is_absolute() || escapes) {
-    return Status::Invalid(fmt::format("{}: '{}' must be a path relative to the package, inside it", where, Printable(path)));
+    return Status::Invalid(
+        fmt::format("{}: '{}' must be a path relative to the package, inside it", where, Printable(path)));
   }
   return Status::Ok();
 }
@@ -178,7 +180,8 @@ Result<std::vector<std::string>> NameList(const json& value, const std::string& 
 // A value of cell `cell` of the window, as reports show it.
 std::string ValueText(const host::Dataset& data, int index, int32_t cell) {
   const host::Column& column = data.At(index);
-  if (column.fInfo.fWidth == 0) return host::FormatNumber(column.fInfo, column.fNumbers[static_cast<std::size_t>(cell)]);
+  if (column.fInfo.fWidth == 0)
+    return host::FormatNumber(column.fInfo, column.fNumbers[static_cast<std::size_t>(cell)]);
   return host::FormatString(column.Text(cell));
 }
 
@@ -270,7 +273,8 @@ Status ApplySplitAndWeight(host::Dataset& data, const TableSpec& table, const st
   data.fWeightVar = -1;
   if (!weight_by.empty()) {
     const int index = data.Find(weight_by);
-    if (index < 0) return Status::Invalid(fmt::format("{}: no variable named '{}'", weight_source, Printable(weight_by)));
+    if (index < 0)
+      return Status::Invalid(fmt::format("{}: no variable named '{}'", weight_source, Printable(weight_by)));
     if (data.At(index).fInfo.fWidth != 0) {
       return Status::Invalid(fmt::format("{}: '{}' is a string variable; a weight must be numeric", weight_source,
                                          Printable(data.At(index).fInfo.fName)));
@@ -320,17 +324,18 @@ Status ReadEncoding(const json& resource, const std::string& where, const LoadOp
   if (encoding != TextEncoding::kUtf8 || !resource.contains("encoding")) return Status::Ok();
   const std::string name = TextOf(resource, "encoding");
   if (!ParseEncodingName(name, encoding)) {
-    return Status::Invalid(fmt::format("{}: encoding '{}' is not supported (utf-8 or latin1; UTF-16 is found by its "
-                                       "byte-order mark)",
-                                       where, name));
+    return Status::Invalid(
+        fmt::format("{}: encoding '{}' is not supported (utf-8 or latin1; UTF-16 is found by its "
+                    "byte-order mark)",
+                    where, name));
   }
   return Status::Ok();
 }
 
 // Options that say how to read a bare CSV file have no say over a package.
 Status CheckNoBareCsvOptions(const LoadOptions& options, const std::string& path) {
-  const char* given = options.fDelimiter != 0 ? "--delimiter"
-                      : options.fDecimalComma ? "--decimal"
+  const char* given = options.fDelimiter != 0  ? "--delimiter"
+                      : options.fDecimalComma  ? "--decimal"
                       : options.fMissingTokens ? "--missing"
                                                : nullptr;
   if (given == nullptr) return Status::Ok();
@@ -399,7 +404,8 @@ class OnceReadCopy {
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern = fmt::format("{}/validatedata-input-XXXXXX", tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
     const int out = ::mkstemp(pattern.data());
-    if (out < 0) return Status::IoError(fmt::format("{}: cannot make a temporary copy: {}", shown, std::strerror(errno)));
+    if (out < 0)
+      return Status::IoError(fmt::format("{}: cannot make a temporary copy: {}", shown, std::strerror(errno)));
     fPath = pattern;
     const int in = source == "-" ? STDIN_FILENO : ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     Status status;
@@ -416,15 +422,16 @@ class OnceReadCopy {
       for (ssize_t done = 0; done < n && status.ok();) {
         const ssize_t w = ::write(out, buffer.data() + done, static_cast<std::size_t>(n - done));
         if (w < 0 && errno == EINTR) continue;
-        if (w < 0) status = Status::IoError(fmt::format("{}: cannot write its temporary copy {}: {}", shown, fPath,
-                                                        std::strerror(errno)));
+        if (w < 0)
+          status = Status::IoError(
+              fmt::format("{}: cannot write its temporary copy {}: {}", shown, fPath, std::strerror(errno)));
         done += w < 0 ? 0 : w;
       }
     }
     if (in >= 0 && in != STDIN_FILENO) ::close(in);
     if (::close(out) != 0 && status.ok()) {
-      status = Status::IoError(fmt::format("{}: cannot write its temporary copy {}: {}", shown, fPath,
-                                           std::strerror(errno)));
+      status = Status::IoError(
+          fmt::format("{}: cannot write its temporary copy {}: {}", shown, fPath, std::strerror(errno)));
     }
     return status;
   }
@@ -509,7 +516,8 @@ Result<std::unique_ptr<host::Dataset>> ReadDataPackage(const std::string& descri
         fmt::format("{}: the package has no tabular resource (a CSV file with a schema)", descriptorPath));
   }
   const std::string name = TextOf(*resource, "name");
-  const std::string where = fmt::format("{}: resource '{}'", descriptorPath, name.empty() ? "(unnamed)" : Printable(name));
+  const std::string where =
+      fmt::format("{}: resource '{}'", descriptorPath, name.empty() ? "(unnamed)" : Printable(name));
   const fs::path base = fs::path(descriptorPath).parent_path();
 
   auto relative = ResourcePath(*resource, where);

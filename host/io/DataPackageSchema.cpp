@@ -7,8 +7,8 @@
 #include <unordered_map>
 
 #include "host/Printable.h"
-#include "host/io/CsvValues.h"
 #include "host/data/VornVarName.h"
+#include "host/io/CsvValues.h"
 
 namespace host::io {
 
@@ -38,10 +38,8 @@ bool ParseAs(const ColumnSpec& column, std::string_view text, double& value) {
   text = TrimBlanks(text);
   switch (column.fKind) {
     case CellKind::kNumber:
-    case CellKind::kInferred:
-      return ParseNumber(text, value);
-    case CellKind::kInteger:
-      return ParseNumber(text, value) && std::trunc(value) == value;
+    case CellKind::kInferred: return ParseNumber(text, value);
+    case CellKind::kInteger: return ParseNumber(text, value) && std::trunc(value) == value;
     case CellKind::kBoolean:
       if (std::find(column.fTrueValues.begin(), column.fTrueValues.end(), text) != column.fTrueValues.end()) {
         value = 1;
@@ -52,14 +50,10 @@ bool ParseAs(const ColumnSpec& column, std::string_view text, double& value) {
         return true;
       }
       return false;
-    case CellKind::kDate:
-      return ParseDate(text, value);
-    case CellKind::kDateTime:
-      return ParseDateTime(text, value);
-    case CellKind::kTime:
-      return ParseTime(text, value);
-    case CellKind::kString:
-      break;
+    case CellKind::kDate: return ParseDate(text, value);
+    case CellKind::kDateTime: return ParseDateTime(text, value);
+    case CellKind::kTime: return ParseTime(text, value);
+    case CellKind::kString: break;
   }
   return false;
 }
@@ -130,9 +124,8 @@ class FieldReader {
         return Status::Ok();
       }
     }
-    return Error(
-        fmt::format("unknown type '{}' (expected string, number, integer, boolean, date, datetime or time)",
-                    Printable(type)));
+    return Error(fmt::format("unknown type '{}' (expected string, number, integer, boolean, date, datetime or time)",
+                             Printable(type)));
   }
 
   Status ReadBooleanValues() {
@@ -168,8 +161,9 @@ class FieldReader {
     const bool timed =
         fColumn.fKind == CellKind::kDate || fColumn.fKind == CellKind::kDateTime || fColumn.fKind == CellKind::kTime;
     if (timed && !format.empty() && format != "default" && format != "any") {
-      return Error(fmt::format(
-          "format '{}' is not supported: dates and times are read in ISO 8601 form (format 'default')", Printable(format)));
+      return Error(
+          fmt::format("format '{}' is not supported: dates and times are read in ISO 8601 form (format 'default')",
+                      Printable(format)));
     }
     if (IsString() || timed || fColumn.fKind == CellKind::kBoolean) return Status::Ok();
     host::FormatSpec& print = fColumn.fInfo.fPrint;
@@ -328,9 +322,9 @@ Result<std::vector<ColumnSpec>> ColumnsFromSchema(const json& schema, const std:
     const std::string where = fmt::format("{}: field '{}'", source, Printable(column.fInfo.fName));
     const auto [same, added] = index_by_upper_name.emplace(UpperAscii(column.fInfo.fName), columns.size());
     if (!added) {
-      return Status::Invalid(fmt::format(
-          "{}: duplicate variable name: field {} is '{}' (names are compared without regard to case)", where,
-          same->second + 1, Printable(columns[same->second].fInfo.fName)));
+      return Status::Invalid(
+          fmt::format("{}: duplicate variable name: field {} is '{}' (names are compared without regard to case)",
+                      where, same->second + 1, Printable(columns[same->second].fInfo.fName)));
     }
     VD_RETURN_IF_ERROR(FieldReader(field, where, column).Read(schema_missing));
     columns.push_back(std::move(column));

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "host/io/CsvTable.h"
 #include "host/Status.h"
 #include "host/data/Dataset.h"
+#include "host/io/CsvTable.h"
 
 namespace host::io {
 

@@ -15,13 +15,13 @@
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 
+#include "host/data/CivilTime.h"
+#include "host/data/MCMissing.h"
 #include "host/io/CsvValues.h"
 #include "host/io/CsvWriter.h"
 #include "host/io/DataPackage.h"
 #include "host/io/FileIdentity.h"
 #include "host/io/TempFile.h"
-#include "host/data/CivilTime.h"
-#include "host/data/MCMissing.h"
 
 namespace host::io {
 
@@ -34,18 +34,12 @@ enum class CellType { kNumber, kInteger, kDate, kDateTime, kTime, kString };
 
 const char* TypeName(CellType type) {
   switch (type) {
-    case CellType::kNumber:
-      return "number";
-    case CellType::kInteger:
-      return "integer";
-    case CellType::kDate:
-      return "date";
-    case CellType::kDateTime:
-      return "datetime";
-    case CellType::kTime:
-      return "time";
-    case CellType::kString:
-      return "string";
+    case CellType::kNumber: return "number";
+    case CellType::kInteger: return "integer";
+    case CellType::kDate: return "date";
+    case CellType::kDateTime: return "datetime";
+    case CellType::kTime: return "time";
+    case CellType::kString: return "string";
   }
   return "string";
 }
@@ -83,17 +77,10 @@ std::vector<CellType> ColumnTypes(host::Dataset& dataset, const SaveOptions& opt
       continue;
     }
     switch (host::TimeClassOf(info.fPrint.fType)) {
-      case host::TimeClass::kDate:
-        types.push_back(seen.fWholeDays ? CellType::kDate : CellType::kDateTime);
-        continue;
-      case host::TimeClass::kDateTime:
-        types.push_back(CellType::kDateTime);
-        continue;
-      case host::TimeClass::kTime:
-        types.push_back(CellType::kTime);
-        continue;
-      case host::TimeClass::kNone:
-        break;
+      case host::TimeClass::kDate: types.push_back(seen.fWholeDays ? CellType::kDate : CellType::kDateTime); continue;
+      case host::TimeClass::kDateTime: types.push_back(CellType::kDateTime); continue;
+      case host::TimeClass::kTime: types.push_back(CellType::kTime); continue;
+      case host::TimeClass::kNone: break;
     }
     types.push_back(info.fPrint.fDecimals == 0 && seen.fIntegers ? CellType::kInteger : CellType::kNumber);
   }
@@ -102,14 +89,10 @@ std::vector<CellType> ColumnTypes(host::Dataset& dataset, const SaveOptions& opt
 
 std::string CellText(CellType type, double value) {
   switch (type) {
-    case CellType::kDate:
-      return DateText(value);
-    case CellType::kDateTime:
-      return DateTimeText(value);
-    case CellType::kTime:
-      return TimeText(value);
-    default:
-      return NumberText(value);
+    case CellType::kDate: return DateText(value);
+    case CellType::kDateTime: return DateTimeText(value);
+    case CellType::kTime: return TimeText(value);
+    default: return NumberText(value);
   }
 }
 
@@ -182,8 +165,8 @@ Status Stopped(const std::string& dir) {
   return Status::Stopped(fmt::format("{}: the save was stopped; the folder is as it was", dir));
 }
 
-Status WriteCsv(host::Dataset& dataset, const std::vector<CellType>& types, TempFile& file,
-                const SaveOptions& options, const std::string& dir) {
+Status WriteCsv(host::Dataset& dataset, const std::vector<CellType>& types, TempFile& file, const SaveOptions& options,
+                const std::string& dir) {
   CsvWriter writer(file.File(), file.FinalPath());
   const int columns = dataset.ColumnCount();
   for (int c = 0; c < columns; ++c) writer.Field(dataset.At(c).fInfo.fName, c == 0);
@@ -252,20 +235,21 @@ json DescriptorJson(const host::Dataset& dataset, const std::vector<CellType>& t
 // Properties of a field that the loader reads and the writer writes afresh; every other property
 // of the loaded field (description, constraints, unknown ones) is carried over; the width is
 // written as no constraint of its own, so a user's maxLength stays as it was.
-constexpr const char* kWrittenFieldKeys[] = {"name",      "type",     "format",      "title",
-                                             "measure",   "width",    "decimals",    "categories",
-                                             "categoriesOrdered", "missingValues", "attributes",
-                                             "trueValues", "falseValues"};
+constexpr const char* kWrittenFieldKeys[] = {"name",          "type",       "format",
+                                             "title",         "measure",    "width",
+                                             "decimals",      "categories", "categoriesOrdered",
+                                             "missingValues", "attributes", "trueValues",
+                                             "falseValues"};
 // Properties of the resource that describe the file as it was read (its place, dialect, size and
 // checksum) or that the writer writes afresh.
-constexpr const char* kWrittenResourceKeys[] = {"path",     "data",   "dialect",  "bytes",   "hash",
-                                                "encoding", "format", "mediatype", "compression",
-                                                "schema",   "attributes", "splitBy", "weightBy"};
+constexpr const char* kWrittenResourceKeys[] = {"path",       "data",    "dialect",   "bytes",       "hash",
+                                                "encoding",   "format",  "mediatype", "compression", "schema",
+                                                "attributes", "splitBy", "weightBy"};
 
 json MergedField(json loaded, const json& written) {
   for (const char* key : kWrittenFieldKeys) loaded.erase(key);
-  json constraints = loaded.contains("constraints") && loaded["constraints"].is_object() ? loaded["constraints"]
-                                                                                          : json::object();
+  json constraints =
+      loaded.contains("constraints") && loaded["constraints"].is_object() ? loaded["constraints"] : json::object();
   for (const auto& [key, value] : written.items()) loaded[key] = value;
   if (written.contains("constraints")) constraints.update(written["constraints"]);
   if (constraints.empty()) {
@@ -304,8 +288,7 @@ json MergedDescriptor(const host::Dataset& dataset, json written) {
   json package = json::parse(dataset.fSourceDescriptor, nullptr, /*allow_exceptions=*/false);
   const auto index = static_cast<std::size_t>(dataset.fSourceResource);
   if (!package.is_object() || !package.contains("resources") || !package["resources"].is_array() ||
-      dataset.fSourceResource < 0 || index >= package["resources"].size() ||
-      !package["resources"][index].is_object()) {
+      dataset.fSourceResource < 0 || index >= package["resources"].size() || !package["resources"][index].is_object()) {
     return written;
   }
   json& resource = package["resources"][index];
@@ -336,7 +319,8 @@ class FolderLock {
     if (fFd < 0) return Status::IoError(fmt::format("{}: cannot open the folder: {}", dir, std::strerror(errno)));
     while (::flock(fFd, LOCK_EX) != 0) {
       // Interrupted while another run holds the lock: Ctrl-C stops the wait.
-      if (errno != EINTR) return Status::IoError(fmt::format("{}: cannot lock the folder: {}", dir, std::strerror(errno)));
+      if (errno != EINTR)
+        return Status::IoError(fmt::format("{}: cannot lock the folder: {}", dir, std::strerror(errno)));
       if (options.fStopRequested && options.fStopRequested()) return Stopped(dir);
     }
     return Status::Ok();

@@ -14,11 +14,11 @@ std::vector<std::string> LoadReport::Notes(const std::string& path) const {
                                 fDelimiterDetected ? " (found from the first lines)" : ""));
   }
   for (const Renaming& renaming : fRenamings) {
-    notes.push_back(renaming.fOriginal.empty()
-                        ? fmt::format("{}: column {} has no name; it is named {}", path, renaming.fColumn + 1,
-                                      renaming.fName)
-                        : fmt::format("{}: column {} '{}' is named {} (the original name is its label)", path,
-                                      renaming.fColumn + 1, renaming.fOriginal, renaming.fName));
+    notes.push_back(
+        renaming.fOriginal.empty()
+            ? fmt::format("{}: column {} has no name; it is named {}", path, renaming.fColumn + 1, renaming.fName)
+            : fmt::format("{}: column {} '{}' is named {} (the original name is its label)", path, renaming.fColumn + 1,
+                          renaming.fOriginal, renaming.fName));
   }
   return notes;
 }

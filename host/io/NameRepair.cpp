@@ -13,8 +13,8 @@ namespace {
 
 using host::syntax::IsNameChar;
 using host::syntax::IsNameStart;
-using host::syntax::kMaxNameBytes;
 using host::syntax::IsReservedWord;
+using host::syntax::kMaxNameBytes;
 
 bool IsWritable(const std::string& name) {
   if (name.empty() || name.size() > kMaxNameBytes || !IsNameStart(name.front()) || name.back() == '.') return false;

@@ -6,9 +6,9 @@
 namespace host::io {
 
 struct Renaming {
-  int fColumn = 0;         // 0-based
-  std::string fOriginal;   // as the header has it ("" for an empty header)
-  std::string fName;       // the variable's name
+  int fColumn = 0;        // 0-based
+  std::string fOriginal;  // as the header has it ("" for an empty header)
+  std::string fName;      // the variable's name
 };
 
 // Names for the header `names`, in order: a name the command syntax can write stays as it is;

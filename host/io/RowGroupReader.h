@@ -56,8 +56,8 @@ class RowGroupReader {
   std::condition_variable fChanged;
   std::thread fThread;
   bool fStop = false;
-  int32_t fAsked = -1;    // the group the thread is to read
-  int32_t fReady = -1;    // the group the back columns hold
+  int32_t fAsked = -1;  // the group the thread is to read
+  int32_t fReady = -1;  // the group the back columns hold
   bool fReadyOk = false;
   std::string fReadyError;
 };

@@ -20,12 +20,9 @@ enum class FieldClass { kNumeric, kString, kDate, kOther };
 FieldClass ClassOf(const host::VariableInfo& info) {
   if (info.fWidth > 0) return FieldClass::kString;
   switch (host::TimeClassOf(info.fPrint.fType)) {
-    case host::TimeClass::kNone:
-      return FieldClass::kNumeric;
-    case host::TimeClass::kDate:
-      return FieldClass::kDate;
-    default:
-      return FieldClass::kOther;  // date-times and times: no constraint rules
+    case host::TimeClass::kNone: return FieldClass::kNumeric;
+    case host::TimeClass::kDate: return FieldClass::kDate;
+    default: return FieldClass::kOther;  // date-times and times: no constraint rules
   }
 }
 
@@ -138,8 +135,9 @@ Status FieldRules(const json& constraints, int variable, const std::string& wher
   const host::VariableInfo& info = dataset.At(variable).fInfo;
   const std::string name = info.fName;
   const FieldClass kind = ClassOf(info);
-  const char* type = kind == FieldClass::kString ? "String" : kind == FieldClass::kDate ? "Date, Format=yyyy-mm-dd"
-                                                                                       : "Numeric";
+  const char* type = kind == FieldClass::kString ? "String"
+                     : kind == FieldClass::kDate ? "Date, Format=yyyy-mm-dd"
+                                                 : "Numeric";
   const std::string flags_no = "FlagUserMissing=No, FlagSystemMissing=No, FlagBlank=No";
   auto text_of = [&](const char* key, std::string& text) -> Status {
     if (!ValueText(constraints[key], text)) {
@@ -154,8 +152,8 @@ Status FieldRules(const json& constraints, int variable, const std::string& wher
   if (constraints.contains("required") && constraints["required"].is_boolean() && constraints["required"].get<bool>() &&
       kind != FieldClass::kOther) {
     writer.Standard(variable, name + ": required", "_required",
-                    fmt::format("Type={}, Domain=Range, FlagUserMissing=Yes, FlagSystemMissing=Yes, FlagBlank={}",
-                                type, kind == FieldClass::kString ? "Yes" : "No"));
+                    fmt::format("Type={}, Domain=Range, FlagUserMissing=Yes, FlagSystemMissing=Yes, FlagBlank={}", type,
+                                kind == FieldClass::kString ? "Yes" : "No"));
   }
   for (const auto& [key, word, suffix, property] :
        {std::tuple{"minimum", "minimum", "_min", "Minimum"}, std::tuple{"maximum", "maximum", "_max", "Maximum"}}) {

@@ -65,8 +65,7 @@ InterruptsHeld::~InterruptsHeld() { pthread_sigmask(SIG_SETMASK, &fSaved, nullpt
 
 TempFile::TempFile(std::string finalPath) : fFinal(std::move(finalPath)) {
   const std::filesystem::path final_path(fFinal);
-  std::string pattern =
-      (final_path.parent_path() / ("." + final_path.filename().string() + ".tmp-XXXXXX")).string();
+  std::string pattern = (final_path.parent_path() / ("." + final_path.filename().string() + ".tmp-XXXXXX")).string();
   int fd = -1;
   {
     // An interrupt between creating the file and recording its name would leave it behind.

@@ -89,8 +89,8 @@ class Decoder {
     fOffset += static_cast<int64_t>(i);
     fPending.erase(0, i);
     if (last && !fPending.empty()) {
-      return Status::Invalid(fmt::format("{}: the {} text ends in the middle of a character (an odd number of bytes)",
-                                         fPath, fKind));
+      return Status::Invalid(
+          fmt::format("{}: the {} text ends in the middle of a character (an odd number of bytes)", fPath, fKind));
     }
     return Status::Ok();
   }

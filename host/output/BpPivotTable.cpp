@@ -42,8 +42,8 @@ BpCategory* BpGroup::Category(const BpCellText& label) {
 }
 
 void BpDimension::Position(int place, int ordinal, bool hideLabel, bool /*unused*/) {
-  host::output::Dimension& dimension = fpTable->fDimensions[static_cast<std::size_t>(
-      fpTable->fNodes[static_cast<std::size_t>(fNode)].fDimension)];
+  host::output::Dimension& dimension =
+      fpTable->fDimensions[static_cast<std::size_t>(fpTable->fNodes[static_cast<std::size_t>(fNode)].fDimension)];
   dimension.fPlace = place == 1 ? 1 : 0;
   dimension.fOrdinal = ordinal;
   dimension.fHideLabel = hideLabel;

@@ -68,8 +68,7 @@ std::string RenderPiece(const std::string& piece, char marker, const std::vector
   return out;
 }
 
-std::string ExpandGroup(const std::vector<std::string>& pieces, const std::vector<BpCellText>& args,
-                        int list_number) {
+std::string ExpandGroup(const std::vector<std::string>& pieces, const std::vector<BpCellText>& args, int list_number) {
   const std::string& first = pieces[0];
   const std::string& following = pieces[1];
   const std::string& last = pieces[2];
@@ -216,8 +215,7 @@ std::string ExpandTemplate(const std::string& templ, const std::vector<BpCellTex
 
 std::string RenderCellText(const BpCellText& text) {
   switch (text.GetKind()) {
-    case BpCellText::Kind::kString:
-      return text.IsLocalizable() ? TranslateText(text.GetText()) : text.GetText();
+    case BpCellText::Kind::kString: return text.IsLocalizable() ? TranslateText(text.GetText()) : text.GetText();
     case BpCellText::Kind::kNumber: return FormatNumberText(text.GetValue(), text.GetFormat());
     case BpCellText::Kind::kVariable: return RenderVariable(text);
     case BpCellText::Kind::kDataValue:
@@ -228,8 +226,7 @@ std::string RenderCellText(const BpCellText& text) {
         default: return text.GetText();
       }
     case BpCellText::Kind::kComposite:
-      return ExpandTemplate(text.IsLocalizable() ? TranslateText(text.GetText()) : text.GetText(),
-                            text.GetArgs());
+      return ExpandTemplate(text.IsLocalizable() ? TranslateText(text.GetText()) : text.GetText(), text.GetArgs());
     case BpCellText::Kind::kList: return JoinList(text.GetArgs());
   }
   return {};

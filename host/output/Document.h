@@ -47,7 +47,7 @@ struct Table {
   std::optional<BpCellText> fCaption;
   std::vector<BpCellText> fNotes;  // table footnotes, each text once
   int fMinDataColumnWidth = 0;
-  SplitValues fSplit;  // the split group the table was made in
+  SplitValues fSplit;     // the split group the table was made in
   bool fDropped = false;  // let go during a stop: not shown
 
   std::vector<Node> fNodes;
@@ -95,7 +95,7 @@ struct SavedVariable {
 struct SummaryCheck {
   std::string fCheck;  // stable identifier for pipelines
   BpCellText fLabel = BpString("", false);
-  std::string fUnit;        // what the findings count: "variables", "cases", "groups", "violations"
+  std::string fUnit;  // what the findings count: "variables", "cases", "groups", "violations"
   long long fFindings = 0;
   long long fCases = -1;  // cases within the findings, where they differ from them; -1 none
 };
@@ -106,7 +106,7 @@ struct Section {
   Item fRoot;
   std::vector<SavedVariable> fSavedVariables;
   std::vector<SummaryCheck> fSummary;  // in the order the checks were first reported
-  bool fHasProcedure = false;  // a BpProcedure filled it
+  bool fHasProcedure = false;          // a BpProcedure filled it
   // How its command ended, as the program that ran it knows: unknown where nobody said, and then
   // an error message in the section counts as a failure.
   enum class Outcome { kUnknown, kCompleted, kFailed };

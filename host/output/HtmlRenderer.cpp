@@ -204,8 +204,7 @@ class HtmlSink : public DocumentSink {
     std::string title = section.fProcedure.empty() ? std::string("Output") : section.fProcedure;
     fToc.push_back({anchor, title, FirstLine(section.fCommand), {}});
     fBody << "<section class=\"command\" id=\"" << anchor << "\">\n<h2>" << Escape(title) << "</h2>\n";
-    if (!section.fCommand.empty())
-      fBody << "<pre class=\"command-text\">" << Escape(section.fCommand) << "</pre>\n";
+    if (!section.fCommand.empty()) fBody << "<pre class=\"command-text\">" << Escape(section.fCommand) << "</pre>\n";
     fSection = section.fIndex;
     fLinked.clear();
     WriteSummary(section.fSummary);
@@ -251,17 +250,14 @@ class HtmlSink : public DocumentSink {
     if (const char* kind = FindingsKind(table.fSubtype); kind != nullptr && fLinked.insert(kind).second) {
       fBody << "<a class=\"target\" id=\"" << FindingsAnchor(kind) << "\"></a>\n";
     }
-    fBody << "<div class=\"pivot\" id=\"" << anchor << "\" data-subtype=\"" << Escape(table.fSubtype)
-          << "\">\n";
+    fBody << "<div class=\"pivot\" id=\"" << anchor << "\" data-subtype=\"" << Escape(table.fSubtype) << "\">\n";
     if (!table.fSplit.empty()) {
-      fBody << "<p class=\"split\"><span class=\"split-label\">Split: " << Escape(table.fSplitText)
-            << "</span></p>\n";
+      fBody << "<p class=\"split\"><span class=\"split-label\">Split: " << Escape(table.fSplitText) << "</span></p>\n";
     }
     fBody << "<p class=\"title\">" << Escape(table.fTitle) << Markers(table.fTitleMarkers) << "</p>\n";
     if (table.fCaption) fBody << "<p class=\"caption\">" << Lines(*table.fCaption) << "</p>\n";
     fBody << "<div class=\"scroll\">\n<table class=\"grid\"";
-    if (table.fMinDataColumnWidth > 0)
-      fBody << " style=\"--min-data-width: " << table.fMinDataColumnWidth << "px\"";
+    if (table.fMinDataColumnWidth > 0) fBody << " style=\"--min-data-width: " << table.fMinDataColumnWidth << "px\"";
     fBody << ">\n";
     WriteGrid(table);
     fBody << "</table>\n</div>\n";
@@ -285,12 +281,11 @@ class HtmlSink : public DocumentSink {
     out << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         << "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
         << "<title>" << Escape(page_title) << "</title>\n<style>" << kStyle << "</style>\n</head>\n<body>\n"
-        << "<div class=\"page\">\n<header class=\"report\">\n<h1>" << Escape(options.fTitle.empty() ? std::string("Validation report") : options.fTitle)
-        << "</h1>\n";
+        << "<div class=\"page\">\n<header class=\"report\">\n<h1>"
+        << Escape(options.fTitle.empty() ? std::string("Validation report") : options.fTitle) << "</h1>\n";
     if (!options.fDatasetName.empty() || !options.fDate.empty() || options.fCaseCount >= 0) {
       out << "<dl>\n";
-      if (!options.fDatasetName.empty())
-        out << "<dt>Dataset</dt><dd>" << Escape(options.fDatasetName) << "</dd>\n";
+      if (!options.fDatasetName.empty()) out << "<dt>Dataset</dt><dd>" << Escape(options.fDatasetName) << "</dd>\n";
       if (options.fCaseCount >= 0) out << "<dt>Cases</dt><dd>" << options.fCaseCount << "</dd>\n";
       if (!options.fDate.empty()) out << "<dt>Date</dt><dd>" << Escape(options.fDate) << "</dd>\n";
       out << "</dl>\n";
@@ -374,17 +369,14 @@ class HtmlSink : public DocumentSink {
   void WriteCell(const GridCell& cell) {
     std::string content = Lines(cell.fText) + Markers(cell.fMarkers);
     switch (cell.fRole) {
-      case GridCell::Role::kCorner:
-        fBody << "<th class=\"corner\"" << Span(cell) << ">" << content << "</th>";
-        break;
+      case GridCell::Role::kCorner: fBody << "<th class=\"corner\"" << Span(cell) << ">" << content << "</th>"; break;
       case GridCell::Role::kColumnLabel:
-        fBody << "<th scope=\"" << (cell.fColumnSpan > 1 ? "colgroup" : "col") << "\"" << Span(cell) << ">"
-              << content << "</th>";
+        fBody << "<th scope=\"" << (cell.fColumnSpan > 1 ? "colgroup" : "col") << "\"" << Span(cell) << ">" << content
+              << "</th>";
         break;
       case GridCell::Role::kRowLabel:
-        fBody << "<th scope=\"" << (cell.fRowSpan > 1 ? "rowgroup" : "row") << "\"" << (cell.fNumeric ? " class=\"num\"" : "")
-              << Span(cell) << ">"
-              << content << "</th>";
+        fBody << "<th scope=\"" << (cell.fRowSpan > 1 ? "rowgroup" : "row") << "\""
+              << (cell.fNumeric ? " class=\"num\"" : "") << Span(cell) << ">" << content << "</th>";
         break;
     }
   }

@@ -45,8 +45,7 @@ class JsonSink : public DocumentSink {
 
   void EndSection(const SectionView& section) override {
     Json saved = Json::array();
-    for (const auto& [name, label] : section.fSavedVariables)
-      saved.push_back({{"name", name}, {"label", label}});
+    for (const auto& [name, label] : section.fSavedVariables) saved.push_back({{"name", name}, {"label", label}});
     Json object;
     object["procedure"] = section.fProcedure;
     object["command"] = section.fCommand;

@@ -111,8 +111,7 @@ constexpr CatalogEntry kCatalog[] = {
     {"Split [%1 = %2:,^1 = ^2:]1 output not displayed ...",
      "Some requested output for the split [%1 = %2:, ^1 = ^2:]1 is not displayed because there "
      "is nothing to report."},
-    {"Some output not displayed ...",
-     "Some requested output is not displayed because there is nothing to report."},
+    {"Some output not displayed ...", "Some requested output is not displayed because there is nothing to report."},
     {"Split [%1 = %2:,^1 = ^2:]1 violations less ^2 ...",
      "The Case Report for the split [%1 = %2:, ^1 = ^2:]1 is not displayed because no case has "
      "^2 or more rule violations."},
@@ -125,8 +124,7 @@ constexpr CatalogEntry kCatalog[] = {
     {"The number of variables follows...",
      "The number in parentheses after each rule is the number of variables on which the case "
      "violates that rule."},
-    {"Only first 25 cases displayed...",
-     "Only the first 25 cases with these identifier values are displayed."},
+    {"Only first 25 cases displayed...", "Only the first 25 cases with these identifier values are displayed."},
 };
 
 const std::unordered_map<std::string, std::string>& Catalog() {
@@ -140,9 +138,7 @@ const std::unordered_map<std::string, std::string>& Catalog() {
 
 }  // namespace
 
-bool IsMessageKey(const std::string& text) {
-  return text.size() >= 3 && text.compare(text.size() - 3, 3, "...") == 0;
-}
+bool IsMessageKey(const std::string& text) { return text.size() >= 3 && text.compare(text.size() - 3, 3, "...") == 0; }
 
 const std::string* FindCatalogText(const std::string& key) {
   const auto& catalog = Catalog();

@@ -25,7 +25,7 @@ const SplitValues& CurrentSplit();
 void SetSplitValueLabel(const std::string& variable, const std::string& value, const std::string& label);
 
 struct TextOptions {
-  bool fAscii = false;  // plain characters for the grid lines
+  bool fAscii = false;   // plain characters for the grid lines
   std::string fSaveDir;  // where the dataset with the new variables is written; empty: nowhere
 };
 

@@ -11,12 +11,9 @@ struct SeverityNames {
 
 SeverityNames NamesOf(Severity severity) {
   switch (severity) {
-    case Severity::kError:
-      return {"error", "Error"};
-    case Severity::kWarning:
-      return {"warning", "Warning"};
-    case Severity::kNote:
-      break;
+    case Severity::kError: return {"error", "Error"};
+    case Severity::kWarning: return {"warning", "Warning"};
+    case Severity::kNote: break;
   }
   return {"note", "Note"};
 }

@@ -121,9 +121,8 @@ void ViewBuilder::EnumerateRows() {
     std::vector<int> row;
     bool complete = true;
     for (int dim : fRowDimensions) {
-      int coord = static_cast<std::size_t>(dim) < cell.fCoords.size()
-                      ? cell.fCoords[static_cast<std::size_t>(dim)]
-                      : -1;
+      int coord =
+          static_cast<std::size_t>(dim) < cell.fCoords.size() ? cell.fCoords[static_cast<std::size_t>(dim)] : -1;
       complete = complete && coord >= 0;
       row.push_back(coord);
     }
@@ -233,8 +232,7 @@ void ViewBuilder::FillStub() {
   const std::size_t columns = slots.empty() ? 0 : slots[0].size();
   fView.fStubColumns = static_cast<int>(columns);
   auto same_prefix = [&](std::size_t a, std::size_t b, std::size_t column) {
-    return std::equal(slots[a].begin(), slots[a].begin() + static_cast<std::ptrdiff_t>(column) + 1,
-                      slots[b].begin());
+    return std::equal(slots[a].begin(), slots[a].begin() + static_cast<std::ptrdiff_t>(column) + 1, slots[b].begin());
   };
   for (std::size_t row = 0; row < slots.size(); ++row) {
     fView.fRuleAbove.push_back(row > 0 && columns >= 2 && !(slots[row][0] == slots[row - 1][0]));

@@ -60,8 +60,7 @@ class LineBuffer {
   }
   void Write(std::ostream& out, bool ascii) {
     std::string line;
-    for (std::size_t x = 0; x < fText.size(); ++x)
-      line += fText[x].empty() ? Glyph(fArms[x], ascii) : fText[x];
+    for (std::size_t x = 0; x < fText.size(); ++x) line += fText[x].empty() ? Glyph(fArms[x], ascii) : fText[x];
     line.erase(line.find_last_not_of(' ') + 1);
     out << line << '\n';
   }
@@ -168,8 +167,7 @@ void GridWriter::Measure() {
   // Cells of one column and one row first; spanning labels then widen or heighten the last
   // column or row they cover.
   auto fit_single = [&](const Box& box) {
-    if (box.fColumn1 - box.fColumn0 == 1)
-      fWidths[box.fColumn0] = std::max(fWidths[box.fColumn0], MaxWidth(box.fLines));
+    if (box.fColumn1 - box.fColumn0 == 1) fWidths[box.fColumn0] = std::max(fWidths[box.fColumn0], MaxWidth(box.fLines));
     if (box.fRow1 == box.fRow0) fHeights[box.fRow0] = std::max(fHeights[box.fRow0], box.fLines.size());
   };
   for (const Box& box : fLabels) fit_single(box);
@@ -178,9 +176,8 @@ void GridWriter::Measure() {
   }
   std::vector<const Box*> spanning;
   for (const Box& box : fLabels) spanning.push_back(&box);
-  std::stable_sort(spanning.begin(), spanning.end(), [](const Box* a, const Box* b) {
-    return a->fColumn1 - a->fColumn0 < b->fColumn1 - b->fColumn0;
-  });
+  std::stable_sort(spanning.begin(), spanning.end(),
+                   [](const Box* a, const Box* b) { return a->fColumn1 - a->fColumn0 < b->fColumn1 - b->fColumn0; });
   for (const Box* box : spanning) {
     std::size_t span = box->fColumn1 - box->fColumn0;
     if (span < 2) continue;
@@ -224,8 +221,7 @@ std::size_t GridWriter::TextStart(const Box& box) const {
   return last + 1 - box.fLines.size();
 }
 
-void GridWriter::Draw(LineBuffer& line, const Box& box, std::size_t y, bool is_line_row,
-                      std::size_t line_row) const {
+void GridWriter::Draw(LineBuffer& line, const Box& box, std::size_t y, bool is_line_row, std::size_t line_row) const {
   const std::size_t x0 = fXs[box.fColumn0];
   const std::size_t x1 = fXs[box.fColumn1];
   if (is_line_row && line_row == box.fRow0) {  // top edge
@@ -271,8 +267,7 @@ void GridWriter::Write(std::ostream& out) {
     for (const Box* box : active) (box->fRow1 < r ? ending : still).push_back(box);
     active = std::move(still);
     for (const Box& box : previous_data) ending.push_back(&box);
-    while (next_label < fLabels.size() && fLabels[next_label].fRow0 == r)
-      active.push_back(&fLabels[next_label++]);
+    while (next_label < fLabels.size() && fLabels[next_label].fRow0 == r) active.push_back(&fLabels[next_label++]);
 
     if (fLineAbove[r]) {
       line.Clear();

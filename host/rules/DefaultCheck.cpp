@@ -40,8 +40,9 @@ std::string DefaultCommand(const host::Dataset& dataset) {
   if (!ids.empty()) command += " ID=" + ids.substr(1);
   command += " CROSSVARRULES=ALL\n  /VARCHECKS STATUS=ON\n";
   if (!ids.empty()) command += "  /IDCHECKS INCOMPLETE DUPLICATE\n";
-  command += "  /CASECHECKS REPORTEMPTY=YES SCOPE=ALLVARS\n  /RULESUMMARIES BYVARIABLE BYRULE\n"
-             "  /CASEREPORT DISPLAY=YES.\n";
+  command +=
+      "  /CASECHECKS REPORTEMPTY=YES SCOPE=ALLVARS\n  /RULESUMMARIES BYVARIABLE BYRULE\n"
+      "  /CASEREPORT DISPLAY=YES.\n";
   return command;
 }
 

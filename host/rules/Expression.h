@@ -43,11 +43,11 @@ class CompiledExpression {
     std::vector<Instruction> fCode;
     int fNumberRegisters = 0;
     int fStringRegisters = 0;
-    int fResult = -1;  // number register holding the truth value (NaN unknown)
-    std::vector<std::pair<int, double>> fNumberConstants;             // register, value
-    std::vector<std::pair<int, std::string>> fStringConstants;        // register, text
-    std::vector<std::vector<double>> fNumberLists;                    // sorted, for `in`
-    std::vector<std::vector<std::string>> fStringLists;               // sorted
+    int fResult = -1;                                           // number register holding the truth value (NaN unknown)
+    std::vector<std::pair<int, double>> fNumberConstants;       // register, value
+    std::vector<std::pair<int, std::string>> fStringConstants;  // register, text
+    std::vector<std::vector<double>> fNumberLists;              // sorted, for `in`
+    std::vector<std::vector<std::string>> fStringLists;         // sorted
     std::vector<std::shared_ptr<RE2>> fPatterns;
   };
 

@@ -41,12 +41,9 @@ struct Operand {
 
 const char* KindName(Kind kind) {
   switch (kind) {
-    case Kind::kNumber:
-      return "a number";
-    case Kind::kString:
-      return "a string";
-    case Kind::kBool:
-      return "a condition";
+    case Kind::kNumber: return "a number";
+    case Kind::kString: return "a string";
+    case Kind::kBool: return "a condition";
   }
   return "";
 }
@@ -82,20 +79,17 @@ class Compiler {
   }
   static std::string Describe(const Token& token) {
     switch (token.fKind) {
-      case TokenKind::kEnd:
-        return "the end of the expression";
-      case TokenKind::kString:
-        return fmt::format("the string '{}'", token.fText);
-      default:
-        return fmt::format("'{}'", token.fText);
+      case TokenKind::kEnd: return "the end of the expression";
+      case TokenKind::kString: return fmt::format("the string '{}'", token.fText);
+      default: return fmt::format("'{}'", token.fText);
     }
   }
   Status Expected(const std::string& what, const Token& token) const {
     return Error(token.fColumn, fmt::format("expected {}, found {}", what, Describe(token)));
   }
   Status KindError(const Operand& operand, Kind wanted, const std::string& context) const {
-    return Error(operand.fColumn, fmt::format("expected {} {}, found {}", KindName(wanted), context,
-                                              KindName(operand.fKind)));
+    return Error(operand.fColumn,
+                 fmt::format("expected {} {}, found {}", KindName(wanted), context, KindName(operand.fKind)));
   }
 
   // ---- Tokens
@@ -157,10 +151,9 @@ class Compiler {
       } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '@' || c == '$' ||
                  (static_cast<unsigned char>(c) & 0x80) != 0) {
         const std::size_t start = pos;
-        while (pos < fText.size() &&
-               (std::isalnum(static_cast<unsigned char>(fText[pos])) || fText[pos] == '_' || fText[pos] == '.' ||
-                fText[pos] == '@' || fText[pos] == '$' || fText[pos] == '#' ||
-                (static_cast<unsigned char>(fText[pos]) & 0x80) != 0)) {
+        while (pos < fText.size() && (std::isalnum(static_cast<unsigned char>(fText[pos])) || fText[pos] == '_' ||
+                                      fText[pos] == '.' || fText[pos] == '@' || fText[pos] == '$' ||
+                                      fText[pos] == '#' || (static_cast<unsigned char>(fText[pos]) & 0x80) != 0)) {
           ++pos;
         }
         token.fKind = TokenKind::kName;
@@ -186,9 +179,7 @@ class Compiler {
     }
   }
 
-  const Token& Peek(std::size_t ahead = 0) const {
-    return fTokens[std::min(fNext + ahead, fTokens.size() - 1)];
-  }
+  const Token& Peek(std::size_t ahead = 0) const { return fTokens[std::min(fNext + ahead, fTokens.size() - 1)]; }
   const Token& Take() {
     const Token& token = Peek();
     if (fNext + 1 < fTokens.size()) ++fNext;
@@ -283,11 +274,12 @@ class Compiler {
   }
 
   // Comparison of two values of one kind.
-  Status Comparison(const Operand& left, const Operand& right, int compare, const std::string& symbol,
-                    Operand& out) {
-    if (left.fKind == Kind::kBool) return Error(left.fColumn, fmt::format("a condition cannot be compared with '{}'", symbol));
+  Status Comparison(const Operand& left, const Operand& right, int compare, const std::string& symbol, Operand& out) {
+    if (left.fKind == Kind::kBool)
+      return Error(left.fColumn, fmt::format("a condition cannot be compared with '{}'", symbol));
     if (right.fKind != left.fKind) {
-      return KindError(right, left.fKind, fmt::format("after '{}' (the left side is {})", symbol, KindName(left.fKind)));
+      return KindError(right, left.fKind,
+                       fmt::format("after '{}' (the left side is {})", symbol, KindName(left.fKind)));
     }
     const int op = left.fKind == Kind::kString ? kCompareString : kCompareNumber;
     out = Emit(op, Kind::kBool, left.fColumn, left.fRegister, right.fRegister, compare);
@@ -297,9 +289,8 @@ class Compiler {
   Status ParsePredicate(Operand& out) {
     VD_RETURN_IF_ERROR(ParseAdditive(out));
     const Token& next = Peek();
-    static const std::pair<const char*, int> kCompares[] = {{"=", kEq},  {"<>", kNe}, {"!=", kNe},
-                                                            {"<", kLt},  {"<=", kLe}, {">", kGt},
-                                                            {">=", kGe}};
+    static const std::pair<const char*, int> kCompares[] = {{"=", kEq},  {"<>", kNe}, {"!=", kNe}, {"<", kLt},
+                                                            {"<=", kLe}, {">", kGt},  {">=", kGe}};
     for (const auto& [symbol, compare] : kCompares) {
       if (!IsSymbol(next, symbol)) continue;
       const std::string written = Take().fText;
@@ -469,8 +460,7 @@ class Compiler {
         return Expected("a value (a number, a quoted string, a date, a variable or a function)", token);
       case TokenKind::kEnd:
         return Expected("a value (a number, a quoted string, a date, a variable or a function)", token);
-      case TokenKind::kName:
-        break;
+      case TokenKind::kName: break;
     }
     if (token.fUpper == "DATE" && Peek(1).fKind == TokenKind::kString) {
       const int column = Take().fColumn;
@@ -482,7 +472,8 @@ class Compiler {
     if (IsSymbol(Peek(1), "(")) return ParseFunction(out);
     static constexpr const char* kReserved[] = {"AND", "OR", "NOT", "IN", "BETWEEN", "IS", "MISSING", "NULL"};
     for (const char* word : kReserved) {
-      if (token.fUpper == word) return Expected("a value (a number, a quoted string, a date, a variable or a function)", token);
+      if (token.fUpper == word)
+        return Expected("a value (a number, a quoted string, a date, a variable or a function)", token);
     }
     return Variable(out);
   }
@@ -495,9 +486,9 @@ class Compiler {
       names.reserve(static_cast<std::size_t>(fDataset.ColumnCount()));
       for (int k = 0; k < fDataset.ColumnCount(); ++k) names.push_back(fDataset.At(k).fInfo.fName);
       const std::string nearest = NearestName(token.fText, names);
-      return Error(token.fColumn, nearest.empty() ? fmt::format("unknown variable '{}'", token.fText)
-                                                  : fmt::format("unknown variable '{}'; did you mean '{}'?",
-                                                                token.fText, nearest));
+      return Error(token.fColumn, nearest.empty()
+                                      ? fmt::format("unknown variable '{}'", token.fText)
+                                      : fmt::format("unknown variable '{}'; did you mean '{}'?", token.fText, nearest));
     }
     if (std::find(fVariables.begin(), fVariables.end(), index) == fVariables.end()) fVariables.push_back(index);
     const host::VariableInfo& info = fDataset.At(index).fInfo;
@@ -519,7 +510,7 @@ class Compiler {
 
   Status ParseFunction(Operand& out) {
     static constexpr FunctionInfo kFunctions[] = {
-        {"ABS", kAbs, Kind::kNumber, Kind::kNumber},     {"ROUND", kRound, Kind::kNumber, Kind::kNumber},
+        {"ABS", kAbs, Kind::kNumber, Kind::kNumber},       {"ROUND", kRound, Kind::kNumber, Kind::kNumber},
         {"LENGTH", kLength, Kind::kString, Kind::kNumber}, {"LOWER", kLower, Kind::kString, Kind::kString},
         {"UPPER", kUpper, Kind::kString, Kind::kString},   {"TRIM", kTrim, Kind::kString, Kind::kString},
         {"MATCHES", kMatches, Kind::kString, Kind::kBool}, {"YEAR", kYear, Kind::kNumber, Kind::kNumber},
@@ -558,7 +549,8 @@ class Compiler {
     } else if (function->fOp == kMatches) {
       VD_RETURN_IF_ERROR(Expect(",", "',' and a quoted pattern as the second argument of matches()"));
       const Token& text = Peek();
-      if (text.fKind != TokenKind::kString) return Expected("a quoted pattern as the second argument of matches()", text);
+      if (text.fKind != TokenKind::kString)
+        return Expected("a quoted pattern as the second argument of matches()", text);
       RE2::Options options;
       options.set_log_errors(false);
       options.set_max_mem(8 << 20);

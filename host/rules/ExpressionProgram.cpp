@@ -34,18 +34,12 @@ double Truth(bool value) { return value ? 1.0 : 0.0; }
 
 bool Compares(int compare, int order) {
   switch (compare) {
-    case kEq:
-      return order == 0;
-    case kNe:
-      return order != 0;
-    case kLt:
-      return order < 0;
-    case kLe:
-      return order <= 0;
-    case kGt:
-      return order > 0;
-    default:
-      return order >= 0;
+    case kEq: return order == 0;
+    case kNe: return order != 0;
+    case kLt: return order < 0;
+    case kLe: return order <= 0;
+    case kGt: return order > 0;
+    default: return order >= 0;
   }
 }
 
@@ -103,8 +97,8 @@ void CompiledExpression::Evaluate(const host::Dataset& dataset, double* outcome)
   auto num = [&numbers](int reg) { return numbers.data() + static_cast<std::size_t>(reg) * kBlock; };
   for (const auto& [reg, value] : program.fNumberConstants) std::fill_n(num(reg), kBlock, value);
   for (const auto& [reg, text] : program.fStringConstants) {
-    std::fill(strings[static_cast<std::size_t>(reg)].fValues.begin(), strings[static_cast<std::size_t>(reg)].fValues.end(),
-              std::string_view(text));
+    std::fill(strings[static_cast<std::size_t>(reg)].fValues.begin(),
+              strings[static_cast<std::size_t>(reg)].fValues.end(), std::string_view(text));
   }
 
   // 2. The program over each block.
@@ -125,9 +119,7 @@ void CompiledExpression::Evaluate(const host::Dataset& dataset, double* outcome)
       };
       switch (in.fOp) {
         case kLoadNumber:
-        case kLoadDate:
-          LoadNumbers(dataset.At(in.fArg), in.fOp == kLoadDate, start, n, d);
-          break;
+        case kLoadDate: LoadNumbers(dataset.At(in.fArg), in.fOp == kLoadDate, start, n, d); break;
         case kLoadString:
           LoadStrings(dataset.At(in.fArg), start, n, strings[static_cast<std::size_t>(in.fDest)]);
           break;
@@ -154,9 +146,8 @@ void CompiledExpression::Evaluate(const host::Dataset& dataset, double* outcome)
         case kCompareString:
           string_operands();
           for (std::size_t k = 0; k < n; ++k) {
-            d[k] = sa->fMissing[k] || sb->fMissing[k]
-                       ? kUnknown
-                       : Truth(Compares(in.fArg, Order(sa->fValues[k], sb->fValues[k])));
+            d[k] = sa->fMissing[k] || sb->fMissing[k] ? kUnknown
+                                                      : Truth(Compares(in.fArg, Order(sa->fValues[k], sb->fValues[k])));
           }
           break;
         case kAnd:  // false wins over unknown, unknown over true
@@ -183,9 +174,10 @@ void CompiledExpression::Evaluate(const host::Dataset& dataset, double* outcome)
           string_operands();
           const std::vector<std::string>& list = program.fStringLists[static_cast<std::size_t>(in.fArg)];
           for (std::size_t k = 0; k < n; ++k) {
-            d[k] = sa->fMissing[k] ? kUnknown
-                                   : Truth(std::binary_search(list.begin(), list.end(), sa->fValues[k],
-                                                              [](std::string_view x, std::string_view y) { return x < y; }));
+            d[k] = sa->fMissing[k]
+                       ? kUnknown
+                       : Truth(std::binary_search(list.begin(), list.end(), sa->fValues[k],
+                                                  [](std::string_view x, std::string_view y) { return x < y; }));
           }
           break;
         }
@@ -255,8 +247,8 @@ void CompiledExpression::Evaluate(const host::Dataset& dataset, double* outcome)
           const RE2& pattern = *program.fPatterns[static_cast<std::size_t>(in.fArg)];
           for (std::size_t k = 0; k < n; ++k) {
             const std::string_view text = sa->fValues[k];
-            d[k] = sa->fMissing[k] ? kUnknown
-                                   : Truth(RE2::FullMatch(re2::StringPiece(text.data(), text.size()), pattern));
+            d[k] =
+                sa->fMissing[k] ? kUnknown : Truth(RE2::FullMatch(re2::StringPiece(text.data(), text.size()), pattern));
           }
           break;
         }
@@ -276,8 +268,7 @@ void CompiledExpression::Evaluate(const host::Dataset& dataset, double* outcome)
             d[k] = in.fOp == kYear ? static_cast<double>(year) : in.fOp == kMonth ? month : day;
           }
           break;
-        default:
-          break;
+        default: break;
       }
     }
     // 3. True is a violation; false and unknown are not.

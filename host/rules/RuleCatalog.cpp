@@ -32,8 +32,8 @@ std::string ValueOf(const std::vector<Property>& properties, const char* name) {
   return found == nullptr ? std::string() : found->fValue;
 }
 
-RuleApplication StandardApplication(const host::Dataset& dataset, int variable, int reference,
-                                    const std::string& text, const host::AttributeArray* rules) {
+RuleApplication StandardApplication(const host::Dataset& dataset, int variable, int reference, const std::string& text,
+                                    const host::AttributeArray* rules) {
   RuleApplication rule;
   rule.fVariable = variable;
   rule.fReferenceName = fmt::format("$VD.SRuleRef[{}]", reference);
@@ -49,8 +49,8 @@ RuleApplication StandardApplication(const host::Dataset& dataset, int variable, 
   const std::string link = ValueOf(*properties, "Rule");
   rule.fRuleNumber = ParseRuleNumber(link, "$VD.SRule");
   if (link.empty() || rule.fOutcomeName.empty()) {
-    rule.fProblem = Status::Invalid(
-        fmt::format("{}: no value for property {}", where, link.empty() ? "Rule" : "OutcomeVar"));
+    rule.fProblem =
+        Status::Invalid(fmt::format("{}: no value for property {}", where, link.empty() ? "Rule" : "OutcomeVar"));
     return rule;
   }
   const auto count = rules == nullptr ? 0 : static_cast<int>(rules->size());
@@ -117,7 +117,8 @@ std::vector<RuleApplication> CollectRuleApplications(const host::Dataset& datase
   std::vector<RuleApplication> rules;
   const host::AttributeArray* standard = host::FindAttribute(dataset.fFileAttributes, "$VD.SRule");
   for (int variable = 0; variable < dataset.ColumnCount(); ++variable) {
-    const host::AttributeArray* references = host::FindAttribute(dataset.At(variable).fInfo.fAttributes, "$VD.SRuleRef");
+    const host::AttributeArray* references =
+        host::FindAttribute(dataset.At(variable).fInfo.fAttributes, "$VD.SRuleRef");
     if (references == nullptr) continue;
     for (std::size_t j = 0; j < references->size(); ++j) {
       if ((*references)[j].empty()) continue;

@@ -23,8 +23,8 @@ struct RuleApplication {
   std::string fLabel;
   std::string fOutcomeName;  // as written in OutcomeVar
   std::optional<StandardRule> fStandard;
-  std::string fExpression;  // cross-variable rules
-  Status fProblem;          // why the rule cannot be used; Ok when it can
+  std::string fExpression;             // cross-variable rules
+  Status fProblem;                     // why the rule cannot be used; Ok when it can
   std::vector<std::string> fWarnings;  // unknown properties
 };
 

@@ -24,8 +24,8 @@ bool IsMarkedOutcome(const host::VariableInfo& info) {
 // Where an application sits among the attributes of the data package.
 std::string Place(const host::Dataset& dataset, const RuleApplication& rule) {
   if (rule.fKind == RuleKind::kCrossVariable) return fmt::format("resource attributes: {}", rule.fRuleName);
-  const std::string field = fmt::format("field '{}' attributes: {}", dataset.At(rule.fVariable).fInfo.fName,
-                                        rule.fReferenceName);
+  const std::string field =
+      fmt::format("field '{}' attributes: {}", dataset.At(rule.fVariable).fInfo.fName, rule.fReferenceName);
   return rule.fRuleName.empty() ? field : fmt::format("{} -> resource attributes: {}", field, rule.fRuleName);
 }
 
@@ -122,9 +122,15 @@ RuleListing ListRules(const host::Dataset& dataset) {
       if (!added && UpperAscii(it->second) != UpperAscii(name)) {
         problem(place, fmt::format("label '{}' is used for rules {} and {}", parsed->fLabel, it->second, name));
       }
-      rules.push_back({{"kind", "standard"}, {"rule", name}, {"label", parsed->fLabel},
-                       {"definition", DescribeStandardRule(*parsed)}, {"variables", json::array()},
-                       {"outcomeVariable", nullptr}, {"outcome", nullptr}, {"place", place}, {"valid", true}});
+      rules.push_back({{"kind", "standard"},
+                       {"rule", name},
+                       {"label", parsed->fLabel},
+                       {"definition", DescribeStandardRule(*parsed)},
+                       {"variables", json::array()},
+                       {"outcomeVariable", nullptr},
+                       {"outcome", nullptr},
+                       {"place", place},
+                       {"valid", true}});
     }
   }
 
@@ -134,9 +140,10 @@ RuleListing ListRules(const host::Dataset& dataset) {
   for (const json& rule : rules) {
     std::string variables;
     for (const json& v : rule["variables"]) variables += (variables.empty() ? "" : ", ") + v.get<std::string>();
-    text += fmt::format("{} rule {} '{}'{}\n  {}\n", rule["kind"].get<std::string>(),
-                        rule["rule"].is_null() ? "?" : rule["rule"].get<std::string>(), rule["label"].get<std::string>(),
-                        rule["valid"].get<bool>() ? "" : " (invalid)", rule["definition"].get<std::string>());
+    text +=
+        fmt::format("{} rule {} '{}'{}\n  {}\n", rule["kind"].get<std::string>(),
+                    rule["rule"].is_null() ? "?" : rule["rule"].get<std::string>(), rule["label"].get<std::string>(),
+                    rule["valid"].get<bool>() ? "" : " (invalid)", rule["definition"].get<std::string>());
     if (!variables.empty()) text += fmt::format("  variables: {}\n", variables);
     if (rule["outcome"].is_string()) {
       text += fmt::format("  outcome: {} ({})\n", rule["outcomeVariable"].get<std::string>(),
@@ -144,8 +151,10 @@ RuleListing ListRules(const host::Dataset& dataset) {
     }
   }
   if (rules.empty()) text += "The dataset carries no rules.\n";
-  for (const json& w : warnings) text += fmt::format("warning: {}: {}\n", w["place"].get<std::string>(), w["message"].get<std::string>());
-  for (const json& p : problems) text += fmt::format("error: {}: {}\n", p["place"].get<std::string>(), p["message"].get<std::string>());
+  for (const json& w : warnings)
+    text += fmt::format("warning: {}: {}\n", w["place"].get<std::string>(), w["message"].get<std::string>());
+  for (const json& p : problems)
+    text += fmt::format("error: {}: {}\n", p["place"].get<std::string>(), p["message"].get<std::string>());
   text += listing.fValid ? fmt::format("{} rules, all valid.\n", rules.size())
                          : fmt::format("{} rules, {} {}.\n", rules.size(), problems.size(),
                                        problems.size() == 1 ? "problem" : "problems");

@@ -157,7 +157,8 @@ void RuleOutcomes::Prepare(host::Dataset& dataset, std::vector<OutcomeNote>& not
   auto compute = [&dataset, &computations](int target, const CompiledRule& rule) {
     computations.push_back({target, rule});
     if (!dataset.IsStreamed()) return;
-    dataset.AddWindowHook([target, outcome = rule.fCompute](host::Dataset& data) { ComputeWindow(data, target, outcome); });
+    dataset.AddWindowHook(
+        [target, outcome = rule.fCompute](host::Dataset& data) { ComputeWindow(data, target, outcome); });
   };
   for (const RuleApplication& rule : CollectRuleApplications(dataset)) {
     // 1. Once per outcome variable and run; a second rule naming the same one is the
@@ -212,10 +213,10 @@ void RuleOutcomes::Prepare(host::Dataset& dataset, std::vector<OutcomeNote>& not
   CountDisagreements(dataset, comparisons);
   for (const Comparison& comparison : comparisons) {
     if (comparison.fDisagreements == 0) continue;
-    notes[comparison.fNote].fText = fmt::format(
-        "{} disagrees with rule {} in {} {}; the stored values are used (--evaluate-rules recomputes them)",
-        dataset.At(comparison.fStored).fInfo.fName, comparison.fRuleTitle, comparison.fDisagreements,
-        comparison.fDisagreements == 1 ? "case" : "cases");
+    notes[comparison.fNote].fText =
+        fmt::format("{} disagrees with rule {} in {} {}; the stored values are used (--evaluate-rules recomputes them)",
+                    dataset.At(comparison.fStored).fInfo.fName, comparison.fRuleTitle, comparison.fDisagreements,
+                    comparison.fDisagreements == 1 ? "case" : "cases");
   }
   notes.erase(std::remove_if(notes.begin() + static_cast<std::ptrdiff_t>(first_note), notes.end(),
                              [](const OutcomeNote& note) { return note.fText.empty(); }),
@@ -226,7 +227,8 @@ void RuleOutcomes::PrepareAndReport(host::Dataset& dataset) {
   std::vector<OutcomeNote> notes;
   Prepare(dataset, notes);
   for (const OutcomeNote& note : notes) {
-    BpError(BpString(note.fText, /*localizable=*/false), BpError::kShowFromHost, host::output::LevelCode(note.fSeverity));
+    BpError(BpString(note.fText, /*localizable=*/false), BpError::kShowFromHost,
+            host::output::LevelCode(note.fSeverity));
   }
 }
 

@@ -18,17 +18,16 @@ namespace {
 
 const std::vector<std::string>& KnownProperties() {
   static const std::vector<std::string> kNames = {
-      "Label",         "Description",   "Type",           "Format",       "Domain",
-      "FlagUserMissing", "FlagSystemMissing", "FlagBlank", "Minimum",     "Maximum",
-      "FlagUnlabeled", "FlagNoninteger", "List",          "CaseSensitive", "Pattern",
+      "Label",           "Description",       "Type",      "Format",        "Domain",
+      "FlagUserMissing", "FlagSystemMissing", "FlagBlank", "Minimum",       "Maximum",
+      "FlagUnlabeled",   "FlagNoninteger",    "List",      "CaseSensitive", "Pattern",
       "PatternLabel"};
   return kNames;
 }
 
 class RuleReader {
  public:
-  RuleReader(const std::vector<Property>& properties, const std::string& name)
-      : fProperties(properties), fName(name) {}
+  RuleReader(const std::vector<Property>& properties, const std::string& name) : fProperties(properties), fName(name) {}
 
   Status Text(const char* property, std::string& out, bool required) const {
     const Property* found = FindProperty(fProperties, property);
@@ -55,8 +54,8 @@ class RuleReader {
     for (std::size_t k = 0; k < words.size(); ++k) {
       expected += fmt::format("{}{}", k == 0 ? "" : k + 1 == words.size() ? " or " : ", ", words[k]);
     }
-    return Status::Invalid(fmt::format("{}: invalid value '{}' for property {} (expected {})", fName, value, property,
-                                       expected));
+    return Status::Invalid(
+        fmt::format("{}: invalid value '{}' for property {} (expected {})", fName, value, property, expected));
   }
 
   Status Flag(const char* property, bool& flag, bool required) const {
@@ -106,10 +105,9 @@ Result<StandardRule> ParseStandardRule(std::string_view text, const std::string&
       });
       if (is_known) continue;
       const std::string nearest = NearestName(property.fName, known);
-      warnings->push_back(nearest.empty()
-                              ? fmt::format("{}: unknown property '{}' is ignored", name, property.fName)
-                              : fmt::format("{}: unknown property '{}' is ignored; did you mean '{}'?", name,
-                                            property.fName, nearest));
+      warnings->push_back(nearest.empty() ? fmt::format("{}: unknown property '{}' is ignored", name, property.fName)
+                                          : fmt::format("{}: unknown property '{}' is ignored; did you mean '{}'?",
+                                                        name, property.fName, nearest));
     }
   }
 
@@ -136,8 +134,8 @@ Result<StandardRule> ParseStandardRule(std::string_view text, const std::string&
     const bool checks = rule.fFlagUserMissing || rule.fFlagSystemMissing || rule.fFlagBlank || rule.fFlagUnlabeled ||
                         rule.fFlagNoninteger || !rule.fMinimum.empty() || !rule.fMaximum.empty();
     if (!checks) {
-      return Status::Invalid(fmt::format(
-          "{}: a Range rule checks nothing without Minimum, Maximum or one of the flags set to Yes", name));
+      return Status::Invalid(
+          fmt::format("{}: a Range rule checks nothing without Minimum, Maximum or one of the flags set to Yes", name));
     }
   } else {
     const Property* list = FindProperty(properties, "List");
@@ -180,7 +178,9 @@ std::string DescribeStandardRule(const StandardRule& rule) {
     for (const std::string& f : flagged) which += (which.empty() ? "" : ", ") + f;
     text += fmt::format("{}{} values violate", text.empty() ? "" : "; ", which);
   }
-  const char* type = rule.fType == ValueType::kNumeric ? "numeric" : rule.fType == ValueType::kString ? "string" : "date";
+  const char* type = rule.fType == ValueType::kNumeric  ? "numeric"
+                     : rule.fType == ValueType::kString ? "string"
+                                                        : "date";
   return fmt::format("{} value {}", type, text.empty() ? "checked" : text);
 }
 
@@ -190,7 +190,7 @@ ValueType TypeOfVariable(const host::VariableInfo& info) {
 }
 
 Result<std::unique_ptr<StandardRuleCheck>> StandardRuleCheck::Compile(const StandardRule& rule,
-                                                                     const host::Column& column) {
+                                                                      const host::Column& column) {
   const host::VariableInfo& info = column.fInfo;
   std::unique_ptr<StandardRuleCheck> fp_check(new StandardRuleCheck());
   StandardRuleCheck& check = *fp_check;
@@ -250,8 +250,8 @@ Result<std::unique_ptr<StandardRuleCheck>> StandardRuleCheck::Compile(const Stan
     options.set_max_mem(8 << 20);
     check.fpPattern = std::make_unique<RE2>(rule.fPattern, options);
     if (!check.fpPattern->ok()) {
-      return Status::Invalid(
-          fmt::format("{}: Pattern '{}' is not a valid pattern: {}", rule.fName, rule.fPattern, check.fpPattern->error()));
+      return Status::Invalid(fmt::format("{}: Pattern '{}' is not a valid pattern: {}", rule.fName, rule.fPattern,
+                                         check.fpPattern->error()));
     }
   }
   return fp_check;

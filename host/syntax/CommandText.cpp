@@ -22,8 +22,7 @@ bool IsNameChar(char c) { return IsNameStart(c) || IsDigit(c) || c == '_' || c =
 
 class Lexer {
  public:
-  Lexer(const std::string& text, const std::string& fileName, std::vector<CommandText>& commands,
-        SyntaxError& error)
+  Lexer(const std::string& text, const std::string& fileName, std::vector<CommandText>& commands, SyntaxError& error)
       : fText(text), fFileName(fileName), fCommands(commands), fError(error) {}
 
   bool Run();
@@ -231,8 +230,7 @@ bool Lexer::Run() {
       case '"':
         if (!LexString(pos)) return false;
         continue;
-      default:
-        break;
+      default: break;
     }
     if (c == '.') {
       if (IsDigit(At(pos + 1))) {
@@ -246,8 +244,8 @@ bool Lexer::Run() {
       }
       return Fail(pos, "unexpected '.': a command ends with a period at the end of a line");
     }
-    if (IsDigit(c) || ((c == '+' || c == '-') && (IsDigit(At(pos + 1)) ||
-                                                  (At(pos + 1) == '.' && IsDigit(At(pos + 2)))))) {
+    if (IsDigit(c) ||
+        ((c == '+' || c == '-') && (IsDigit(At(pos + 1)) || (At(pos + 1) == '.' && IsDigit(At(pos + 2)))))) {
       LexNumber(pos);
       continue;
     }

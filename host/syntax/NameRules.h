@@ -14,7 +14,7 @@ namespace host::syntax {
 inline constexpr std::size_t kMaxNameBytes = 64;
 
 // Words of the command language that can never name a variable.
-inline constexpr std::array<std::string_view, 13> kReservedWords = {"ALL", "AND", "BY", "EQ", "GE", "GT", "LE",
+inline constexpr std::array<std::string_view, 13> kReservedWords = {"ALL", "AND", "BY",  "EQ", "GE", "GT",  "LE",
                                                                     "LT",  "NE",  "NOT", "OR", "TO", "WITH"};
 
 // Bytes of multi-byte UTF-8 characters count as letters.

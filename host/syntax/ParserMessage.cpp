@@ -32,32 +32,36 @@ void ParserMessage::SetPlace(int line, int column) {
 }
 
 void ParserMessage::ParamExclAnyOther(const std::string& param, const std::string& subcommand) {
-  Issue(Severity::kError, fmt::format("{}{} cannot be combined with any other keyword", SubcommandPrefix(subcommand), param),
-        fLine, fColumn);
+  Issue(Severity::kError,
+        fmt::format("{}{} cannot be combined with any other keyword", SubcommandPrefix(subcommand), param), fLine,
+        fColumn);
 }
 
 void ParserMessage::KeyWordNoValue(const std::string& keyword, const std::string& subcommand) {
-  Issue(Severity::kError, fmt::format("{}{} must stand alone: no value may follow it", SubcommandPrefix(subcommand), keyword),
-        fLine, fColumn);
+  Issue(Severity::kError,
+        fmt::format("{}{} must stand alone: no value may follow it", SubcommandPrefix(subcommand), keyword), fLine,
+        fColumn);
 }
 
 void ParserMessage::WrongValueType(const std::string& keyword, const std::string& subcommand) {
-  Issue(Severity::kError, fmt::format("{}the value given with {} is not of the form or type it needs", SubcommandPrefix(subcommand),
-                       keyword),
+  Issue(Severity::kError,
+        fmt::format("{}the value given with {} is not of the form or type it needs", SubcommandPrefix(subcommand),
+                    keyword),
         fLine, fColumn);
 }
 
 void ParserMessage::ParamValueBreakBdry(double value, double lower, int lowerOption, double upper, int upperOption,
                                         const std::string& param, const std::string& subcommand) {
-  Issue(Severity::kError, fmt::format("{}{} must be {}; found '{}'", SubcommandPrefix(subcommand), param,
-                       BoundsText(lower, lowerOption, upper, upperOption), value),
+  Issue(Severity::kError,
+        fmt::format("{}{} must be {}; found '{}'", SubcommandPrefix(subcommand), param,
+                    BoundsText(lower, lowerOption, upper, upperOption), value),
         fLine, fColumn);
 }
 
 void ParserMessage::InvalidParamOption(const std::string& token, const std::string& param,
                                        const std::string& subcommand) {
-  Issue(Severity::kError, fmt::format("{}'{}' is not a valid value for {}", SubcommandPrefix(subcommand), token, param), fLine,
-        fColumn);
+  Issue(Severity::kError, fmt::format("{}'{}' is not a valid value for {}", SubcommandPrefix(subcommand), token, param),
+        fLine, fColumn);
 }
 
 void ParserMessage::VariableTwoVarList(const std::string& name, const std::string& keyword2,
@@ -80,8 +84,8 @@ void ParserMessage::DisableWeight() {
   Issue(Severity::kWarning, "this command does not weight cases; the weight setting is ignored while it runs");
 }
 
-std::string ParserMessage::GetTranslatedText(const std::string& text, const std::string& arg1,
-                                             const std::string& arg2, const std::string& arg3) const {
+std::string ParserMessage::GetTranslatedText(const std::string& text, const std::string& arg1, const std::string& arg2,
+                                             const std::string& arg3) const {
   std::string templ = host::output::TranslateText(text);
   if (templ.empty()) templ = text;
   // One pass, so that an argument holding "^2" is not itself filled in.

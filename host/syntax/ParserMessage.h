@@ -28,8 +28,8 @@ class ParserMessage {
   void DisableWeight();
 
   // The catalogue's text for `text` with ^1, ^2, ^3 replaced by the arguments.
-  std::string GetTranslatedText(const std::string& text, const std::string& arg1 = "",
-                                const std::string& arg2 = "", const std::string& arg3 = "") const;
+  std::string GetTranslatedText(const std::string& text, const std::string& arg1 = "", const std::string& arg2 = "",
+                                const std::string& arg3 = "") const;
 
   // Issues a message of the command parser with its place.
   void Issue(host::output::Severity severity, const std::string& text, int line = 0, int column = 0) const;

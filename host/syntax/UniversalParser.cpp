@@ -15,10 +15,8 @@ namespace {
 
 std::string Describe(const Token& token) {
   switch (token.fType) {
-    case Token::kString:
-      return fmt::format("'{}' (a quoted string)", token.fText);
-    default:
-      return fmt::format("'{}'", token.fText);
+    case Token::kString: return fmt::format("'{}' (a quoted string)", token.fText);
+    default: return fmt::format("'{}'", token.fText);
   }
 }
 
@@ -141,20 +139,14 @@ bool SubcommandReader::EndsList(std::size_t pos, bool firstValue) const {
   return later == fLastWithEquals.end() || later->second <= pos;
 }
 
-bool SubcommandReader::ReadValue(const ParamDescriptor& descriptor, ParamObj& param, std::size_t& pos,
-                                 bool hadEquals) {
+bool SubcommandReader::ReadValue(const ParamDescriptor& descriptor, ParamObj& param, std::size_t& pos, bool hadEquals) {
   switch (descriptor.getKind()) {
-    case UPSpecTypes::kKeyword:
-      return true;
-    case UPSpecTypes::kTokenList:
-      return ReadTokenList(descriptor, param, pos);
-    case UPSpecTypes::kKeywordValue:
-      return ReadKeywordValue(descriptor, param, pos);
+    case UPSpecTypes::kKeyword: return true;
+    case UPSpecTypes::kTokenList: return ReadTokenList(descriptor, param, pos);
+    case UPSpecTypes::kKeywordValue: return ReadKeywordValue(descriptor, param, pos);
     case UPSpecTypes::kNumber:
-    case UPSpecTypes::kInteger:
-      return ReadNumber(descriptor, param, pos);
-    case UPSpecTypes::kNewVarName:
-      return ReadNewVarName(descriptor, param, pos, hadEquals);
+    case UPSpecTypes::kInteger: return ReadNumber(descriptor, param, pos);
+    case UPSpecTypes::kNewVarName: return ReadNewVarName(descriptor, param, pos, hadEquals);
   }
   return Error(param.getKeywordToken(),
                fmt::format("{} has a kind of value that this parser does not know", descriptor.getName()));
@@ -244,8 +236,7 @@ bool SubcommandReader::ReadNewVarName(const ParamDescriptor& descriptor, ParamOb
   param.AddValue(fTokens[pos++]);
   if (pos >= fTokens.size() || fTokens[pos].fType != Token::kOperator ||
       fTokens[pos].fOperator != TokenSequenceBase::kRightParen) {
-    return Error(Place(pos, keyword),
-                 fmt::format("{}: ')' must follow the variable name; found {}", name, Found(pos)));
+    return Error(Place(pos, keyword), fmt::format("{}: ')' must follow the variable name; found {}", name, Found(pos)));
   }
   ++pos;
   return true;
@@ -267,7 +258,8 @@ int UniversalParser::getCommandSpecifications() {
     return 1;
   }
   if (tokens[0].fType != Token::kName || tokens[0].fUpper != upperName) {
-    message.Issue(Severity::kError, fmt::format("the command must begin with {}; found {}", commandName, Describe(tokens[0])),
+    message.Issue(Severity::kError,
+                  fmt::format("the command must begin with {}; found {}", commandName, Describe(tokens[0])),
                   tokens[0].fLine, tokens[0].fColumn);
     return 1;
   }
@@ -276,7 +268,8 @@ int UniversalParser::getCommandSpecifications() {
   if (pos < tokens.size() && tokens[pos].fType != Token::kSlash) {
     const SubComDescriptor* leading = fDescriptor.findSubCom("");
     if (leading == nullptr) {
-      message.Issue(Severity::kError, fmt::format("{} is not expected here: a subcommand begins with '/'", Describe(tokens[pos])),
+      message.Issue(Severity::kError,
+                    fmt::format("{} is not expected here: a subcommand begins with '/'", Describe(tokens[pos])),
                     tokens[pos].fLine, tokens[pos].fColumn);
       return 1;
     }
@@ -304,8 +297,8 @@ int UniversalParser::getCommandSpecifications() {
       return 1;
     }
     if (fSpec.getSubComObj(descriptor->getName()) != nullptr) {
-      message.Issue(Severity::kError, fmt::format("subcommand {} is given more than once", descriptor->getName()), name.fLine,
-                    name.fColumn);
+      message.Issue(Severity::kError, fmt::format("subcommand {} is given more than once", descriptor->getName()),
+                    name.fLine, name.fColumn);
       return 1;
     }
     ++pos;

@@ -3,5 +3,4 @@
 #include "host/syntax/CurrentCommand_internal.h"
 
 VORN_TokenSequence::VORN_TokenSequence(bool)
-    : fTokens(host::syntax::internal::CurrentCommand().fTokens),
-      fFileName(host::syntax::internal::CurrentFileName()) {}
+    : fTokens(host::syntax::internal::CurrentCommand().fTokens), fFileName(host::syntax::internal::CurrentFileName()) {}

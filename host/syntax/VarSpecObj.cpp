@@ -29,9 +29,10 @@ std::string NameFormProblem(const std::string& name) {
   }
   for (char c : name) {
     if (!IsNameChar(c)) {
-      return fmt::format("the variable name {} holds the character '{}'; a name may hold only letters, digits "
-                         "and _ . @ # $",
-                         name, c);
+      return fmt::format(
+          "the variable name {} holds the character '{}'; a name may hold only letters, digits "
+          "and _ . @ # $",
+          name, c);
     }
   }
   if (name.back() == '.') return fmt::format("the variable name {} must not end with a period", name);
@@ -108,8 +109,8 @@ bool VarSpecObj::ValidateVariables(const std::vector<TokenInfoObj>& tokens, UPSp
     const int index = fDataSource.FindVarIndex(VornVarName(token.fText));
     if (index < 0 && token.fText.size() > 1 && token.fText.back() == '.') {
       // A period in the middle of a line is part of the name, not the end of the command.
-      fail(token, fmt::format("'{}' is not a variable; a command ends with a period at the end of a line",
-                              token.fText));
+      fail(token,
+           fmt::format("'{}' is not a variable; a command ends with a period at the end of a line", token.fText));
     } else if (index < 0) {
       fail(token, fmt::format("the variable {} does not exist in the dataset", token.fText));
     }
@@ -183,7 +184,7 @@ void VarSpecObj::ExcludeCommonVars(const std::vector<const VarSpecObj*>& lists, 
     if (level == UPSpecTypes::kWarnRemoved) {
       ParserMessage(fCommand, "")
           .Issue(Severity::kWarning, fmt::format("{}removed from the list because they are {}: {}", MessagePrefix(),
-                                list->Description(), JoinNames(fDataSource, removed)));
+                                                 list->Description(), JoinNames(fDataSource, removed)));
     }
   }
 }

@@ -38,9 +38,8 @@ TEST(GroupDigits, ThousandsSeparated) {
     int64_t value;
     const char* text;
   };
-  const Case cases[] = {{0, "0"},           {999, "999"},     {1000, "1,000"},
-                        {65536, "65,536"},  {-1234, "-1,234"}, {1234567, "1,234,567"},
-                        {-100000, "-100,000"}};
+  const Case cases[] = {{0, "0"},          {999, "999"},           {1000, "1,000"},      {65536, "65,536"},
+                        {-1234, "-1,234"}, {1234567, "1,234,567"}, {-100000, "-100,000"}};
   for (const Case& c : cases) EXPECT_EQ(app::GroupDigits(c.value), c.text) << c.value;
 }
 
@@ -105,8 +104,8 @@ TEST_F(ProgressDisplayTest, DrawsAtMostTenTimesASecondAndClearsOnlyWhatItDrew) {
 }
 
 TEST_F(ProgressDisplayTest, LineIsCutToTheTerminalWidthAndSaysWhenStopping) {
-  app::ProgressDisplay narrow([this](std::string_view text) { fWritten.emplace_back(text); },
-                              [this] { return fNow; }, /*width=*/16);
+  app::ProgressDisplay narrow([this](std::string_view text) { fWritten.emplace_back(text); }, [this] { return fNow; },
+                              /*width=*/16);
   narrow.StartLoading("d\xC3\xA4t\xC3\xA4.csv");  // two-byte characters stay whole
   pvGetCmnGlobal()->fStopFlag.store(1);
   EXPECT_EQ(narrow.Text(), "Reading d\xC3\xA4t\xC3\xA4.csv: 0 cases; stopping (Ctrl-C again ends at once)");

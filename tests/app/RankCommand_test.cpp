@@ -118,8 +118,8 @@ TEST_F(RankTest, UnusableOptionsExitWithTwo) {
       Options("outcome", {"score", "SCORE"}, 0, ""),
       Options("outcome", {"score"}, -1, ""),
       Options("outcome", {}, 0, "", {"pearson", "nosuch"}),
-      Options("outcome", {}, 0, "", {"t"}),        // no t-statistic against a categorical target
-      Options("outcome", {}, 0, "", {"f"}),        // the categorical predictors need a chi-square
+      Options("outcome", {}, 0, "", {"t"}),  // no t-statistic against a categorical target
+      Options("outcome", {}, 0, "", {"f"}),  // the categorical predictors need a chi-square
       Options("outcome", {}, 0, "", {}, {"pctmissing=0"}),
       Options("outcome", {}, 0, "", {}, {"cv"}),
       Options("outcome", {}, 0, "", {}, {"nosuch=1"}),
@@ -142,9 +142,10 @@ TEST_F(RankTest, TableHoldsValueStatisticAndRankPerCriterion) {
   // In rank order of the first criterion (ties keep their order), the excluded predictor last.
   std::vector<std::string> ranks;
   for (const auto& line : table["rows"]) {
-    ranks.push_back(Cell(table, line["labels"].back(), {"Pearson chi-square p-value", "Rank"}).is_null()
-                        ? "-"
-                        : Cell(table, line["labels"].back(), {"Pearson chi-square p-value", "Rank"}).get<std::string>());
+    ranks.push_back(
+        Cell(table, line["labels"].back(), {"Pearson chi-square p-value", "Rank"}).is_null()
+            ? "-"
+            : Cell(table, line["labels"].back(), {"Pearson chi-square p-value", "Rank"}).get<std::string>());
   }
   EXPECT_EQ(rows.back(), "constant");
   EXPECT_TRUE(std::is_sorted(ranks.begin(), ranks.end() - 1)) << table.dump();
@@ -168,8 +169,8 @@ TEST_F(RankTest, CriteriaChooseTheColumns) {
   for (const auto& column : table["columns"]) {
     if (groups.empty() || groups.back() != column[0]) groups.push_back(column[0]);
   }
-  EXPECT_EQ(groups, (std::vector<std::string>{"Likelihood ratio chi-square p-value", "F-statistic p-value",
-                                              "Excluded by"}));
+  EXPECT_EQ(groups,
+            (std::vector<std::string>{"Likelihood ratio chi-square p-value", "F-statistic p-value", "Excluded by"}));
   // The statistic column says which statistic it holds.
   EXPECT_FALSE(Cell(table, "score", {"F-statistic p-value", "F"}).is_null());
 }

@@ -115,8 +115,9 @@ TEST(RunValidationExit, StatusMessageAndSaveFollowTheCommandsOutcome) {
   };
   const Case cases[] = {
       {"every command ran", "VALIDATEDATA VARIABLES=x /SAVE EMPTYCASE.", false, app::kExitOk, "", true},
-      {"a warning-level failure", "VALIDATEDATA VARIABLES=x /SAVE EMPTYCASE.\nVALIDATEDATA VARIABLES=x CROSSVARRULES=0.",
-       false, app::kExitCommandFailed, "<command line>:2: warning: Invalid custom rule index 0", false},
+      {"a warning-level failure",
+       "VALIDATEDATA VARIABLES=x /SAVE EMPTYCASE.\nVALIDATEDATA VARIABLES=x CROSSVARRULES=0.", false,
+       app::kExitCommandFailed, "<command line>:2: warning: Invalid custom rule index 0", false},
       {"an error-level failure", "VALIDATEDATA VARIABLES=nosuch.", false, app::kExitCommandFailed,
        "<command line>:1: error: ", false},
       {"blank command text", " \n ", false, app::kExitUsage, "validatedata: the command text (-e) is empty", false},

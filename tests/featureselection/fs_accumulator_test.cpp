@@ -2,22 +2,22 @@
 // accuracy of the one-pass moments.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <map>
 #include <random>
 #include <sstream>
 #include <string>
-#include <cstdlib>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "featureselection/FSBinaryReader.h"
+#include "featureselection/FSBinaryWriter.h"
 #include "featureselection/FSCatAccum.h"
 #include "featureselection/FSContAccum.h"
 #include "featureselection/FSMapICnt.h"
-#include "featureselection/FSBinaryReader.h"
-#include "featureselection/FSBinaryWriter.h"
 #include "featureselection/FSMapIPCnt.h"
 #include "featureselection/FSMapIStat.h"
 #include "featureselection/FSMapPiCnt.h"
@@ -92,7 +92,9 @@ TEST(FSCatAccumTest, DeletionTestsAtAndJustBeyondEachThreshold) {
   };
   const Case cases[] = {
       {"missing share exactly 70 percent keeps", Concat(Repeat(kMissing, 7), {1, 1, 2}), {}},
-      {"missing share 70.1 percent deletes", Concat(Repeat(kMissing, 701), Concat(Repeat(1, 150), Repeat(2, 149))), {3}},
+      {"missing share 70.1 percent deletes",
+       Concat(Repeat(kMissing, 701), Concat(Repeat(1, 150), Repeat(2, 149))),
+       {3}},
       {"10 distinct in 10 valid deletes", Sequence(10), {5}},
       {"9 distinct in 10 valid keeps", Concat(Sequence(9), {0}), {}},
       {"96 percent in one category deletes", Concat(Repeat(1, 96), Repeat(2, 4)), {4}},
@@ -229,8 +231,8 @@ TEST(FSContAccumTest, FigureEqualToItsRoundThresholdKeepsPassing) {
       const long long m = units(m_text);
       std::vector<double> values;
       for (const long long v : {m - t, m, m + t}) {
-        const std::string text = (v < 0 ? "-" : "") + std::to_string(std::llabs(v) / 10000) + "." +
-                                 fmt_test::Pad4(std::llabs(v) % 10000);
+        const std::string text =
+            (v < 0 ? "-" : "") + std::to_string(std::llabs(v) / 10000) + "." + fmt_test::Pad4(std::llabs(v) % 10000);
         values.push_back(std::strtod(text.c_str(), nullptr));
       }
       FSSettings sdOnly;
@@ -327,8 +329,7 @@ TEST(FSContAccumTest, OnePassMomentsAgreeWithTwoPassOnLargeValuesWithSmallSpread
     accum.Finalize();
     TwoPass reference = Reference(x, w);
     EXPECT_LE(fs_test::RelativeError(accum.GetMean(), static_cast<double>(reference.mean)), 1e-12) << weighted;
-    EXPECT_LE(fs_test::RelativeError(accum.GetVariance(), static_cast<double>(reference.variance)), 1e-12)
-        << weighted;
+    EXPECT_LE(fs_test::RelativeError(accum.GetVariance(), static_cast<double>(reference.variance)), 1e-12) << weighted;
   }
 }
 

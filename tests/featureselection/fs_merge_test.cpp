@@ -87,12 +87,14 @@ std::vector<MergeCase> Cases() {
       {"constant", Data(300, Observation{7.0, 2.0})},
       {"constant with missing", MakeData(300, 7.0, 0.0, 0.5, 2, 15, false)},
       {"all missing", Data(200, Observation{fs_test::kMissing, 1.0})},
-      {"one valid value", [] {
+      {"one valid value",
+       [] {
          Data data(200, Observation{fs_test::kMissing, 1.0});
          data[137] = {4.5, 3.0};
          return data;
        }()},
-      {"constant but the last", [] {
+      {"constant but the last",
+       [] {
          Data data(400, Observation{2.0, 1.0});
          data.back().value = 2.5;
          return data;
@@ -114,8 +116,8 @@ constexpr Split kSplits[] = {{2, 101}, {3, 202}, {7, 303}, {7, 404}};
 constexpr double kMomentTolerance = 1e-12;
 
 void ExpectClose(double whole, double merged, double scale, const std::string& what) {
-  EXPECT_LE(std::fabs(whole - merged), kMomentTolerance * std::max(scale, 1e-300)) << what << ": " << whole << " vs "
-                                                                                   << merged;
+  EXPECT_LE(std::fabs(whole - merged), kMomentTolerance * std::max(scale, 1e-300))
+      << what << ": " << whole << " vs " << merged;
 }
 
 TEST(FSMergeTest, ContinuousPartsMergeToTheWhole) {

@@ -178,19 +178,34 @@ TEST(FSOutputTest, ChoiceOfPredictorsOfOneCriterion) {
     std::vector<std::string> root;
   };
   const Case cases[] = {
-      {0, 0, 0, {"version=\"1.0\"", "predictorSetType=\"mixed\"", "predictorChoiceType=\"all\"", "numberOfPredictors=\"2\""}},
-      {0, 0, 3, {"version=\"1.0\"", "predictorSetType=\"mixed\"", "predictorChoiceType=\"all\"", "numberOfPredictors=\"2\""}},
-      {0, 0, 1,
+      {0,
+       0,
+       0,
+       {"version=\"1.0\"", "predictorSetType=\"mixed\"", "predictorChoiceType=\"all\"", "numberOfPredictors=\"2\""}},
+      {0,
+       0,
+       3,
+       {"version=\"1.0\"", "predictorSetType=\"mixed\"", "predictorChoiceType=\"all\"", "numberOfPredictors=\"2\""}},
+      {0,
+       0,
+       1,
        {"version=\"1.0\"", "predictorSetType=\"mixed\"", "predictorChoiceType=\"numberOfBest\"", "numberOfBest=\"1\"",
         "numberOfPredictors=\"1\""}},
-      {1, 0, 0,
+      {1,
+       0,
+       0,
        {"version=\"1.0\"", "predictorSetType=\"mixed\"", "predictorChoiceType=\"numberOfBest\"", "numberOfBest=\"1\"",
         "numberOfPredictors=\"1\""}},
-      {1, 0, 2,  // limited by the number sorted
+      {1,
+       0,
+       2,  // limited by the number sorted
        {"version=\"1.0\"", "predictorSetType=\"mixed\"", "predictorChoiceType=\"numberOfBest\"", "numberOfBest=\"1\"",
         "numberOfPredictors=\"1\""}},
       // Categorical predictors have no F against a categorical target: only the continuous one.
-      {0, 4, 0, {"version=\"1.0\"", "predictorSetType=\"mixed\"", "predictorChoiceType=\"all\"", "numberOfPredictors=\"1\""}},
+      {0,
+       4,
+       0,
+       {"version=\"1.0\"", "predictorSetType=\"mixed\"", "predictorChoiceType=\"all\"", "numberOfPredictors=\"1\""}},
   };
   for (const auto& c : cases) {
     FSSettings settings({true, false, true}, true);

@@ -37,8 +37,8 @@ std::unique_ptr<IFSAlgorithm> RankedAlgorithm(FSSettings& settings) {
   std::vector<std::vector<double>> rows;
   for (int k = 0; k < 40; ++k) {
     double target = k % 3;
-    rows.push_back({target, static_cast<double>((k + (k % 3)) % 4), k * 0.5 + target, 1.0,
-                    k % 5 == 0 ? kMissing : k * 1.25});
+    rows.push_back(
+        {target, static_cast<double>((k + (k % 3)) % 4), k * 0.5 + target, 1.0, k % 5 == 0 ? kMissing : k * 1.25});
   }
   VectorRecordIterator records(rows);
   EXPECT_TRUE(algorithm->RunAll(records, -1, true, 0).IsOK());
@@ -187,7 +187,7 @@ TEST(FSPersistenceTest, BinaryFieldsAreLittleEndianWithoutPadding) {
   const std::string bytes = out.str();
   ASSERT_EQ(bytes.size(), 141u);
   EXPECT_EQ(bytes.substr(0, 5), "FSSet");
-  EXPECT_EQ(bytes.substr(5, 4), std::string("\x02\x00\x00\x00", 4));   // two predictors
+  EXPECT_EQ(bytes.substr(5, 4), std::string("\x02\x00\x00\x00", 4));                  // two predictors
   EXPECT_EQ(bytes.substr(9, 8), std::string("\x01\x00\x00\x00\x00\x00\x00\x00", 8));  // their types
   // The last pair: minimum standard deviation 0.0 and its switch, 1.
   EXPECT_EQ(bytes.substr(129, 12), std::string("\x00\x00\x00\x00\x00\x00\x00\x00\x01\x00\x00\x00", 12));
@@ -463,7 +463,7 @@ TEST(FSPersistenceTest, HandMadeDocumentsFailWithAStatus) {
       replaced("<Int value=\"2\"/>", "<Integer value=\"2\"/>"),
       replaced("<Int value=\"2\"/>", "<Int value=\"2147483648\"/>"),  // beyond 32 bits
       replaced("<Int value=\"2\"/>", "<Int value=\"-2\"/>"),
-      replaced("<Int value=\"2\"/>", "<Int value=\"999999\"/>"),      // more than the text holds
+      replaced("<Int value=\"2\"/>", "<Int value=\"999999\"/>"),  // more than the text holds
       replaced("<Double value=\"0.7\"/>", "<Double value=\"1e999\"/>"),
       replaced("<Double value=\"0.7\"/>", "<Double value=\"0.7x\"/>"),
       replaced("<Double value=\"0.7\"/>", "<Double value=\"" + std::string(300, '7') + "\"/>"),  // long line

@@ -63,8 +63,8 @@ struct TableCase {
   std::vector<std::vector<double>> cells;  // predictor category, target category, weight
   Expected pearson;
   Expected likelihood;
-  Expected cramer;    // third unused
-  Expected lambda;    // value and statistic (the number of predictor categories)
+  Expected cramer;  // third unused
+  Expected lambda;  // value and statistic (the number of predictor categories)
 };
 
 TEST(FSRankingTest, ChiSquareTableCriteria) {
@@ -76,8 +76,17 @@ TEST(FSRankingTest, ChiSquareTableCriteria) {
        {0.3704792868174742, 3.0196078431372549, 0},
        {0.0, 2, 0}},
       {"3 x 4, weighted",
-       {{0, 0, 3.5}, {0, 1, 1}, {0, 3, 2}, {1, 0, 0.5}, {1, 1, 4}, {1, 2, 6}, {1, 3, 1.25}, {2, 0, 2}, {2, 1, 2},
-        {2, 2, 2}, {2, 3, 8}},
+       {{0, 0, 3.5},
+        {0, 1, 1},
+        {0, 3, 2},
+        {1, 0, 0.5},
+        {1, 1, 4},
+        {1, 2, 6},
+        {1, 3, 1.25},
+        {2, 0, 2},
+        {2, 1, 2},
+        {2, 2, 2},
+        {2, 3, 8}},
        {0.010950926372191567, 16.581477337252413, 6},
        {0.0091806478253073556, 17.028066379980393, 6},
        {0.50702777835086833, 16.581477337252413, 0},
@@ -137,8 +146,13 @@ struct AnovaCase {
 std::vector<AnovaCase> AnovaCases() {
   std::vector<AnovaCase> cases = {
       {"df2 = 1", {{1, 1, 2, 1}, {5, 1}, {3, 1}}, 0.23904572186687873, 8.25, 4.0, 2, 1.0},
-      {"weighted", {{1, 1.5, 2, 1, 4, 2.5}, {5, 2, 6, 0.5}, {3, 1, 3.5, 3}}, 0.043799549996773172,
-       4.6224412113009643, 11.5, 2, 8.5},
+      {"weighted",
+       {{1, 1.5, 2, 1, 4, 2.5}, {5, 2, 6, 0.5}, {3, 1, 3.5, 3}},
+       0.043799549996773172,
+       4.6224412113009643,
+       11.5,
+       2,
+       8.5},
   };
   AnovaCase tail{"far in the tail", {{}, {}, {}}, 1.8573977804057133e-25, 117.57204710772428, 90.0, 2, 87.0};
   for (int group = 0; group < 3; ++group) {
@@ -202,8 +216,14 @@ TEST(FSRankingTest, CorrelationOfTwoContinuousVariables) {
     double t;  // the missing value when no t is computed
   };
   std::vector<Case> cases = {
-      {"six cases", {1, 2, 3, 4, 5, 6}, {2, 1, 4, 3, 7, 5}, 0.06051140336275661, 0.62693877551020408, 6,
-       0.79179465488862962, 2.5927014206142485},
+      {"six cases",
+       {1, 2, 3, 4, 5, 6},
+       {2, 1, 4, 3, 7, 5},
+       0.06051140336275661,
+       0.62693877551020408,
+       6,
+       0.79179465488862962,
+       2.5927014206142485},
       {"perfect correlation", {1, 2, 3}, {2, 4, 6}, 0.0, 1.0, 3, 1.0, kMissing},
   };
   Case tail{"far in the tail", {}, {}, 3.7475365342433983e-93, 0.88012744960301437, 200, 0.93815108037192729,
@@ -289,10 +309,10 @@ std::vector<std::vector<double>> GradedRows() {
   std::vector<std::vector<double>> rows;
   for (int k = 0; k < 40; ++k) {
     double target = k % 2;
-    double strong = k < 36 ? target : 1 - target;      // 36 of 40 agree
-    double medium = k < 30 ? target : 1 - target;      // 30 of 40
-    double weak = k < 24 ? target : 1 - target;        // 24 of 40
-    double none = (k / 2) % 2;                         // independent of the target
+    double strong = k < 36 ? target : 1 - target;  // 36 of 40 agree
+    double medium = k < 30 ? target : 1 - target;  // 30 of 40
+    double weak = k < 24 ? target : 1 - target;    // 24 of 40
+    double none = (k / 2) % 2;                     // independent of the target
     rows.push_back({target, weak, none, strong, medium});
   }
   return rows;
@@ -330,13 +350,11 @@ TEST(FSRankingTest, BestPredictors) {
     unsigned code;
   };
   const Case cases[] = {
-      {0, 0, 2, {2, 3}, 0},
-      {0, 0, 0, {2, 3, 0, 1}, 0},
-      {0, 3, 1, {2}, 0},
-      {0, 0, 9, {2, 3, 0, 1}, 80012},  // more than survive: all, with the count in parameter 0
-      {0, 4, 1, {}, 80006},             // not computed
-      {2, 0, 0, {2, 3}, 0},             // 0: as many as were sorted
-      {2, 0, 3, {2, 3}, 0},             // capped by the number sorted
+      {0, 0, 2, {2, 3}, 0}, {0, 0, 0, {2, 3, 0, 1}, 0},
+      {0, 3, 1, {2}, 0},    {0, 0, 9, {2, 3, 0, 1}, 80012},  // more than survive: all, with the count in parameter 0
+      {0, 4, 1, {}, 80006},                                  // not computed
+      {2, 0, 0, {2, 3}, 0},                                  // 0: as many as were sorted
+      {2, 0, 3, {2, 3}, 0},                                  // capped by the number sorted
       {2, 0, 1, {2}, 0},
   };
   for (const auto& c : cases) {
@@ -443,9 +461,8 @@ TEST(FSRankingTest, PassStatusesAndRecordCounts) {
   {
     // Excluded: a missing target, a target category -1, all predictors missing.
     Ranking ranking(FSSettings({false, true}, true));
-    ASSERT_TRUE(ranking.Run({{kMissing, 1, 1}, {-1, 2, 2}, {1, kMissing, -1}, {0, 3, 1}, {1, 4, 2}, {0, 5, 1}},
-                            false)
-                    .IsOK());
+    ASSERT_TRUE(
+        ranking.Run({{kMissing, 1, 1}, {-1, 2, 2}, {1, kMissing, -1}, {0, 3, 1}, {1, 4, 2}, {0, 5, 1}}, false).IsOK());
     double weightedValid = 0;
     double weightedExcluded = 0;
     int32_t valid = 0;

@@ -31,11 +31,8 @@ TEST(FSRecordPipeline, ConsumerSeesEveryRecordInOrder) {
     int fRecords;
     bool fSecondThread;
   } cases[] = {
-      {4096, 10, false},  // a short pass never starts the thread
-      {1, 50, true},
-      {3, 100, true},
-      {7, 1000, true},
-      {64, 64, true},  // exactly one full block
+      {4096, 10, false},                                                   // a short pass never starts the thread
+      {1, 50, true},     {3, 100, true}, {7, 1000, true}, {64, 64, true},  // exactly one full block
   };
   for (const auto& c : cases) {
     Seen seen;

@@ -109,11 +109,21 @@ TEST(FSScreeningTest, StatusCodesOfThePass) {
       // Nothing seen: the categorical predictor stays, the continuous one has sd 0.
       {"empty data source", FSSettings({true, false}, true), {}, 80009, 1, {1}, {{7}}},
       {"empty data source, minimum sd", minimumSd, {}, 80009, 1, {1}, {{6, 7}}},
-      {"every value missing", FSSettings({true, false}, true), Rows({Repeat(kMissing, 3), Repeat(kMissing, 3)}),
-       80009, 1, {0, 1}, {{3}, {3}}},
+      {"every value missing",
+       FSSettings({true, false}, true),
+       Rows({Repeat(kMissing, 3), Repeat(kMissing, 3)}),
+       80009,
+       1,
+       {0, 1},
+       {{3}, {3}}},
       {"no valid weight", withWeight, Rows({{0, kMissing, -2}, {1, 2, 3}, {1.5, 2.5, 3.5}}), 80013, 1, {1}, {{7}}},
-      {"every predictor deleted", FSSettings({true, false}, true), Rows({Repeat(4, 5), Repeat(2, 5)}), 80011, 1,
-       {0, 1}, {{4}, {7}}},
+      {"every predictor deleted",
+       FSSettings({true, false}, true),
+       Rows({Repeat(4, 5), Repeat(2, 5)}),
+       80011,
+       1,
+       {0, 1},
+       {{4}, {7}}},
   };
   for (const auto& c : cases) {
     FSSettings settings = c.settings;
@@ -156,10 +166,9 @@ TEST(FSScreeningTest, WeightsConvertedToFrequencies) {
     double counted;
   };
   const Case cases[] = {
-      {0.0, 1, 0.0},     {0.4, 1, 0.0},  // floor(0.9) = 0: skipped
-      {2.6, 1, 3.0},     {2.5, 1, 3.0},     {0.0, 2, 0.0},     {0.4, 2, 0.0},
-      {2.6, 2, 2.0},     {0.4, 0, 0.4},     {2.6, 0, 2.6},     {0.0, 0, 0.0},
-      {-1.0, 0, 0.0},    {kMissing, 1, 0.0},
+      {0.0, 1, 0.0}, {0.4, 1, 0.0},  // floor(0.9) = 0: skipped
+      {2.6, 1, 3.0}, {2.5, 1, 3.0}, {0.0, 2, 0.0}, {0.4, 2, 0.0},  {2.6, 2, 2.0},
+      {0.4, 0, 0.4}, {2.6, 0, 2.6}, {0.0, 0, 0.0}, {-1.0, 0, 0.0}, {kMissing, 1, 0.0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CountedWeight(c.weight, c.method), c.counted) << c.weight << " method " << c.method;
@@ -174,8 +183,8 @@ TEST(FSScreeningTest, CategoriesWithAllLowBitsSetAreMissing) {
   // -1, 2^32 - 1 and -1 - 2^32 have all 32 low bits set; 2^32 has none (category 0). Values
   // beyond the 64-bit range saturate: 1e300 to 2^63 - 1 (low bits all set), -1e300 to -2^63
   // (category 0).
-  VectorRecordIterator records(
-      std::vector<std::vector<double>>{{-1.0}, {4294967295.0}, {-4294967297.0}, {4294967296.0}, {2.0}, {1e300}, {-1e300}});
+  VectorRecordIterator records(std::vector<std::vector<double>>{
+      {-1.0}, {4294967295.0}, {-4294967297.0}, {4294967296.0}, {2.0}, {1e300}, {-1e300}});
   std::vector<int32_t> deleted;
   Reasons reasons;
   algorithm.CheckForDeletion(records, deleted, reasons, -1);
@@ -324,9 +333,9 @@ TEST(FSScreeningTest, DisplayAndVersion) {
   const std::string text = out.str();
   EXPECT_EQ(text.rfind("Start of FSAlgorithm display\n", 0), 0u);
   EXPECT_EQ(text.substr(text.size() - 27), "End of FSAlgorithm display\n");
-  for (const char* part : {"Start of FSSettings display", "Start of FSPredictorSet display",
-                           "Counts and statistics accumulated", "Start of FSCatAccum display",
-                           "Start of FSContAccum display", "Data pass completed"}) {
+  for (const char* part :
+       {"Start of FSSettings display", "Start of FSPredictorSet display", "Counts and statistics accumulated",
+        "Start of FSCatAccum display", "Start of FSContAccum display", "Data pass completed"}) {
     EXPECT_NE(text.find(part), std::string::npos) << part;
   }
   EXPECT_FALSE(algorithm.GetVersionString().empty());

@@ -208,18 +208,18 @@ TEST(FSSettingsTest, RankingCriterionRequestsThatDoNotFitAreRefused) {
     Criteria after;
   };
   const Case cases[] = {
-      {{true, true}, true, 2, true, true, {0, 1, 2, 3}},       // already on
-      {{true, true}, true, 4, true, false, {0, 1, 2, 3}},      // F with an all-categorical set
-      {{true, true}, true, 5, true, false, {0, 1, 2, 3}},      // t with a categorical target
+      {{true, true}, true, 2, true, true, {0, 1, 2, 3}},   // already on
+      {{true, true}, true, 4, true, false, {0, 1, 2, 3}},  // F with an all-categorical set
+      {{true, true}, true, 5, true, false, {0, 1, 2, 3}},  // t with a categorical target
       {{true, true}, true, 0, false, true, {1, 2, 3}},
-      {{false}, false, 2, true, false, {5}},                   // Cramer's V with a continuous target
-      {{false}, false, 5, false, false, {5}},                  // the last one the set needs
+      {{false}, false, 2, true, false, {5}},   // Cramer's V with a continuous target
+      {{false}, false, 5, false, false, {5}},  // the last one the set needs
       {{false}, true, 4, false, false, {4}},
-      {{true, false}, true, 3, true, false, {0, 1, 4}},        // lambda in a mixed set
+      {{true, false}, true, 3, true, false, {0, 1, 4}},  // lambda in a mixed set
       {{true, false}, true, 4, false, true, {0, 1}},
-      {{true, false}, false, 4, false, false, {4, 5}},         // mixed, continuous target: F stays
+      {{true, false}, false, 4, false, false, {4, 5}},  // mixed, continuous target: F stays
       {{true, false}, false, 5, false, true, {4}},
-      {{true}, true, 6, true, false, {0, 1, 2, 3}},            // no such criterion
+      {{true}, true, 6, true, false, {0, 1, 2, 3}},  // no such criterion
   };
   for (const auto& c : cases) {
     FSSettings settings(c.types, c.categoricalTarget);
@@ -238,10 +238,14 @@ TEST(FSSettingsTest, DisplayNamesEveryField) {
   FSSettings settings({true, false}, true);
   std::ostringstream out;
   settings.Display(out);
-  const char* labels[] = {"Start of FSSettings display", "Number of predictors = 2",
-                          "Predictor types (if true, categorical) true false", "Predictor set type = Mixed",
-                          "Target type (if target is defined) = categorical", "Ranking criteria (if true, compute)",
-                          "Input is in the form of records", "Case identifier position = undefined",
+  const char* labels[] = {"Start of FSSettings display",
+                          "Number of predictors = 2",
+                          "Predictor types (if true, categorical) true false",
+                          "Predictor set type = Mixed",
+                          "Target type (if target is defined) = categorical",
+                          "Ranking criteria (if true, compute)",
+                          "Input is in the form of records",
+                          "Case identifier position = undefined",
                           "Case weight converted to frequency by rounding to nearest integer",
                           "Maximum percent of missing values = 70",
                           "Variable with too small standard deviation is deleted"};

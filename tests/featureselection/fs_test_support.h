@@ -73,7 +73,9 @@ inline std::vector<std::vector<double>> Rows(const std::vector<std::vector<doubl
   return rows;
 }
 
-inline std::vector<double> Repeat(double value, int times) { return std::vector<double>(static_cast<std::size_t>(times), value); }
+inline std::vector<double> Repeat(double value, int times) {
+  return std::vector<double>(static_cast<std::size_t>(times), value);
+}
 
 inline std::vector<double> Concat(std::vector<double> a, const std::vector<double>& b) {
   a.insert(a.end(), b.begin(), b.end());

@@ -32,8 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   whole.fCsv.fDelimiter = kDelimiters[data[0] % 4];
   whole.fCsv.fBufferSize = std::size_t{16} << (data[0] / 4 % 8);  // 16 bytes to 2 KiB
   whole.fCsv.fTwoPartMinBytes = int64_t{1} << 40;
-  whole.fPath =
-      fuzz::WriteFile("data.csv", std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+  whole.fPath = fuzz::WriteFile("data.csv", std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
   host::io::TableSpec halves = whole;
   halves.fCsv.fTwoPartMinBytes = 1;
 
@@ -70,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
       if (ec.fInfo.fWidth == 0) {
         Check(SameNumber(ec.fNumbers[static_cast<std::size_t>(row)], a.At(c).fNumbers[static_cast<std::size_t>(row)]),
               "number of the halves");
-        Check(SameNumber(ec.fNumbers[static_cast<std::size_t>(row)], g.At(c).fNumbers[cell]), "number of the row groups");
+        Check(SameNumber(ec.fNumbers[static_cast<std::size_t>(row)], g.At(c).fNumbers[cell]),
+              "number of the row groups");
       } else {
         Check(ec.Text(row) == a.At(c).Text(row), "text of the halves");
         Check(ec.Text(row) == g.At(c).Text(static_cast<int32_t>(cell)), "text of the row groups");

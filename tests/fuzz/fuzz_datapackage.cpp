@@ -12,9 +12,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   static const bool kFixtures = [] {
     fuzz::WriteFile("data.csv", "id,name,score,when\n1,ann,2.5,2024-01-02\n2,bob,,2024-02-03\n2,\"c,d\",7,\n");
-    fuzz::WriteFile("schema.json",
-                    R"({"fields":[{"name":"id","type":"integer"},{"name":"name","type":"string"},)"
-                    R"({"name":"score","type":"number"},{"name":"when","type":"date"}]})");
+    fuzz::WriteFile("schema.json", R"({"fields":[{"name":"id","type":"integer"},{"name":"name","type":"string"},)"
+                                   R"({"name":"score","type":"number"},{"name":"when","type":"date"}]})");
     return true;
   }();
   (void)kFixtures;

@@ -56,10 +56,8 @@ TEST(XmlTextTest, ReplaceAllResumesAfterEachReplacement) {
   };
   const Case cases[] = {
       {"aaa", "a", "aa", "aaaaaa"},  // the replacement holds the searched text: no endless loop
-      {"abcabc", "bc", "", "aa"},
-      {"xyz", "", "q", "xyz"},       // nothing to find
-      {"&&", "&", "&amp;", "&amp;&amp;"},
-      {"none", "z", "y", "none"},
+      {"abcabc", "bc", "", "aa"},         {"xyz", "", "q", "xyz"},  // nothing to find
+      {"&&", "&", "&amp;", "&amp;&amp;"}, {"none", "z", "y", "none"},
   };
   for (const auto& c : cases) {
     std::string text = c.text;
@@ -107,8 +105,8 @@ class CommaLocale {
       return;
     }
     std::string dir = std::string(VD_BINARY_DIR) + "/test-locales";
-    std::string command = "mkdir -p '" + dir + "' && (test -d '" + dir + "/de_DE.UTF-8' || localedef -i de_DE -f UTF-8 '" +
-                          dir + "/de_DE.UTF-8') >/dev/null 2>&1";
+    std::string command = "mkdir -p '" + dir + "' && (test -d '" + dir +
+                          "/de_DE.UTF-8' || localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8') >/dev/null 2>&1";
     if (std::system(command.c_str()) == 0) {
       setenv("LOCPATH", dir.c_str(), 1);
       fActive = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;

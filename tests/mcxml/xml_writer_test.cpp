@@ -103,7 +103,10 @@ TEST(XmlWriterTest, Utf8ConversionFromAUtf8LocaleKeepsEveryCharacter) {
     GTEST_SKIP() << "no C.UTF-8 locale";
   }
   // One, two, three and four bytes per character.
-  const std::string texts[] = {"abc", "caf\xC3\xA9", "\xE2\x82\xAC" "5", "\xF0\x9F\x98\x80!"};
+  const std::string texts[] = {"abc", "caf\xC3\xA9",
+                               "\xE2\x82\xAC"
+                               "5",
+                               "\xF0\x9F\x98\x80!"};
   for (const std::string& text : texts) {
     EXPECT_EQ(xml::ToUtf8(text), text);
   }

@@ -16,7 +16,8 @@ std::vector<IssuedMessage> IssuedMessages() {
   std::vector<IssuedMessage> found;
   for (const auto& section : host::output::ActiveDocument().fSections) {
     for (const auto& item : section->fRoot.fChildren) {
-      if (item->fKind == host::output::ItemKind::kMessage) found.push_back({item->fpMessage->fSeverity, item->fpMessage->fText});
+      if (item->fKind == host::output::ItemKind::kMessage)
+        found.push_back({item->fpMessage->fSeverity, item->fpMessage->fText});
     }
   }
   return found;
@@ -33,8 +34,7 @@ class OutputNotesTest : public OutputFixture {
     SetCases(4);
     int grp = AddNumeric("grp", {1, 1, 2, 2});
     fId = AddNumeric("id", {1, 2, 3, 4});
-    int v1 = AddNumeric("v1", {5, 6, 7, 8},
-                        {{"$VD.SRuleRef", {"Rule=$VD.SRule[1], OutcomeVar=o1"}}});
+    int v1 = AddNumeric("v1", {5, 6, 7, 8}, {{"$VD.SRuleRef", {"Rule=$VD.SRule[1], OutcomeVar=o1"}}});
     AddOutcome("o1", {0, 1, 0, 1});
     fData.fFileAttributes = {
         {"$VD.SRule",

@@ -215,9 +215,7 @@ TEST_F(OutputTablesTest, DuplicateGroupsListAtMost25Cases) {
     bool footnote;
     std::string listTail;
   } cases[] = {
-      {2, false, "1, 2"},
-      {25, false, "24, 25"},
-      {26, true, "24, 25..."},  // the 26th case is left out
+      {2, false, "1, 2"}, {25, false, "24, 25"}, {26, true, "24, 25..."},  // the 26th case is left out
   };
   AddIdentifiers();
   fSpecs.SetIdChecks(false, true);
@@ -347,8 +345,8 @@ TEST_F(CaseReportTest, CrossVariableRulesAndMissingIdentifiers) {
   Start(0);
   VDTRuleSpecs crossA = MakeRule(kRangeRule, 1);
   VDTRuleSpecs crossB = MakeRule(kListRule, 2);
-  Output().AddCaseReportRow({nullptr, nullptr, nullptr}, {0, 0, 0}, {&crossA, nullptr, &crossB},
-                            IdsAt(1, false, false), 2);
+  Output().AddCaseReportRow({nullptr, nullptr, nullptr}, {0, 0, 0}, {&crossA, nullptr, &crossB}, IdsAt(1, false, false),
+                            2);
   Json table = Table("CaseReport");
   EXPECT_EQ(CellOf(table, 0, "Cross-Variable"), "Ranged\nListed");
   EXPECT_TRUE(CellOf(table, 0, "Single-Variable").is_null());

@@ -38,7 +38,8 @@ class VariableChecksTest : public OutputFixture {
   static std::vector<std::pair<std::string, const BpCellText*>> RowCategories(const host::output::Table& table) {
     std::vector<std::pair<std::string, const BpCellText*>> rows;
     for (const host::output::Node& node : table.fNodes) {
-      if (node.fIsCategory) rows.emplace_back(table.fNodes[static_cast<std::size_t>(node.fParent)].fLabel.GetText(), &node.fLabel);
+      if (node.fIsCategory)
+        rows.emplace_back(table.fNodes[static_cast<std::size_t>(node.fParent)].fLabel.GetText(), &node.fLabel);
     }
     return rows;
   }

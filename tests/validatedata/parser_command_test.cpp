@@ -121,8 +121,9 @@ TEST_F(ParserCommand, VariablesOnlyFillsTheLists) {
 }
 
 TEST_F(ParserCommand, VariableCheckThresholds) {
-  ASSERT_TRUE(Parse("VALIDATEDATA VARIABLES=age /VARCHECKS PCTMISSING=100 PCTEQUAL=50.5 PCTUNEQUAL 1 CV=0 "
-                    "STDDEV=2.50."))
+  ASSERT_TRUE(
+      Parse("VALIDATEDATA VARIABLES=age /VARCHECKS PCTMISSING=100 PCTEQUAL=50.5 PCTUNEQUAL 1 CV=0 "
+            "STDDEV=2.50."))
       << parser_test::AllMessageText();
   EXPECT_TRUE(fSpecs->GetVarChecks());
   EXPECT_EQ(fSpecs->GetPctMissing(), 100);
@@ -195,27 +196,37 @@ TEST_F(ParserCommand, EveryCaseLimitForm) {
        "VALIDATEDATA: line 1, column 55: subcommand CASEREPORT: NONE must stand alone: no value may follow it"},
       {"NONE(5)", 0,
        "VALIDATEDATA: line 1, column 54: subcommand CASEREPORT: NONE must stand alone: no value may follow it"},
-      {"FIRSTN(0)", 0, "VALIDATEDATA: line 1, column 57: subcommand CASEREPORT: FIRSTN must be greater than 0; "
-                       "found '0'"},
-      {"FIRSTN(-3)", 0, "VALIDATEDATA: line 1, column 57: subcommand CASEREPORT: FIRSTN must be greater than 0; "
-                        "found '-3'"},
-      {"FIRSTN 10", 0, "VALIDATEDATA: line 1, column 50: subcommand CASEREPORT: the value given with FIRSTN is not "
-                       "of the form or type it needs"},
-      {"FIRSTN(10", 0, "VALIDATEDATA: line 1, column 50: subcommand CASEREPORT: the value given with FIRSTN is not "
-                       "of the form or type it needs"},
-      {"FIRSTN", 0, "VALIDATEDATA: line 1, column 50: subcommand CASEREPORT: the value given with FIRSTN is not "
-                    "of the form or type it needs"},
-      {"FIRSTN(2.5)", 0, "VALIDATEDATA: line 1, column 50: subcommand CASEREPORT: the value given with FIRSTN is "
-                         "not of the form or type it needs"},
-      {"FIRSTN(x)", 0, "VALIDATEDATA: line 1, column 50: subcommand CASEREPORT: the value given with FIRSTN is not "
-                       "of the form or type it needs"},
+      {"FIRSTN(0)", 0,
+       "VALIDATEDATA: line 1, column 57: subcommand CASEREPORT: FIRSTN must be greater than 0; "
+       "found '0'"},
+      {"FIRSTN(-3)", 0,
+       "VALIDATEDATA: line 1, column 57: subcommand CASEREPORT: FIRSTN must be greater than 0; "
+       "found '-3'"},
+      {"FIRSTN 10", 0,
+       "VALIDATEDATA: line 1, column 50: subcommand CASEREPORT: the value given with FIRSTN is not "
+       "of the form or type it needs"},
+      {"FIRSTN(10", 0,
+       "VALIDATEDATA: line 1, column 50: subcommand CASEREPORT: the value given with FIRSTN is not "
+       "of the form or type it needs"},
+      {"FIRSTN", 0,
+       "VALIDATEDATA: line 1, column 50: subcommand CASEREPORT: the value given with FIRSTN is not "
+       "of the form or type it needs"},
+      {"FIRSTN(2.5)", 0,
+       "VALIDATEDATA: line 1, column 50: subcommand CASEREPORT: the value given with FIRSTN is "
+       "not of the form or type it needs"},
+      {"FIRSTN(x)", 0,
+       "VALIDATEDATA: line 1, column 50: subcommand CASEREPORT: the value given with FIRSTN is not "
+       "of the form or type it needs"},
       // Too large for an integer: not an integer at all.
-      {"FIRSTN(99999999999)", 0, "VALIDATEDATA: line 1, column 50: subcommand CASEREPORT: the value given with "
-                                 "FIRSTN is not of the form or type it needs"},
-      {"FIRSTN(5) 6", 0, "VALIDATEDATA: line 1, column 50: subcommand CASEREPORT: the value given with FIRSTN is "
-                         "not of the form or type it needs"},
-      {"LastN(5)", 0, "VALIDATEDATA: line 1, column 50: subcommand CASEREPORT: 'LastN' is not a valid value for "
-                      "CASELIMIT"},
+      {"FIRSTN(99999999999)", 0,
+       "VALIDATEDATA: line 1, column 50: subcommand CASEREPORT: the value given with "
+       "FIRSTN is not of the form or type it needs"},
+      {"FIRSTN(5) 6", 0,
+       "VALIDATEDATA: line 1, column 50: subcommand CASEREPORT: the value given with FIRSTN is "
+       "not of the form or type it needs"},
+      {"LastN(5)", 0,
+       "VALIDATEDATA: line 1, column 50: subcommand CASEREPORT: 'LastN' is not a valid value for "
+       "CASELIMIT"},
       {"5", 0, "VALIDATEDATA: line 1, column 50: subcommand CASEREPORT: '5' is not a valid value for CASELIMIT"},
   };
   for (const CaseLimitCase& c : cases) {
@@ -247,8 +258,9 @@ TEST_F(ParserCommand, NoRuleTablesDisplayedWarning) {
 }
 
 TEST_F(ParserCommand, NoTableRequestedWarning) {
-  ASSERT_TRUE(Parse("VALIDATEDATA VARIABLES=age /VARCHECKS STATUS=OFF /CASECHECKS REPORTEMPTY=NO "
-                    "/RULESUMMARIES NONE /CASEREPORT DISPLAY=NO."));
+  ASSERT_TRUE(
+      Parse("VALIDATEDATA VARIABLES=age /VARCHECKS STATUS=OFF /CASECHECKS REPORTEMPTY=NO "
+            "/RULESUMMARIES NONE /CASEREPORT DISPLAY=NO."));
   const auto messages = Messages();
   ASSERT_EQ(messages.size(), 1u) << parser_test::AllMessageText();
   EXPECT_EQ(messages[0].fLevel, "warning");

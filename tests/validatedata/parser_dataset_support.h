@@ -10,8 +10,8 @@
 #include "host/data/Dataset.h"
 #include "host/data/ProcedureDataSource.h"
 #include "host/syntax/VORN_TokenSequence.h"
-#include "tests/support/DatasetBuilder.h"
 #include "tests/host/syntax/parser_test_support.h"
+#include "tests/support/DatasetBuilder.h"
 
 namespace parser_test {
 

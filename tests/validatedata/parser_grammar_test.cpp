@@ -33,9 +33,12 @@ TEST_F(ParserGrammar, MatchesTheCommandTable) {
     int fSpec;
     bool fFlag1, fFlag2;
   };
-  const SubRow subs[] = {{"", 1, true, false},         {"VARCHECKS", 1, false, false},
-                         {"IDCHECKS", 1, false, false}, {"CASECHECKS", 1, false, false},
-                         {"RULESUMMARIES", 1, false, false}, {"CASEREPORT", 1, false, false},
+  const SubRow subs[] = {{"", 1, true, false},
+                         {"VARCHECKS", 1, false, false},
+                         {"IDCHECKS", 1, false, false},
+                         {"CASECHECKS", 1, false, false},
+                         {"RULESUMMARIES", 1, false, false},
+                         {"CASEREPORT", 1, false, false},
                          {"SAVE", 2, false, false}};
   ASSERT_EQ(grammar.getSubComs().size(), std::size(subs));
   for (std::size_t k = 0; k < std::size(subs); ++k) {

@@ -53,11 +53,11 @@ class ParserLists : public parser_test::ParserCommandTest {
 
 struct ListCase {
   const char* fCommand;
-  bool fSplit;             // region is the split-file variable
-  const char* fAnalysis;   // analysis list of the record
-  const char* fIds;        // identifier list
-  const char* fLinked;     // analysis variables of the linked rules kept
-  const char* fOutcomes;   // their outcome variables
+  bool fSplit;                         // region is the split-file variable
+  const char* fAnalysis;               // analysis list of the record
+  const char* fIds;                    // identifier list
+  const char* fLinked;                 // analysis variables of the linked rules kept
+  const char* fOutcomes;               // their outcome variables
   std::vector<const char*> fWarnings;  // parts of the warnings, in order
 };
 
@@ -65,24 +65,59 @@ TEST_F(ParserLists, ExclusionsFromAnalysisAndIdentifierLists) {
   const ListCase cases[] = {
       {"VALIDATEDATA VARIABLES=age income.", false, "age income", "-", "age income", "o_age o_income", {}},
       // A split-file variable is no analysis variable.
-      {"VALIDATEDATA VARIABLES=region age.", true, "age", "-", "age", "o_age",
+      {"VALIDATEDATA VARIABLES=region age.",
+       true,
+       "age",
+       "-",
+       "age",
+       "o_age",
        {"VARIABLES: removed from the list because they are split-file variables: region"}},
       // The outcome variable of a custom rule, and its own linked rule with it.
-      {"VALIDATEDATA VARIABLES=age o_c1 CROSSVARRULES=1.", false, "age", "-", "age", "o_age",
+      {"VALIDATEDATA VARIABLES=age o_c1 CROSSVARRULES=1.",
+       false,
+       "age",
+       "-",
+       "age",
+       "o_age",
        {"VARIABLES: removed from the list because they are rule outcome variables: o_c1"}},
       // A flagged outcome variable that no rule uses.
-      {"VALIDATEDATA VARIABLES=o_free age.", false, "age", "-", "age", "o_age",
+      {"VALIDATEDATA VARIABLES=o_free age.",
+       false,
+       "age",
+       "-",
+       "age",
+       "o_age",
        {"VARIABLES: removed from the list because they are rule outcome variables: o_free"}},
       // An identifier variable, and its linked rule with it. The variable shares the keyword's name.
-      {"VALIDATEDATA VARIABLES=age id ID=id.", false, "age", "id", "age", "o_age",
+      {"VALIDATEDATA VARIABLES=age id ID=id.",
+       false,
+       "age",
+       "id",
+       "age",
+       "o_age",
        {"VARIABLES: removed from the list because they are named on ID: id"}},
-      {"VALIDATEDATA ID=id VARIABLES=id age.", false, "age", "id", "age", "o_age",
+      {"VALIDATEDATA ID=id VARIABLES=id age.",
+       false,
+       "age",
+       "id",
+       "age",
+       "o_age",
        {"VARIABLES: removed from the list because they are named on ID: id"}},
       // Identifiers lose split-file and outcome variables.
-      {"VALIDATEDATA ID=id region o_age.", true, "-", "id", "-", "-",
+      {"VALIDATEDATA ID=id region o_age.",
+       true,
+       "-",
+       "id",
+       "-",
+       "-",
        {"ID: removed from the list because they are split-file variables: region",
         "ID: removed from the list because they are rule outcome variables: o_age"}},
-      {"VALIDATEDATA VARIABLES=ALL ID=id.", true, "age income sex name", "id", "age income", "o_age o_income",
+      {"VALIDATEDATA VARIABLES=ALL ID=id.",
+       true,
+       "age income sex name",
+       "id",
+       "age income",
+       "o_age o_income",
        {"VARIABLES: removed from the list because they are split-file variables: region",
         "VARIABLES: removed from the list because they are rule outcome variables: o_age, o_income, o_c1, o_c2, "
         "o_c3, o_c5, o_x, o_id, o_free",
@@ -229,18 +264,28 @@ TEST_F(ParserLists, SaveNames) {
       {"EMPTYCASE(e1) RULEVIOLATIONS(Count)", {"e1", "", "", "Count"}, {false, false, false, false}, nullptr},
       // Default names are not compared with the names given.
       {"EMPTYCASE INCOMPLETEID(EmptyCase)", {"EmptyCase", "EmptyCase", "", ""}, {true, false, false, false}, nullptr},
-      {"EMPTYCASE(Flag) INCOMPLETEID(FLAG)", {}, {},
+      {"EMPTYCASE(Flag) INCOMPLETEID(FLAG)",
+       {},
+       {},
        "VALIDATEDATA: line 1, column 63: subcommand SAVE: the variable name FLAG given for INCOMPLETEID is already "
        "given for EMPTYCASE (subcommand SAVE); a name may be used only once"},
-      {"EMPTYCASE(a1) INCOMPLETEID(b1) DUPLICATEID(A1)", {}, {},
+      {"EMPTYCASE(a1) INCOMPLETEID(b1) DUPLICATEID(A1)",
+       {},
+       {},
        "VALIDATEDATA: line 1, column 77: subcommand SAVE: the variable name A1 given for DUPLICATEID is already "
        "given for EMPTYCASE (subcommand SAVE); a name may be used only once"},
-      {"RULEVIOLATIONS(x) EMPTYCASE(X)", {}, {},
+      {"RULEVIOLATIONS(x) EMPTYCASE(X)",
+       {},
+       {},
        "VALIDATEDATA: line 1, column 49: subcommand SAVE: the variable name x given for RULEVIOLATIONS is already "
        "given for EMPTYCASE (subcommand SAVE); a name may be used only once"},
-      {"EMPTYCASE(AGE)", {}, {},
+      {"EMPTYCASE(AGE)",
+       {},
+       {},
        "VALIDATEDATA: line 1, column 44: subcommand SAVE: a variable named AGE already exists in the dataset"},
-      {"DUPLICATEID(with)", {}, {},
+      {"DUPLICATEID(with)",
+       {},
+       {},
        "VALIDATEDATA: line 1, column 46: subcommand SAVE: with is a reserved word and cannot name a variable"},
   };
   for (const SaveCase& c : cases) {

@@ -12,6 +12,7 @@
 namespace {
 
 // Pieces that property lists are made of, weighted towards what a rule holds.
+// clang-format off
 const std::vector<std::string> kPieces = {
     "Label",  "Type", "Domain", "FlagUserMissing", "FlagSystemMissing", "FlagBlank", "Minimum", "Maximum",
     "FlagUnlabeled", "FlagNoninteger", "List", "CaseSensitive", "Pattern", "PatternLabel", "Format",
@@ -19,6 +20,7 @@ const std::vector<std::string> kPieces = {
     " ", " ", "  ", "Yes", "No", "yes", "Numeric", "String", "Date", "Range", "List", "x", "1", "0", "-3",
     "o1", "o2", "age", "$VD.SRule[1]", "$VD.SRule[2]", "$VD.SRule[", "]", "[", "$VD.SRule[0]", "DATE11",
     "\t", "^1", "\xC3\xA9", "\xFF", std::string(1, '\0'), "=,", ",=", "'a b'", "\"c d\""};
+// clang-format on
 
 std::string RandomList(std::mt19937& random) {
   std::uniform_int_distribution<int> length(0, 30);

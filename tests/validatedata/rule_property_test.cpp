@@ -80,7 +80,8 @@ TEST_F(RuleProperty, StandardRuleMessages) {
        Msg("No value for property ^1, standard rule ^2 ...", "FlagSystemMissing", kStd)},
       {"Label=A,Type=Numeric,Domain=Range,FlagUserMissing=No,FlagSystemMissing=Yes",
        Msg("No value for property ^1, standard rule ^2 ...", "FlagBlank", kStd)},
-      {"Label=A,Type=Date,Domain=Range," + kFlags, Msg("No value for property ^1, standard rule ^2 ...", "Format", kStd)},
+      {"Label=A,Type=Date,Domain=Range," + kFlags,
+       Msg("No value for property ^1, standard rule ^2 ...", "Format", kStd)},
       {"Label=A,Type=Date,Format=DATE11,Domain=Range," + kFlags, ""},
       {"Label=A,Type=Numeric,Domain=List,CaseSensitive=No," + kFlags,
        Msg("No value for property ^1, standard rule ^2 ...", "List", kStd)},
@@ -98,12 +99,12 @@ TEST_F(RuleProperty, StandardRuleMessages) {
        Msg("No value for property ^1, standard rule ^2 ...", "List", kStd)},
       // Values outside their sets.
       {"Label=A,Type=Integer", Msg("Invalid value ^1 for property ^2, standard rule ^3 ...", "Integer", "Type", kStd)},
-      {"Label=A,Type=Numeric,Domain=Set", Msg("Invalid value ^1 for property ^2, standard rule ^3 ...", "Set",
-                                              "Domain", kStd)},
-      {"Label=A,flagBlank=maybe", Msg("Invalid value ^1 for property ^2, standard rule ^3 ...", "maybe", "flagBlank",
-                                      kStd)},
-      {"Label=A,CaseSensitive='Y'", Msg("Invalid value ^1 for property ^2, standard rule ^3 ...", "Y",
-                                        "CaseSensitive", kStd)},
+      {"Label=A,Type=Numeric,Domain=Set",
+       Msg("Invalid value ^1 for property ^2, standard rule ^3 ...", "Set", "Domain", kStd)},
+      {"Label=A,flagBlank=maybe",
+       Msg("Invalid value ^1 for property ^2, standard rule ^3 ...", "maybe", "flagBlank", kStd)},
+      {"Label=A,CaseSensitive='Y'",
+       Msg("Invalid value ^1 for property ^2, standard rule ^3 ...", "Y", "CaseSensitive", kStd)},
       // Quotes.
       {"Label='open,Type=Numeric", Msg("Unbalanced quotes for standard rule ^1 ...", kStd)},
       {"Label='a'b',Type=Numeric", Msg("Unbalanced quotes for standard rule ^1 ...", kStd)},
@@ -129,10 +130,11 @@ TEST_F(RuleProperty, StandardRuleMessages) {
 
 TEST_F(RuleProperty, StandardRuleFields) {
   VDTRuleSpecs rule(fSource.get(), true, -1);
-  ASSERT_TRUE(rule.LoadRule("  label = 'Age, in years' , description='\"quoted\" and it''s' , type = numeric ,"
-                            "Domain=range,,FlagUserMissing=yes,FlagSystemMissing=NO,FlagBlank=No,Minimum=0,"
-                            "Maximum=120,FlagNoninteger=Yes,Pattern=[0-9]+,PatternLabel=digits,Color=red,",
-                            4))
+  ASSERT_TRUE(
+      rule.LoadRule("  label = 'Age, in years' , description='\"quoted\" and it''s' , type = numeric ,"
+                    "Domain=range,,FlagUserMissing=yes,FlagSystemMissing=NO,FlagBlank=No,Minimum=0,"
+                    "Maximum=120,FlagNoninteger=Yes,Pattern=[0-9]+,PatternLabel=digits,Color=red,",
+                    4))
       << rule.GetErrorText();
   EXPECT_EQ(rule.GetRuleNumber(), 4);
   EXPECT_EQ(rule.GetRuleName(), "$VD.SRule[4]");
@@ -253,7 +255,8 @@ TEST_F(RuleProperty, RuleReferenceMessages) {
       {"age", "Rule='$VD.SRule[1]',OutcomeVar='o1'", ""},
       {"dob", "Rule=$VD.SRule[4],OutcomeVar=o1", ""},
       {"name", "Rule=$VD.SRule[5],OutcomeVar=o1", ""},
-      {"age", "OutcomeVar=o1", Msg("No value for property ^1, rule reference ^2, variable ^3 ...", "Rule", kRef, "age")},
+      {"age", "OutcomeVar=o1",
+       Msg("No value for property ^1, rule reference ^2, variable ^3 ...", "Rule", kRef, "age")},
       {"age", "Rule=$VD.SRule[1]",
        Msg("No value for property ^1, rule reference ^2, variable ^3 ...", "OutcomeVar", kRef, "age")},
       {"age", "Rule=,OutcomeVar=o1",
@@ -321,10 +324,21 @@ TEST_F(RuleProperty, ParseRuleNumber) {
     int fNumber;
   };
   const Case cases[] = {
-      {"$VD.SRule[3]", 3},  {"$vd.srule[12]", 12}, {"$VD.SRule[007]", 7},   {"$VD.SRule[0]", 0},
-      {"$VD.SRule[x]", 0},  {"$VD.SRule[]", 0},    {"$VD.SRule3]", 0},      {"$VD.SRule[3", 0},
-      {"$VD.CRule[3]", 0},  {"$VD.SRule[ 3]", 0},  {"$VD.SRule[-3]", 0},    {"$VD.SRule[1]x", 0},
-      {"X", 0},             {"$VD.SRule[2147483647]", 2147483647},      {"$VD.SRule[2147483648]", 0},
+      {"$VD.SRule[3]", 3},
+      {"$vd.srule[12]", 12},
+      {"$VD.SRule[007]", 7},
+      {"$VD.SRule[0]", 0},
+      {"$VD.SRule[x]", 0},
+      {"$VD.SRule[]", 0},
+      {"$VD.SRule3]", 0},
+      {"$VD.SRule[3", 0},
+      {"$VD.CRule[3]", 0},
+      {"$VD.SRule[ 3]", 0},
+      {"$VD.SRule[-3]", 0},
+      {"$VD.SRule[1]x", 0},
+      {"X", 0},
+      {"$VD.SRule[2147483647]", 2147483647},
+      {"$VD.SRule[2147483648]", 0},
       {"$VD.SRule[99999999999999999999]", 0},
   };
   for (const Case& c : cases) {

@@ -20,10 +20,10 @@
 
 #include "host/data/CommonArea.h"
 #include "host/data/Dataset.h"
-#include "tests/support/DatasetBuilder.h"
 #include "host/data/Progress.h"
 #include "host/output/OutputApi.h"
 #include "host/syntax/CommandText.h"
+#include "tests/support/DatasetBuilder.h"
 #include "validatedata/Validate.h"
 
 namespace {
@@ -58,7 +58,8 @@ void operator delete[](void* block, const std::nothrow_t&) noexcept { std::free(
 void* operator new(std::size_t size, std::align_val_t alignment) {
   gAllocations.fetch_add(1, std::memory_order_relaxed);
   const auto align = static_cast<std::size_t>(alignment);
-  if (void* block = std::aligned_alloc(align, (size + align - 1) / align * align + (size == 0 ? align : 0))) return block;
+  if (void* block = std::aligned_alloc(align, (size + align - 1) / align * align + (size == 0 ? align : 0)))
+    return block;
   throw std::bad_alloc();
 }
 void* operator new[](std::size_t size, std::align_val_t alignment) { return operator new(size, alignment); }
@@ -115,7 +116,8 @@ struct Section {
 constexpr const char* kNoVariablesNotice =
     "The active dataset has no variables, so no cases can be selected for this command.";
 constexpr const char* kNoCasesNotice = "The active dataset has no cases, so there is nothing to validate.";
-constexpr const char* kWeightIgnored = "this command does not weight cases; the weight setting is ignored while it runs";
+constexpr const char* kWeightIgnored =
+    "this command does not weight cases; the weight setting is ignored while it runs";
 
 class RunSequenceTest : public ::testing::Test {
  protected:
@@ -169,8 +171,7 @@ class RunSequenceTest : public ::testing::Test {
     }
     AddNumeric("id", id);
     fGrp = AddNumeric("grp", grp, host::kNominal);
-    AddNumeric("x", x, host::kScale,
-               {{"$VD.SRuleRef", {"Rule=$VD.SRule[1], OutcomeVar=o1"}}});
+    AddNumeric("x", x, host::kScale, {{"$VD.SRuleRef", {"Rule=$VD.SRule[1], OutcomeVar=o1"}}});
     fWeight = AddNumeric("w", w);
     AddNumeric("c", c, host::kNominal);
     AddString("s", 4, s);
@@ -245,7 +246,8 @@ std::vector<std::string> SplitOf(const std::vector<Json>& tables) {
   std::vector<std::string> splits;
   for (const Json& table : tables) {
     std::string text;
-    for (const Json& value : table["split"]) text += value["variable"].get<std::string>() + "=" + value["value"].get<std::string>();
+    for (const Json& value : table["split"])
+      text += value["variable"].get<std::string>() + "=" + value["value"].get<std::string>();
     splits.push_back(text);
   }
   return splits;
@@ -299,8 +301,8 @@ TEST_F(RunSequenceTest, ResultSaysWhetherTheCommandRanToItsEnd) {
   const Case cases[] = {
       {"a run that checks everything", "VALIDATEDATA VARIABLES=x c ID=id /SAVE EMPTYCASE.", 8, false, kValidateOk},
       {"a parse error", "VALIDATEDATA VARIABLES=nosuch.", 8, false, kValidateFailed},
-      {"a rule index below 1: a warning, yet the command fails", "VALIDATEDATA VARIABLES=x CROSSVARRULES=0.", 8,
-       false, kValidateFailed},
+      {"a rule index below 1: a warning, yet the command fails", "VALIDATEDATA VARIABLES=x CROSSVARRULES=0.", 8, false,
+       kValidateFailed},
       {"a custom rule the dataset does not hold", "VALIDATEDATA VARIABLES=x CROSSVARRULES=7.", 8, false,
        kValidateFailed},
       {"no case to read: the pass cannot start", "VALIDATEDATA VARIABLES=x ID=id.", 0, false, kValidateFailed},
@@ -483,8 +485,8 @@ TEST_F(RunSequenceTest, DuplicatePassReadsEverySplitGroupTablesComeOncePerGroup)
 
   PassRecorder passes;
   Run("VALIDATEDATA VARIABLES=x ID=id /SAVE DUPLICATEID.");
-  EXPECT_EQ(passes.fStarts, (std::vector<std::string>{"first pass group 1", "first pass group 2",
-                                                      "last pass group 1", "last pass group 2"}));
+  EXPECT_EQ(passes.fStarts, (std::vector<std::string>{"first pass group 1", "first pass group 2", "last pass group 1",
+                                                      "last pass group 2"}));
 
   const Section section = Only();
   const std::vector<std::string> bothSplits{"grp=1", "grp=2"};
@@ -561,8 +563,8 @@ TEST_F(AllocationTest, ValidationPassAllocatesNothingPerCase) {
        false},
       {"variable checks over categorical variables with a fixed set of categories",
        "VALIDATEDATA VARIABLES=c s /IDCHECKS NONE /CASECHECKS REPORTEMPTY=NO /RULESUMMARIES NONE.", false},
-      {"variable checks over a scale variable, split groups",
-       "VALIDATEDATA VARIABLES=x c /CASECHECKS REPORTEMPTY=NO.", true},
+      {"variable checks over a scale variable, split groups", "VALIDATEDATA VARIABLES=x c /CASECHECKS REPORTEMPTY=NO.",
+       true},
   };
   constexpr int kN = 1000;
   for (const Case& c : cases) {

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "validatedata/VDTSplitCounts.h"
 #include "tests/support/CutPoints.h"
+#include "validatedata/VDTSplitCounts.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ struct CaseFindings {
   bool incompleteId = false;
   bool reported = false;
   std::vector<std::pair<int, int>> standViolations;  // rule number, analysis position
-  std::vector<int> custViolations;                  // custom rule number
+  std::vector<int> custViolations;                   // custom rule number
 };
 
 struct Shape {
@@ -95,8 +95,8 @@ TEST(SplitCountsMergeTest, PartsCutAtRandomMergeToTheWhole) {
       const std::vector<std::size_t> cuts = CutPoints(findings.size(), split.k, split.seed);
       VDTSplitCounts merged(c.shape.nAnalysVars, c.shape.nStandRules, c.shape.nCustRules);
       for (int part = 0; part < split.k; ++part) {
-        merged.Merge(Count(c.shape, findings, cuts[static_cast<std::size_t>(part)],
-                           cuts[static_cast<std::size_t>(part) + 1]));
+        merged.Merge(
+            Count(c.shape, findings, cuts[static_cast<std::size_t>(part)], cuts[static_cast<std::size_t>(part) + 1]));
       }
       EXPECT_TRUE(merged == whole);
       // The figures the tables show, read through the accessors.

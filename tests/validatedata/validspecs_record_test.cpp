@@ -133,7 +133,7 @@ TEST(ValidSpecsRecord, NoRuleTablesDisplayed) {
       {false, false, true, false, true, true, true, false, false, false},
       {false, false, false, true, true, true, true, false, false, false},
       {false, false, false, false, true, true, true, true, false, false},  // a single linked rule
-      {false, false, false, false, true, true, true, false, true, false},   // a single custom rule
+      {false, false, false, false, true, true, true, false, true, false},  // a single custom rule
   };
   for (const Case& c : cases) {
     VDTValidSpecs specs;

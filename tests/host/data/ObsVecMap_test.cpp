@@ -87,10 +87,21 @@ TEST(ObsVecMap, LookupOrdersAllFindTheirEntries) {
   } cases[] = {
       {"insertion order", sequence([](auto& k, int i) { k.push_back(i); })},
       {"reverse", sequence([](auto& k, int i) { k.push_back(kKeys - 1 - i); })},
-      {"two passes", sequence([](auto& k, int i) { k.push_back(i); k.push_back(i); })},
-      {"earlier keys met again",
-       sequence([](auto& k, int i) { k.push_back(i); if (i % 7 == 6) { k.push_back(i / 2); k.push_back(i / 3); } })},
-      {"absent keys between", sequence([](auto& k, int i) { k.push_back(i); if (i % 5 == 0) k.push_back(-1); })},
+      {"two passes", sequence([](auto& k, int i) {
+         k.push_back(i);
+         k.push_back(i);
+       })},
+      {"earlier keys met again", sequence([](auto& k, int i) {
+         k.push_back(i);
+         if (i % 7 == 6) {
+           k.push_back(i / 2);
+           k.push_back(i / 3);
+         }
+       })},
+      {"absent keys between", sequence([](auto& k, int i) {
+         k.push_back(i);
+         if (i % 5 == 0) k.push_back(-1);
+       })},
       {"every third", sequence([](auto& k, int i) { k.push_back((i * 3) % kKeys); })},
   };
   for (const auto& c : cases) {

@@ -155,7 +155,7 @@ TEST_F(IterTest, RecordsSkippedUnreadDoNotShiftLaterOnes) {
   }
   constexpr double kFirstCode = 1073741825.0;
   ASSERT_EQ(read.size(), 2u);
-  EXPECT_EQ(read[0], (std::vector<double>{-1, kFirstCode}));      // -1 is the first value read
+  EXPECT_EQ(read[0], (std::vector<double>{-1, kFirstCode}));  // -1 is the first value read
   EXPECT_EQ(read[1], (std::vector<double>{3e9, kFirstCode + 1}));
   EXPECT_EQ(adapter.fSeen.size(), 5u);  // every case was still processed
 }

@@ -56,11 +56,12 @@ TEST(RepairNames, WritableNamesWithTheOriginalsListed) {
       {"blanks and other characters", {"first name", "age (years)", "a-b"}, {"first_name", "age__years_", "a_b"}, 3},
       {"leading digit, underscore, period", {"2nd", "_x", ".y"}, {"v2nd", "v_x", "v.y"}, 3},
       {"trailing period, reserved word", {"total.", "by", "TO"}, {"total_", "by_", "TO_"}, 3},
-      {"a new name never takes a kept one", {"first name", "first_name", "FIRST_NAME_2"},
-       {"first_name_3", "first_name", "FIRST_NAME_2"}, 1},
-      {"two repairs to one name", {"a b", "a-b", "a+b"}, {"a_b", "a_b_2", "a_b_3"}, 3},
-      {"an empty header at column 3 is column3 unless taken", {"column3", "x", ""}, {"column3", "x", "column3_2"},
+      {"a new name never takes a kept one",
+       {"first name", "first_name", "FIRST_NAME_2"},
+       {"first_name_3", "first_name", "FIRST_NAME_2"},
        1},
+      {"two repairs to one name", {"a b", "a-b", "a+b"}, {"a_b", "a_b_2", "a_b_3"}, 3},
+      {"an empty header at column 3 is column3 unless taken", {"column3", "x", ""}, {"column3", "x", "column3_2"}, 1},
       {"cut to 64 bytes", {std::string(70, 'x') + " y"}, {std::string(64, 'x')}, 1},
   };
   for (const Case& c : cases) {
@@ -77,12 +78,12 @@ TEST(FindInvalidUtf8, FirstBadByte) {
   } cases[] = {
       {"plain", std::string::npos},
       {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", std::string::npos},
-      {"caf\xE9", 3},                 // Latin-1 e-acute
-      {"a\xC3", 1},                   // cut short
-      {"\xC0\xAF", 0},                // overlong
-      {"x\xED\xA0\x80", 1},           // a surrogate
-      {"ab\xF4\x90\x80\x80", 2},      // beyond U+10FFFF
-      {"\x80", 0},                    // a lone continuation byte
+      {"caf\xE9", 3},             // Latin-1 e-acute
+      {"a\xC3", 1},               // cut short
+      {"\xC0\xAF", 0},            // overlong
+      {"x\xED\xA0\x80", 1},       // a surrogate
+      {"ab\xF4\x90\x80\x80", 2},  // beyond U+10FFFF
+      {"\x80", 0},                // a lone continuation byte
   };
   for (const auto& c : cases) EXPECT_EQ(host::io::FindInvalidUtf8(c.text), c.expected) << c.text;
 }
@@ -122,34 +123,67 @@ TEST(LoadBareCsv, FilesAsUsersWriteThem) {
     const char* what;
     std::string bytes;
     host::io::LoadOptions options;
-    std::vector<std::string> expected;  // kinds, then the cells row by row
+    std::vector<std::string> expected;       // kinds, then the cells row by row
     std::vector<std::string> missing_found;  // of column 0
   };
   const Case cases[] = {
       {"R's NA in a numeric column", "x,y\n1,NA\nNA,b\n3,c\n", {}, {"n", "s", "1", "NA", ".", "b", "3", "c"}, {"NA"}},
-      {"every default token", "x\nNA\nN/A\nNaN\nnan\nnull\nNULL\n#N/A\n.\n\n7\n", {},
+      {"every default token",
+       "x\nNA\nN/A\nNaN\nnan\nnull\nNULL\n#N/A\n.\n\n7\n",
+       {},
        {"n", ".", ".", ".", ".", ".", ".", ".", ".", "7"},
        {"NA", "N/A", "NaN", "nan", "null", "NULL", "#N/A", "."}},
       {"tokens before a text are texts again", "x\nNA\nabc\n", {}, {"s", "NA", "abc"}, {}},
       {"--missing replaces the tokens", "x\n-\n2\n", Options(0, false, &only_minus), {"n", ".", "2"}, {"-"}},
-      {"--missing replaces the tokens: NA is a text", "x\nNA\n2\n", Options(0, false, &only_minus),
-       {"s", "NA", "2"}, {}},
-      {"semicolons and decimal commas", "a;b\n1,5;x\n-2,25;y\n", Options(0, true), {"n", "s", "1.50", "x", "-2.25", "y"},
+      {"--missing replaces the tokens: NA is a text",
+       "x\nNA\n2\n",
+       Options(0, false, &only_minus),
+       {"s", "NA", "2"},
        {}},
-      {"a decimal comma text with a point is text", "a;b\n1.234,5;x\n", Options(0, true), {"s", "s", "1.234,5", "x"},
+      {"semicolons and decimal commas",
+       "a;b\n1,5;x\n-2,25;y\n",
+       Options(0, true),
+       {"n", "s", "1.50", "x", "-2.25", "y"},
+       {}},
+      {"a decimal comma text with a point is text",
+       "a;b\n1.234,5;x\n",
+       Options(0, true),
+       {"s", "s", "1.234,5", "x"},
        {}},
       {"given delimiter", "a|b\n1|2\n", Options('|', false), {"n", "n", "1", "2"}, {}},
       {"tab found", "a\tb\n1\t2\n", {}, {"n", "n", "1", "2"}, {}},
-      {"UTF-16LE with its mark", std::string("\xFF\xFE" "a\0,\0b\0\n\0" "1\0,\0\xE9\0\n\0", 18), {},
-       {"n", "s", "1", "\xC3\xA9"}, {}},
-      {"UTF-16BE with its mark", std::string("\xFE\xFF" "\0a\0;\0b\0\n" "\0" "1\0;\xD8\x3D\xDE\x00", 18), {},
-       {"n", "s", "1", "\xF0\x9F\x98\x80"}, {}},
-      {"Latin-1 when asked", "a,b\n1,caf\xE9\n", Options(0, false, nullptr, host::io::TextEncoding::kLatin1),
-       {"n", "s", "1", "caf\xC3\xA9"}, {}},
-      {"identifiers beyond 2^53 stay as written", "id\n12345678901234567\n12345678901234568\n", {},
-       {"s", "12345678901234567", "12345678901234568"}, {}},
-      {"2^53 - 1 is exact", "id\n9007199254740991\n-9007199254740991\n", {},
-       {"n", "9007199254740991", "-9007199254740991"}, {}},
+      {"UTF-16LE with its mark",
+       std::string("\xFF\xFE"
+                   "a\0,\0b\0\n\0"
+                   "1\0,\0\xE9\0\n\0",
+                   18),
+       {},
+       {"n", "s", "1", "\xC3\xA9"},
+       {}},
+      {"UTF-16BE with its mark",
+       std::string("\xFE\xFF"
+                   "\0a\0;\0b\0\n"
+                   "\0"
+                   "1\0;\xD8\x3D\xDE\x00",
+                   18),
+       {},
+       {"n", "s", "1", "\xF0\x9F\x98\x80"},
+       {}},
+      {"Latin-1 when asked",
+       "a,b\n1,caf\xE9\n",
+       Options(0, false, nullptr, host::io::TextEncoding::kLatin1),
+       {"n", "s", "1", "caf\xC3\xA9"},
+       {}},
+      {"identifiers beyond 2^53 stay as written",
+       "id\n12345678901234567\n12345678901234568\n",
+       {},
+       {"s", "12345678901234567", "12345678901234568"},
+       {}},
+      {"2^53 - 1 is exact",
+       "id\n9007199254740991\n-9007199254740991\n",
+       {},
+       {"n", "9007199254740991", "-9007199254740991"},
+       {}},
       {"a large round number is exact", "x\n1e20\n", {}, {"n", "100000000000000000000"}, {}},
   };
   for (const Case& c : cases) {
@@ -184,7 +218,9 @@ TEST(LoadBareCsv, RenamingsKeepTheHeaderAsLabelAndAreReported) {
 
 TEST(LoadBareCsv, NotesSayTheDelimiterAndTheEncoding) {
   TempDir dir;
-  const std::string path = dir.Write("d.csv", std::string("\xFF\xFE" "a\0;\0b\0\n\0", 10));
+  const std::string path = dir.Write("d.csv", std::string("\xFF\xFE"
+                                                          "a\0;\0b\0\n\0",
+                                                          10));
   host::io::LoadReport report;
   ASSERT_TRUE(host::io::LoadDataset(path, {}, &report).ok());
   EXPECT_EQ(report.Notes("d.csv"), (std::vector<std::string>{"d.csv: the text was read as UTF-16LE",

@@ -86,7 +86,11 @@ const std::string& PlainRow(int i) {
 // their longest.
 const std::string& TurnsToTextRow(int i) {
   static std::string row;
-  row = std::to_string(i) + "," + (i == 99 ? "late text" : i % 3 == 0 ? "   " : i % 5 == 0 ? "NA" : "12345678.125") +
+  row = std::to_string(i) + "," +
+        (i == 99      ? "late text"
+         : i % 3 == 0 ? "   "
+         : i % 5 == 0 ? "NA"
+                      : "12345678.125") +
         ",s\n";
   return row;
 }
@@ -107,19 +111,19 @@ const std::string& QuotedBreakRow(int i) {
   return row;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CsvRowGroupsTest,
-    ::testing::Values(RowGroupCase{"plain", Lines(100, PlainRow), 7},
-                      RowGroupCase{"one_group", Lines(100, PlainRow), 1000},
-                      RowGroupCase{"groups_of_one", Lines(20, PlainRow), 1},
-                      RowGroupCase{"exact_multiple", Lines(96, PlainRow), 8},
-                      RowGroupCase{"number_column_turns_to_text", Lines(100, TurnsToTextRow), 8},
-                      RowGroupCase{"blanks_then_text", Lines(60, BlanksThenTextRow), 16},
-                      RowGroupCase{"long_text_in_a_late_group", Lines(100, LongTextLateRow), 10},
-                      RowGroupCase{"quoted_line_breaks", Lines(30, QuotedBreakRow), 4},
-                      RowGroupCase{"no_cases", "id,x,s\n", 4},
-                      RowGroupCase{"ragged_row_is_the_same_error", Lines(50, PlainRow) + "1,2\n", 8}),
-    [](const auto& info) { return std::string(info.param.fName); });
+INSTANTIATE_TEST_SUITE_P(Table, CsvRowGroupsTest,
+                         ::testing::Values(RowGroupCase{"plain", Lines(100, PlainRow), 7},
+                                           RowGroupCase{"one_group", Lines(100, PlainRow), 1000},
+                                           RowGroupCase{"groups_of_one", Lines(20, PlainRow), 1},
+                                           RowGroupCase{"exact_multiple", Lines(96, PlainRow), 8},
+                                           RowGroupCase{"number_column_turns_to_text", Lines(100, TurnsToTextRow), 8},
+                                           RowGroupCase{"blanks_then_text", Lines(60, BlanksThenTextRow), 16},
+                                           RowGroupCase{"long_text_in_a_late_group", Lines(100, LongTextLateRow), 10},
+                                           RowGroupCase{"quoted_line_breaks", Lines(30, QuotedBreakRow), 4},
+                                           RowGroupCase{"no_cases", "id,x,s\n", 4},
+                                           RowGroupCase{"ragged_row_is_the_same_error", Lines(50, PlainRow) + "1,2\n",
+                                                        8}),
+                         [](const auto& info) { return std::string(info.param.fName); });
 
 // `rows` plain rows in dir/data.csv, opened in row groups of `group_cases`, the first one read.
 std::unique_ptr<host::Dataset> OpenPlainRows(const TempDir& dir, int rows, int32_t group_cases) {

@@ -65,20 +65,23 @@ std::string QuotedBreakAtMiddle() {
   return text + middle + tail;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CsvTwoPartTest,
-    ::testing::Values(TwoPartCase{"plain", Rows(5000, ",1.25,abc\n")},
-                      TwoPartCase{"strings_longer_in_second_half",
-                                  Rows(3000, ",1,a\n") + Rows(3000, ",2,a much longer text\n").substr(7)},
-                      TwoPartCase{"numbers_turn_to_text_in_second_half",
-                                  Rows(3000, ",1,a\n") + Rows(3000, ",x,b\n").substr(7)},
-                      TwoPartCase{"quoted_line_break_at_middle", QuotedBreakAtMiddle()},
-                      TwoPartCase{"ragged_row_in_second_half", Rows(3000, ",1,a\n") + "5,6\n" + Rows(10, ",1,a\n").substr(7)},
-                      TwoPartCase{"crlf", [] {
-                                    std::string text;
-                                    for (int i = 0; i < 4000; ++i) text += std::to_string(i) + ",0.5,q\r\n";
-                                    return "id,x,s\r\n" + text;
-                                  }()}),
-    [](const auto& info) { return std::string(info.param.fName); });
+INSTANTIATE_TEST_SUITE_P(Table, CsvTwoPartTest,
+                         ::testing::Values(TwoPartCase{"plain", Rows(5000, ",1.25,abc\n")},
+                                           TwoPartCase{
+                                               "strings_longer_in_second_half",
+                                               Rows(3000, ",1,a\n") + Rows(3000, ",2,a much longer text\n").substr(7)},
+                                           TwoPartCase{"numbers_turn_to_text_in_second_half",
+                                                       Rows(3000, ",1,a\n") + Rows(3000, ",x,b\n").substr(7)},
+                                           TwoPartCase{"quoted_line_break_at_middle", QuotedBreakAtMiddle()},
+                                           TwoPartCase{"ragged_row_in_second_half",
+                                                       Rows(3000, ",1,a\n") + "5,6\n" + Rows(10, ",1,a\n").substr(7)},
+                                           TwoPartCase{"crlf",
+                                                       [] {
+                                                         std::string text;
+                                                         for (int i = 0; i < 4000; ++i)
+                                                           text += std::to_string(i) + ",0.5,q\r\n";
+                                                         return "id,x,s\r\n" + text;
+                                                       }()}),
+                         [](const auto& info) { return std::string(info.param.fName); });
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "host/io/DataPackage.h"
 #include "host/data/MCMissing.h"
 #include "host/data/ValueFormat.h"
+#include "host/io/DataPackage.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -176,7 +176,8 @@ const ErrorCase kErrorCases[] = {
      "{dir}/data.csv:1:5: duplicate variable name 'X': column 1 is 'x' (names are compared without regard to "
      "case)"},
     {"ragged row, too few", Package(kTwoNumbers), "a,b\n1,2\n3\n", "{dir}/data.csv:3:2: row has 1 fields, expected 2"},
-    {"ragged row, too many", Package(kTwoNumbers), "a,b\n1,2,3\n", "{dir}/data.csv:2:5: row has more than 2 fields, expected 2"},
+    {"ragged row, too many", Package(kTwoNumbers), "a,b\n1,2,3\n",
+     "{dir}/data.csv:2:5: row has more than 2 fields, expected 2"},
     {"not a number", Package(kTwoNumbers), "a,b\n1,2\n12.5,abc\n",
      "{dir}/data.csv:3:6: field 'b': expected an integer, found 'abc'"},
     {"not an integer", Package(kTwoNumbers), "a,b\n1,2.5\n",
@@ -224,7 +225,10 @@ const ErrorCase kErrorCases[] = {
     {"value not UTF-8 after numbers, read again", "", "a\n1\nx\xFF\n",
      "{dir}/data.csv:3:1: field 'a' at byte offset 5: byte 0xFF is not UTF-8 text (give --encoding latin1 for a "
      "Latin-1 file)"},
-    {"UTF-16 with a lone surrogate", "", std::string("\xFF\xFE" "a\0\n\0\x00\xDC", 8),
+    {"UTF-16 with a lone surrogate", "",
+     std::string("\xFF\xFE"
+                 "a\0\n\0\x00\xDC",
+                 8),
      "{dir}/data.csv: byte offset 6: not valid UTF-16LE (a lone surrogate)"},
     {"declared integer beyond 2^53", Package(R"({"name": "id", "type": "integer"})"),
      "id\n12345678901234567\n12345678901234568\n",

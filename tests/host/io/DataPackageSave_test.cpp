@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/io/DataPackage.h"
 #include "host/data/MCMissing.h"
+#include "host/io/DataPackage.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -169,7 +169,8 @@ TEST(WriteDataPackage, CarriesOverWhatItDoesNotModel) {
     EXPECT_EQ(saved["licenses"], nlohmann::json::parse(R"([{"name": "CC0-1.0"}])"));
     EXPECT_EQ(saved["x-custom"], nlohmann::json::parse(R"({"a": [1, 2]})"));
     ASSERT_EQ(saved["resources"].size(), 3u);
-    EXPECT_EQ(saved["resources"][0], nlohmann::json::parse(R"({"name": "readme", "path": "README.md", "format": "md"})"));
+    EXPECT_EQ(saved["resources"][0],
+              nlohmann::json::parse(R"({"name": "readme", "path": "README.md", "format": "md"})"));
     EXPECT_EQ(saved["resources"][2], nlohmann::json::parse(R"({"name": "other", "path": "other.csv"})"));
     const auto& resource = saved["resources"][1];
     EXPECT_EQ(resource["name"], "visits");
@@ -188,7 +189,8 @@ TEST(WriteDataPackage, CarriesOverWhatItDoesNotModel) {
     EXPECT_EQ(id["x-source"], "form A");
     EXPECT_EQ(id["constraints"], nlohmann::json::parse(R"({"required": true, "unique": true})"));
     // The writer's maxLength replaces the loaded one; the pattern stays.
-    EXPECT_EQ(written_schema["fields"][1]["constraints"], nlohmann::json::parse(R"({"pattern": "[a-z]+", "maxLength": 2})"));
+    EXPECT_EQ(written_schema["fields"][1]["constraints"],
+              nlohmann::json::parse(R"({"pattern": "[a-z]+", "maxLength": 2})"));
     EXPECT_EQ(written_schema["fields"][2]["rdfType"], "http://schema.org/Date");
     EXPECT_FALSE(written_schema["fields"][2].contains("format"));
     // And the package still loads as the same data.
@@ -213,7 +215,8 @@ TEST(WriteDataPackage, NeverReplacesAFileTheDatasetCameFrom) {
     SCOPED_TRACE(c.fWhy);
     TempDir dir;
     dir.Write("pkg/data.csv", "x\n1\n");
-    dir.Write("pkg/datapackage.json", R"({"resources": [{"path": "data.csv", "schema": {"fields": [{"name": "x"}]}}]})");
+    dir.Write("pkg/datapackage.json",
+              R"({"resources": [{"path": "data.csv", "schema": {"fields": [{"name": "x"}]}}]})");
     dir.Write("bare/data.csv", "x\n1\n");
     std::filesystem::create_directory_symlink(dir.Path("pkg"), dir.Path("link"));
     auto loaded = host::io::LoadDataset(dir.Path(c.fLoad));

@@ -69,11 +69,12 @@ INSTANTIATE_TEST_SUITE_P(
         DescriptorCase{"three_hundred_thousand", Nested(300000),
                        "{dir}/datapackage.json:1:295: nested more than 256 levels deep (the most this program reads)"},
         DescriptorCase{"objects_count_too",
-                       Package(R"("x": )" + [] {
-                         std::string text;
-                         for (int i = 0; i < 300; ++i) text += R"({"k": )";
-                         return text + "0" + std::string(300, '}') + ", ";
-                       }()),
+                       Package(R"("x": )" +
+                               [] {
+                                 std::string text;
+                                 for (int i = 0; i < 300; ++i) text += R"({"k": )";
+                                 return text + "0" + std::string(300, '}') + ", ";
+                               }()),
                        "{dir}/datapackage.json:1:1560: nested more than 256 levels deep (the most this program reads)"},
         // Brackets inside texts, escaped quotes among them, are no nesting.
         DescriptorCase{"brackets_in_texts", Package(R"("x": ")" + std::string(1000, '[') + R"(\"[[[", )"), ""},
@@ -101,7 +102,8 @@ TEST_P(PackageLinks, StayInsideThePackage) {
   dir.Write("outside/schema.json", std::string(R"({"fields": )") + kFields + "}");
   dir.Write("pkg/inside/data.csv", kData);
   dir.Write("pkg/datapackage.json", GetParam().fDescriptor);
-  std::filesystem::create_symlink(dir.Path(GetParam().fLinkTarget), dir.Path(std::string("pkg/") + GetParam().fLinkName));
+  std::filesystem::create_symlink(dir.Path(GetParam().fLinkTarget),
+                                  dir.Path(std::string("pkg/") + GetParam().fLinkName));
   auto loaded = host::io::LoadDataPackage(dir.Path("pkg/datapackage.json"));
   if (GetParam().fError.empty()) {
     ASSERT_TRUE(loaded.ok()) << loaded.status().message();
@@ -138,8 +140,9 @@ TEST(WideHeader, DuplicateNameAmongManyColumns) {
   auto csv = host::io::LoadCsv(dir.Write("wide.csv", header + std::string(100000, ',') + "\n"));
   ASSERT_FALSE(csv.ok());
   EXPECT_EQ(csv.status().message(),
-            dir.Path() + "/wide.csv:1:688891: duplicate variable name 'V17': column 18 is 'v17' (names are compared "
-                         "without regard to case)");
+            dir.Path() +
+                "/wide.csv:1:688891: duplicate variable name 'V17': column 18 is 'v17' (names are compared "
+                "without regard to case)");
 
   std::string fields;
   for (int c = 0; c < 100000; ++c) fields += R"({"name": "v)" + std::to_string(c) + R"("}, )";
@@ -149,8 +152,9 @@ TEST(WideHeader, DuplicateNameAmongManyColumns) {
       "datapackage.json", R"({"resources": [{"path": "data.csv", "schema": {"fields": [)" + fields + "]}}]}"));
   ASSERT_FALSE(package.ok());
   EXPECT_EQ(package.status().message(),
-            dir.Path() + "/datapackage.json: field 'V99999': duplicate variable name: field 100000 is 'v99999' "
-                         "(names are compared without regard to case)");
+            dir.Path() +
+                "/datapackage.json: field 'V99999': duplicate variable name: field 100000 is 'v99999' "
+                "(names are compared without regard to case)");
 }
 
 // A record stops at the first field too many; a record longer than the limit stops at the limit.
@@ -182,11 +186,11 @@ INSTANTIATE_TEST_SUITE_P(
         // 20 MB of delimiters took 1.6 GB before it was refused.
         LimitCase{"delimiters_after_the_header", "a,b\n1,2\n" + std::string(20 << 20, ',') + "\n", 0, 0,
                   "{dir}/data.csv:3:3: row has more than 2 fields, expected 2"},
-        LimitCase{"quoted_field_too_many", "a,b\n1,2,\"x\"\n", 0, 0, "{dir}/data.csv:2:5: row has more than 2 fields, expected 2"},
+        LimitCase{"quoted_field_too_many", "a,b\n1,2,\"x\"\n", 0, 0,
+                  "{dir}/data.csv:2:5: row has more than 2 fields, expected 2"},
         LimitCase{"header_beyond_the_field_limit", std::string(5000, ',') + "\n", 1000, 0,
                   "{dir}/data.csv:1:1001: row has more than 1000 fields (the most this program reads)"},
-        LimitCase{"record_beyond_the_length_limit", "a\n\"" + std::string(10000, 'x') + "\"\n",
-                  0, 4096,
+        LimitCase{"record_beyond_the_length_limit", "a\n\"" + std::string(10000, 'x') + "\"\n", 0, 4096,
                   "{dir}/data.csv:2: a record longer than 4096 bytes (the longest this program reads)"}),
     [](const auto& info) { return std::string(info.param.fName); });
 

@@ -42,12 +42,13 @@ TEST(SchemaConstraints, EveryConstraintBecomesARuleWithLabelAndOutcomeName) {
                 "Label='age: maximum 150', Type=Numeric, Domain=Range, Maximum='150', " + no,
                 "Label='code: one of A, o''B', Type=String, Domain=List, List='A' 'o''B', CaseSensitive=Yes, " + no,
                 "Label='visit: minimum 2026-01-01', Type=Date, Format=yyyy-mm-dd, Domain=Range, "
-                "Minimum='2026-01-01', " + no}));
+                "Minimum='2026-01-01', " +
+                    no}));
   // age_min is taken by a variable of the data: the outcome gets the next free name.
-  EXPECT_EQ(Values(data.At(0).fInfo.fAttributes, "$VD.SRuleRef"),
-            (std::vector<std::string>{"Rule=$VD.SRule[1], OutcomeVar=age_required",
-                                      "Rule=$VD.SRule[2], OutcomeVar=age_min_2",
-                                      "Rule=$VD.SRule[3], OutcomeVar=age_max"}));
+  EXPECT_EQ(
+      Values(data.At(0).fInfo.fAttributes, "$VD.SRuleRef"),
+      (std::vector<std::string>{"Rule=$VD.SRule[1], OutcomeVar=age_required", "Rule=$VD.SRule[2], OutcomeVar=age_min_2",
+                                "Rule=$VD.SRule[3], OutcomeVar=age_max"}));
   EXPECT_EQ(Values(data.fFileAttributes, "$VD.CRule"),
             (std::vector<std::string>{
                 "Label='age: above -1', Expression='age <= -1', OutcomeVar=age_xmin",
@@ -88,8 +89,9 @@ TEST(SchemaConstraints, MalformedConstraintsNameTheField) {
   };
   for (const auto& [field, message] : cases) {
     TempDir dir;
-    dir.Write("datapackage.json", std::string(R"({"resources": [{"name": "c", "path": "data.csv", "schema": {"fields": [)") +
-                                      field + "]}}]}");
+    dir.Write(
+        "datapackage.json",
+        std::string(R"({"resources": [{"name": "c", "path": "data.csv", "schema": {"fields": [)") + field + "]}}]}");
     dir.Write("data.csv", "a\n1\n");
     auto loaded = host::io::LoadDataPackage(dir.Path("datapackage.json"));
     ASSERT_FALSE(loaded.ok()) << field;

@@ -39,17 +39,13 @@ INSTANTIATE_TEST_SUITE_P(
     Composite, ListTemplateTest,
     ::testing::Values(
         // The templates the procedure passes, with the texts they must read as.
-        ListCase{"[%1:, ^1:]1", {"1", "2", "3"}, "1, 2, 3"},
-        ListCase{"[%1:, ^1:...]1", {"1", "2", "3"}, "1, 2, 3..."},
+        ListCase{"[%1:, ^1:]1", {"1", "2", "3"}, "1, 2, 3"}, ListCase{"[%1:, ^1:...]1", {"1", "2", "3"}, "1, 2, 3..."},
         ListCase{"[%1 = %2:,^1 = ^2:]1", {"region", "1", "sex", "2"}, "region = 1,sex = 2"},
-        ListCase{"[:^1\\: ^2\\n:$1\\: $2]1",
-                 {"Type", "Numeric", "Domain", "Range"},
-                 "Type: Numeric\nDomain: Range"},
+        ListCase{"[:^1\\: ^2\\n:$1\\: $2]1", {"Type", "Numeric", "Domain", "Range"}, "Type: Numeric\nDomain: Range"},
         ListCase{"[%1 (%2):\n^1 (^2):]1", {"Age range", "2", "Sex list", "1"}, "Age range (2)\nSex list (1)"},
         ListCase{"[%1:\n^1:]1", {"age", "income"}, "age\nincome"},
         // One entry: only `first` (or `last` when `first` is a prefix) renders it.
-        ListCase{"[%1:, ^1:]1", {"7"}, "7"},
-        ListCase{"[:^1\\: ^2\\n:$1\\: $2]1", {"Type", "Numeric"}, "Type: Numeric"},
+        ListCase{"[%1:, ^1:]1", {"7"}, "7"}, ListCase{"[:^1\\: ^2\\n:$1\\: $2]1", {"Type", "Numeric"}, "Type: Numeric"},
         ListCase{"[%1:, ^1: and $1]1", {"a", "b", "c"}, "a, b and c"},
         // An empty list renders nothing, closing text included.
         ListCase{"[%1:, ^1:...]1", {}, ""}, ListCase{"Cases: [%1:, ^1:]1.", {}, "Cases: ."},
@@ -75,13 +71,12 @@ TEST_P(TopLevelTemplateTest, Expands) {
   EXPECT_EQ(RenderCellText(composite), GetParam().fExpected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Composite, TopLevelTemplateTest,
-    ::testing::Values(TopLevelCase{"^1 and ^2", "first and 25"}, TopLevelCase{"%2/%1", "25/first"},
-                      TopLevelCase{"Time\\: ^1", "Time: first"}, TopLevelCase{"a\\nb", "a\nb"},
-                      TopLevelCase{"^3 missing", " missing"},            // no third argument
-                      TopLevelCase{"cost $1 ^x 50%", "cost $1 ^x 50%"},  // not placeholders
-                      TopLevelCase{"[unclosed ^1", "[unclosed first"}));
+INSTANTIATE_TEST_SUITE_P(Composite, TopLevelTemplateTest,
+                         ::testing::Values(TopLevelCase{"^1 and ^2", "first and 25"}, TopLevelCase{"%2/%1", "25/first"},
+                                           TopLevelCase{"Time\\: ^1", "Time: first"}, TopLevelCase{"a\\nb", "a\nb"},
+                                           TopLevelCase{"^3 missing", " missing"},            // no third argument
+                                           TopLevelCase{"cost $1 ^x 50%", "cost $1 ^x 50%"},  // not placeholders
+                                           TopLevelCase{"[unclosed ^1", "[unclosed first"}));
 
 TEST(Composite, ListArgumentAndScalarArgumentsCombine) {
   // The shape of the Case Report note with split files: list argument 1, number argument 2.
@@ -111,8 +106,7 @@ TEST(Composite, LocalizableTemplateIsTranslatedBeforeExpansion) {
   composite.Add(BpNumber(2, BpNumberFormat::kCount));
   composite.Add(BpNumber(2, BpNumberFormat::kCount));
   composite.Finish();
-  EXPECT_EQ(RenderCellText(composite),
-            "More than 2 cases have rule violations; only the first 2 are displayed.");
+  EXPECT_EQ(RenderCellText(composite), "More than 2 cases have rule violations; only the first 2 are displayed.");
   EXPECT_EQ(host::output::MessageKey(composite), "More than ^1 cases with violations. ^2 displayed...");
 }
 

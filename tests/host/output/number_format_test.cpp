@@ -29,17 +29,13 @@ INSTANTIATE_TEST_SUITE_P(
         NumberCase{0, BpNumberFormat::kCount, "0"}, NumberCase{25, BpNumberFormat::kCount, "25"},
         NumberCase{1234567, BpNumberFormat::kCount, "1234567"}, NumberCase{2.6, BpNumberFormat::kCount, "3"},
         NumberCase{-0.2, BpNumberFormat::kCount, "0"},  // no "-0"
-        NumberCase{70, BpNumberFormat::kPercent, "70.0%"},
-        NumberCase{33.333333, BpNumberFormat::kPercent, "33.3%"},
-        NumberCase{100, BpNumberFormat::kPercent, "100.0%"},
-        NumberCase{0.1, BpNumberFormat::kCoefficient, "0.100"},
+        NumberCase{70, BpNumberFormat::kPercent, "70.0%"}, NumberCase{33.333333, BpNumberFormat::kPercent, "33.3%"},
+        NumberCase{100, BpNumberFormat::kPercent, "100.0%"}, NumberCase{0.1, BpNumberFormat::kCoefficient, "0.100"},
         NumberCase{12.34567, BpNumberFormat::kCoefficient, "12.346"},
-        NumberCase{-0.0001, BpNumberFormat::kCoefficient, "0.000"},
-        NumberCase{17, BpNumberFormat::kGeneralStat, "17"},
+        NumberCase{-0.0001, BpNumberFormat::kCoefficient, "0.000"}, NumberCase{17, BpNumberFormat::kGeneralStat, "17"},
         NumberCase{0.1 + 0.2, BpNumberFormat::kGeneralStat, "0.3"},  // 15 significant digits
         NumberCase{123456789012345, BpNumberFormat::kGeneralStat, "123456789012345"},
-        NumberCase{-2.5, BpNumberFormat::kGeneralStat, "-2.5"},
-        NumberCase{kSysmis, BpNumberFormat::kGeneralStat, "."},
+        NumberCase{-2.5, BpNumberFormat::kGeneralStat, "-2.5"}, NumberCase{kSysmis, BpNumberFormat::kGeneralStat, "."},
         NumberCase{kSysmis, BpNumberFormat::kCount, "."},
         NumberCase{std::numeric_limits<double>::quiet_NaN(), BpNumberFormat::kCoefficient, "."}));
 

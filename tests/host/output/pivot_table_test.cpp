@@ -85,9 +85,8 @@ TEST_F(PivotTableTest, CellsFollowTheMostRecentCategoriesOfTwoRowDimensions) {
   // Per variable its own rules in the order written (R1 of "income" after R3 of "age" in the
   // merged tree, but first in its own rows); a variable without cells keeps one row.
   const std::vector<std::pair<Labels, Cells>> expected = {
-      {{"age", "R2"}, {"4"}},      {{"age", "R3"}, {"1"}},    {{"age", "Total"}, {"5"}},
-      {{"income", "R1"}, {"2"}},   {{"income", "R3"}, {"3"}}, {{"income", "Total"}, {"5"}},
-      {{"weight"}, {std::nullopt}}};
+      {{"age", "R2"}, {"4"}},    {{"age", "R3"}, {"1"}},       {{"age", "Total"}, {"5"}},   {{"income", "R1"}, {"2"}},
+      {{"income", "R3"}, {"3"}}, {{"income", "Total"}, {"5"}}, {{"weight"}, {std::nullopt}}};
   ASSERT_EQ(view.fRows.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(view.fRows[i].fLabels, expected[i].first) << "row " << i;
@@ -108,8 +107,7 @@ TEST_F(PivotTableTest, PerRowGroupsMergeIntoOneColumnStructure) {
     const char* fCross;
     const char* fId;
   };
-  const std::vector<Row> written = {
-      {3, "R1 (1)", nullptr, "A7"}, {9, nullptr, "C1", "B2"}, {12, "R2 (2)", "C1", "C3"}};
+  const std::vector<Row> written = {{3, "R1 (1)", nullptr, "A7"}, {9, nullptr, "C1", "B2"}, {12, "R2 (2)", "C1", "C3"}};
   BpGroup* first_group = nullptr;
   for (const Row& row : written) {
     cases->Category(Count(row.fCase));
@@ -133,9 +131,8 @@ TEST_F(PivotTableTest, PerRowGroupsMergeIntoOneColumnStructure) {
   ASSERT_EQ(view.fColumnNotes.size(), 3u);
   EXPECT_EQ(view.fColumnNotes[0].size(), 1u);
   EXPECT_TRUE(view.fColumnNotes[1].empty());
-  const std::vector<std::pair<Labels, Cells>> expected = {{{"3"}, {"R1 (1)", std::nullopt, "A7"}},
-                                                          {{"9"}, {std::nullopt, "C1", "B2"}},
-                                                          {{"12"}, {"R2 (2)", "C1", "C3"}}};
+  const std::vector<std::pair<Labels, Cells>> expected = {
+      {{"3"}, {"R1 (1)", std::nullopt, "A7"}}, {{"9"}, {std::nullopt, "C1", "B2"}}, {{"12"}, {"R2 (2)", "C1", "C3"}}};
   ASSERT_EQ(view.fRows.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(view.fRows[i].fLabels, expected[i].first);

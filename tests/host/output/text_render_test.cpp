@@ -39,8 +39,7 @@ class TextRenderTest : public ::testing::Test {
     };
     for (const Row& row : {Row{4, {{"Age range", 2}, {"Sex list", 1}}}, Row{17, {{"Sex list", 1}}}}) {
       cases->Category(Count(row.fCase));
-      BpCategory* single =
-          info->Group(Loc("Validation Rule Violations"), true, 2)->Category(Loc("Single-Variable"));
+      BpCategory* single = info->Group(Loc("Validation Rule Violations"), true, 2)->Category(Loc("Single-Variable"));
       single->Note(BpAnnotation(Loc("The number of variables follows..."), -1, 0));
       BpComposite cell("[%1 (%2):\n^1 (^2):]1", false);
       cell.Sublist();

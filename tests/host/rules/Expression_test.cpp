@@ -72,7 +72,7 @@ TEST_F(ExpressionTest, OperatorsFunctionsAndThreeValuedLogic) {
       {"name = 'o''Brien'", {0, 1, 0, 0}},  // a doubled quote inside quotes
       {"name = \"o'Brien\"", {0, 1, 0, 0}},
       {"name is missing", {0, 0, 1, 1}},  // blank and user-missing
-      {"name < 'B'", {1, 0, 1, 0}},        // blank is '' and sorts first; NA is missing
+      {"name < 'B'", {1, 0, 1, 0}},       // blank is '' and sorts first; NA is missing
       {"name in ('Ann', 'NA')", {1, 0, 0, 0}},
       {"length(name) = 7 or length(status) = 1", {0, 1, 0, 0}},
       {"lower(status) = 'married'", {0, 1, 0, 0}},
@@ -94,30 +94,40 @@ TEST_F(ExpressionTest, EveryErrorNamesTheRuleColumnAndExpectation) {
   const std::pair<const char*, const char*> cases[] = {
       {"agee > 3", "$VD.CRule[2]: Expression, column 1: unknown variable 'agee'; did you mean 'age'?"},
       {"zzzzzz > 3", "$VD.CRule[2]: Expression, column 1: unknown variable 'zzzzzz'"},
-      {"age > ", "$VD.CRule[2]: Expression, column 7: expected a value (a number, a quoted string, a date, a "
-                 "variable or a function), found the end of the expression"},
-      {"age + 1", "$VD.CRule[2]: Expression, column 1: the expression must be a condition (true where a case "
-                  "violates the rule), not a number"},
-      {"age > 'x'", "$VD.CRule[2]: Expression, column 7: expected a number after '>' (the left side is a number), "
-                    "found a string"},
+      {"age > ",
+       "$VD.CRule[2]: Expression, column 7: expected a value (a number, a quoted string, a date, a "
+       "variable or a function), found the end of the expression"},
+      {"age + 1",
+       "$VD.CRule[2]: Expression, column 1: the expression must be a condition (true where a case "
+       "violates the rule), not a number"},
+      {"age > 'x'",
+       "$VD.CRule[2]: Expression, column 7: expected a number after '>' (the left side is a number), "
+       "found a string"},
       {"name + 1 > 2", "$VD.CRule[2]: Expression, column 1: expected a number before '+', found a string"},
-      {"age > 1 and children", "$VD.CRule[2]: Expression, column 13: expected a condition after 'and', found a "
-                               "number"},
+      {"age > 1 and children",
+       "$VD.CRule[2]: Expression, column 13: expected a condition after 'and', found a "
+       "number"},
       {"name = 'Ann", "$VD.CRule[2]: Expression, column 8: the string opened here has no closing '"},
-      {"age > 3 )", "$VD.CRule[2]: Expression, column 9: expected an operator or the end of the expression, "
-                    "found ')'"},
-      {"age in (1, 'a')", "$VD.CRule[2]: Expression, column 12: expected a number in the list after 'in', "
-                          "found the string 'a'"},
-      {"age between 1 or 2", "$VD.CRule[2]: Expression, column 15: expected 'and' between the two bounds of "
-                             "'between', found 'or'"},
+      {"age > 3 )",
+       "$VD.CRule[2]: Expression, column 9: expected an operator or the end of the expression, "
+       "found ')'"},
+      {"age in (1, 'a')",
+       "$VD.CRule[2]: Expression, column 12: expected a number in the list after 'in', "
+       "found the string 'a'"},
+      {"age between 1 or 2",
+       "$VD.CRule[2]: Expression, column 15: expected 'and' between the two bounds of "
+       "'between', found 'or'"},
       {"age is 3", "$VD.CRule[2]: Expression, column 8: expected 'missing' after 'is', found '3'"},
-      {"sqrt(age) > 1", "$VD.CRule[2]: Expression, column 1: unknown function 'sqrt' (expected abs, round, "
-                        "length, lower, upper, trim, matches, year, month or day)"},
-      {"length(age) > 1", "$VD.CRule[2]: Expression, column 8: expected a string as the argument of length(), "
-                          "found a number"},
+      {"sqrt(age) > 1",
+       "$VD.CRule[2]: Expression, column 1: unknown function 'sqrt' (expected abs, round, "
+       "length, lower, upper, trim, matches, year, month or day)"},
+      {"length(age) > 1",
+       "$VD.CRule[2]: Expression, column 8: expected a string as the argument of length(), "
+       "found a number"},
       {"matches(name, '(')", "$VD.CRule[2]: Expression, column 15: '(' is not a valid pattern: missing ): ("},
-      {"visit > date '2026-02-30'", "$VD.CRule[2]: Expression, column 14: expected a date written yyyy-mm-dd, "
-                                    "found '2026-02-30'"},
+      {"visit > date '2026-02-30'",
+       "$VD.CRule[2]: Expression, column 14: expected a date written yyyy-mm-dd, "
+       "found '2026-02-30'"},
       {"age ; 3", "$VD.CRule[2]: Expression, column 5: unexpected character ';'"},
       {"1e999 > age", "$VD.CRule[2]: Expression, column 1: '1e999' is not a number"},
   };

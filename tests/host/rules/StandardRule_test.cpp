@@ -29,26 +29,33 @@ TEST(StandardRuleTest, NumericRulesFlagExactlyTheViolatingCases) {
       // Bounds inclusive; the user-missing 99 is not range-tested.
       {"Label=A, Type=Numeric, Domain=Range, Minimum=0, Maximum=150, FlagUserMissing=No, FlagSystemMissing=No, "
        "FlagBlank=No",
-       kAges, {0, 1, 0, 0, 0, 0, 0}},
+       kAges,
+       {0, 1, 0, 0, 0, 0, 0}},
       {"Label=A, Type=Numeric, Domain=Range, Minimum=0, Maximum=150, FlagUserMissing=Yes, FlagSystemMissing=Yes, "
        "FlagBlank=No",
-       kAges, {0, 1, 1, 1, 0, 0, 0}},
+       kAges,
+       {0, 1, 1, 1, 0, 0, 0}},
       // Only a minimum; only a maximum.
       {"Label=A, Type=Numeric, Domain=Range, Minimum=41, FlagUserMissing=No, FlagSystemMissing=No, FlagBlank=No",
-       kAges, {0, 0, 0, 0, 0, 1, 1}},
+       kAges,
+       {0, 0, 0, 0, 0, 1, 1}},
       {"Label=A, Type=Numeric, Domain=Range, Maximum=2.5, FlagUserMissing=No, FlagSystemMissing=Yes, FlagBlank=No",
-       kAges, {1, 1, 1, 0, 1, 0, 0}},
+       kAges,
+       {1, 1, 1, 0, 1, 0, 0}},
       // Flags only: non-integers, and values without a label (labels on 41 and 0).
       {"Label=A, Type=Numeric, Domain=Range, FlagNoninteger=Yes, FlagUserMissing=No, FlagSystemMissing=No, "
        "FlagBlank=No",
-       kAges, {0, 0, 0, 0, 0, 0, 1}},
+       kAges,
+       {0, 0, 0, 0, 0, 0, 1}},
       {"Label=A, Type=Numeric, Domain=Range, Maximum=160, FlagUnlabeled=Yes, FlagUserMissing=No, "
        "FlagSystemMissing=No, FlagBlank=No",
-       kAges, {0, 1, 0, 0, 1, 0, 1}},
+       kAges,
+       {0, 1, 0, 0, 1, 0, 1}},
       // Lists compare numbers as numbers: "150.0" is 150.
       {"Label=A, Type=Numeric, Domain=List, List=0 41 150.0, CaseSensitive=No, FlagUserMissing=No, "
        "FlagSystemMissing=Yes, FlagBlank=No",
-       kAges, {0, 1, 1, 0, 0, 0, 1}},
+       kAges,
+       {0, 1, 1, 0, 0, 0, 1}},
   };
   for (const NumericCase& c : cases) {
     SCOPED_TRACE(c.fRule);
@@ -189,17 +196,16 @@ TEST(StandardRuleTest, UnknownPropertiesWarnWithTheNearestName) {
       "FlagSystemMissing=No, FlagBlank=No",
       "$VD.SRule[1]", &warnings);
   ASSERT_TRUE(rule.ok());
-  EXPECT_EQ(warnings, (std::vector<std::string>{
-                          "$VD.SRule[1]: unknown property 'Minimun' is ignored; did you mean 'Minimum'?",
-                          "$VD.SRule[1]: unknown property 'Colour' is ignored"}));
+  EXPECT_EQ(warnings,
+            (std::vector<std::string>{"$VD.SRule[1]: unknown property 'Minimun' is ignored; did you mean 'Minimum'?",
+                                      "$VD.SRule[1]: unknown property 'Colour' is ignored"}));
   EXPECT_TRUE(rule->fMinimum.empty());
 }
 
 TEST(DateFormatTest, AcceptsOnlyRealDaysInTheGivenLayout) {
   const std::tuple<const char*, const char*, bool> cases[] = {
-      {"2024-02-29", "yyyy-mm-dd", true},  {"2023-02-29", "yyyy-mm-dd", false},
-      {"29.02.2024", "dd.mm.yyyy", true},  {"2024-2-29", "yyyy-mm-dd", false},
-      {"02/29/2024", "MM/DD/YYYY", true},  {"2024-02-29x", "yyyy-mm-dd", false},
+      {"2024-02-29", "yyyy-mm-dd", true},  {"2023-02-29", "yyyy-mm-dd", false}, {"29.02.2024", "dd.mm.yyyy", true},
+      {"2024-2-29", "yyyy-mm-dd", false},  {"02/29/2024", "MM/DD/YYYY", true},  {"2024-02-29x", "yyyy-mm-dd", false},
       {"2024-13-01", "yyyy-mm-dd", false}, {"2024-01", "yyyy-mm", false},  // no day field
   };
   for (const auto& [text, format, ok] : cases) {

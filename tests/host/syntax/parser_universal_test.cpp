@@ -132,12 +132,9 @@ TEST_F(ParserUniversal, VariablesNamedLikeKeywords) {
     const char* fIds;
   };
   const Case cases[] = {
-      {"DEMO VARIABLES=a b ID=c.", "a b", "c"},
-      {"DEMO VARIABLES=a b ID c.", "a b", "c"},  // "=" may be left out
-      {"DEMO VARIABLES=a id ID=id.", "a id", "id"},
-      {"DEMO ID=id VARIABLES=id a.", "id a", "id"},
-      {"DEMO ID=x VARIABLES=a ID.", "a ID", "x"},
-      {"DEMO VARIABLES=ID.", "ID", "-"},
+      {"DEMO VARIABLES=a b ID=c.", "a b", "c"},     {"DEMO VARIABLES=a b ID c.", "a b", "c"},  // "=" may be left out
+      {"DEMO VARIABLES=a id ID=id.", "a id", "id"}, {"DEMO ID=id VARIABLES=id a.", "id a", "id"},
+      {"DEMO ID=x VARIABLES=a ID.", "a ID", "x"},   {"DEMO VARIABLES=ID.", "ID", "-"},
   };
   for (const Case& c : cases) {
     ASSERT_EQ(Parse(c.fText), 0) << c.fText << "\n" << parser_test::AllMessageText();
@@ -186,8 +183,9 @@ TEST_F(ParserUniversal, ErrorsNameCommandSubcommandTokenAndPlace) {
       {"DEMO /CHECKS PCT=x.", "DEMO: line 1, column 18: subcommand CHECKS: PCT needs a number; found 'x'"},
       {"DEMO /CHECKS PCT='5'.",
        "DEMO: line 1, column 18: subcommand CHECKS: PCT needs a number; found '5' (a quoted string)"},
-      {"DEMO /CHECKS PCT=.", "DEMO: line 1, column 14: subcommand CHECKS: PCT needs a number; found the end of "
-                             "the command"},
+      {"DEMO /CHECKS PCT=.",
+       "DEMO: line 1, column 14: subcommand CHECKS: PCT needs a number; found the end of "
+       "the command"},
       {"DEMO /CHECKS STATUS=MAYBE.",
        "DEMO: line 1, column 21: subcommand CHECKS: STATUS must be one of ON, OFF; found 'MAYBE'"},
       {"DEMO /CHECKS STATUS /SAVE.",
@@ -201,8 +199,7 @@ TEST_F(ParserUniversal, ErrorsNameCommandSubcommandTokenAndPlace) {
       {"DEMO /CHECKS /CHECKS.", "DEMO: line 1, column 15: subcommand CHECKS is given more than once"},
       {"DEMO /.", "DEMO: line 1, column 6: a subcommand name must follow '/'; found the end of the command"},
       {"DEMO / 5.", "DEMO: line 1, column 8: a subcommand name must follow '/'; found '5'"},
-      {"DEMO a b.",
-       "DEMO: line 1, column 6: 'a' is not a keyword here; expected one of VARIABLES, ID"},
+      {"DEMO a b.", "DEMO: line 1, column 6: 'a' is not a keyword here; expected one of VARIABLES, ID"},
       {"DEMO VARIABLES= ID=x.", "DEMO: line 1, column 17: VARIABLES needs a value; found 'ID'"},
       {"DEMO VARIABLES=a = b.", "DEMO: line 1, column 18: VARIABLES: unexpected '='"},
       {"DEMO /SAVE FLAG(5).",

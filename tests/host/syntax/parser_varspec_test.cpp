@@ -68,11 +68,16 @@ TEST_F(ParserVarSpec, ValidateVariables) {
       {"a TO c b", kDrop, {0, 1, 2}, nullptr},
       {"a b a", kError, {}, "VALIDATEDATA: line 1, column 7: VARIABLES: the variable a is named more than once"},
       {"ALL b", kError, {}, "VALIDATEDATA: line 1, column 7: VARIABLES: the variable b is named more than once"},
-      {"d TO b", kError, {},
+      {"d TO b",
+       kError,
+       {},
        "VALIDATEDATA: line 1, column 8: VARIABLES: the range d TO b is backwards: b comes before d in the dataset"},
       {"a zz", kError, {}, "VALIDATEDATA: line 1, column 5: VARIABLES: the variable zz does not exist in the dataset"},
-      {"a TO", kError, {}, "VALIDATEDATA: line 1, column 5: VARIABLES: TO must be followed by the last variable of "
-                           "the range"},
+      {"a TO",
+       kError,
+       {},
+       "VALIDATEDATA: line 1, column 5: VARIABLES: TO must be followed by the last variable of "
+       "the range"},
       {"TO b", kError, {}, "VALIDATEDATA: line 1, column 3: VARIABLES: 'TO' is not a variable name"},
       {"a 5", kError, {}, "VALIDATEDATA: line 1, column 5: VARIABLES: '5' is not a variable name"},
       {"'a'", kError, {}, "VALIDATEDATA: line 1, column 3: VARIABLES: 'a' is not a variable name"},
@@ -161,17 +166,23 @@ TEST_F(ParserVarSpec, CheckNewVariable) {
       {"$sys", true, nullptr},
       {"caf\xC3\xA9", true, nullptr},
       {"B", false, "VALIDATEDATA: line 3, column 7: subcommand SAVE: a variable named B already exists in the dataset"},
-      {"to", false, "VALIDATEDATA: line 3, column 7: subcommand SAVE: to is a reserved word and cannot name a variable"},
-      {"ALL", false, "VALIDATEDATA: line 3, column 7: subcommand SAVE: ALL is a reserved word and cannot name a "
-                     "variable"},
-      {"1abc", false, "VALIDATEDATA: line 3, column 7: subcommand SAVE: the variable name 1abc must begin with a "
-                      "letter or one of @ # $"},
-      {"_x", false, "VALIDATEDATA: line 3, column 7: subcommand SAVE: the variable name _x must begin with a letter "
-                    "or one of @ # $"},
-      {"ab.", false, "VALIDATEDATA: line 3, column 7: subcommand SAVE: the variable name ab. must not end with a "
-                     "period"},
-      {"a-b", false, "VALIDATEDATA: line 3, column 7: subcommand SAVE: the variable name a-b holds the character "
-                     "'-'; a name may hold only letters, digits and _ . @ # $"},
+      {"to", false,
+       "VALIDATEDATA: line 3, column 7: subcommand SAVE: to is a reserved word and cannot name a variable"},
+      {"ALL", false,
+       "VALIDATEDATA: line 3, column 7: subcommand SAVE: ALL is a reserved word and cannot name a "
+       "variable"},
+      {"1abc", false,
+       "VALIDATEDATA: line 3, column 7: subcommand SAVE: the variable name 1abc must begin with a "
+       "letter or one of @ # $"},
+      {"_x", false,
+       "VALIDATEDATA: line 3, column 7: subcommand SAVE: the variable name _x must begin with a letter "
+       "or one of @ # $"},
+      {"ab.", false,
+       "VALIDATEDATA: line 3, column 7: subcommand SAVE: the variable name ab. must not end with a "
+       "period"},
+      {"a-b", false,
+       "VALIDATEDATA: line 3, column 7: subcommand SAVE: the variable name a-b holds the character "
+       "'-'; a name may hold only letters, digits and _ . @ # $"},
       {"", false, "VALIDATEDATA: line 3, column 7: subcommand SAVE: a variable name is missing"},
   };
   for (const NameCase& c : cases) {
