@@ -126,7 +126,8 @@ class ColumnBuilder {
   }
 
   // The two-thread read into row groups held in memory: the cells read since the last group move
-  // into `block`, and the next group starts in fresh buffers of the same size. False when the
+  // into `block` (numbers packed where they pack), and the next group starts in fresh buffers of
+  // the same size. False when the
   // cells cannot stand alone: the column turned into texts after a number, so rows already read
   // need their texts again.
   bool TakeGroup(host::CellBlock& block) {
@@ -144,6 +145,8 @@ class ColumnBuilder {
         fCells = StringCells();
         fCells.Reserve(fRows, bytes);
       }
+    } else if (block.fPacked.Pack(fColumn.fNumbers)) {
+      fColumn.fNumbers.clear();  // its memory serves the next group
     } else {
       const std::size_t rows = fColumn.fNumbers.size();
       block.fNumbers = std::move(fColumn.fNumbers);

@@ -154,6 +154,7 @@ void RuleOutcomes::Prepare(host::Dataset& dataset, std::vector<OutcomeNote>& not
   // A streamed dataset computes the outcome variables again for every row group it reads.
   auto compute = [&dataset, &computations](int target, const CompiledRule& rule) {
     computations.push_back({target, rule});
+    dataset.NoteColumnWritten(target);
     if (!dataset.IsStreamed()) return;
     dataset.AddWindowHook(
         [target, outcome = rule.fCompute](host::Dataset& data) { ComputeWindow(data, target, outcome); });
