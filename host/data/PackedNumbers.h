@@ -23,13 +23,14 @@ class PackedNumbers {
 
  private:
   template <class Int>
-  void Store(const std::vector<double>& values);
+  static void Store(const std::vector<double>& values, std::vector<Int>& packed);
   template <class Int>
-  void Load(std::vector<double>& values) const;
+  static void Load(const std::vector<Int>& packed, std::vector<double>& values);
 
   int fWidth = 0;
-  std::size_t fCount = 0;
-  std::vector<unsigned char> fBytes;
+  std::vector<int8_t> f8;  // the one of the three that Width() names holds the values
+  std::vector<int16_t> f16;
+  std::vector<int32_t> f32;
 };
 
 }  // namespace host
