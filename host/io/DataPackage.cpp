@@ -249,17 +249,16 @@ bool FitsInMemory(const std::string& path) {
 }
 
 // The table read whole into memory, or held in its file and read in row groups.
-Result<std::unique_ptr<host::Dataset>> ReadTable(const TableSpec& table, const LoadOptions& options,
+Result<std::unique_ptr<host::Dataset>> ReadTable(const TableSpec& given, const LoadOptions& options,
                                                  LoadReport* report) {
+  TableSpec table = given;
+  if (options.fTwoPartMinBytes >= 0) table.fCsv.fTwoPartMinBytes = options.fTwoPartMinBytes;
   if (options.fRowGroupCases > 0) return OpenCsvTableInRowGroups(table, options.fRowGroupCases, report);
   const std::string& open_path = table.fCsv.fOpenPath.empty() ? table.fPath : table.fCsv.fOpenPath;
   if (options.fRowGroupCases == LoadOptions::kRowGroupsWhenLarge && !FitsInMemory(open_path)) {
     return OpenCsvTableInRowGroups(table, kDefaultRowGroupCases, report);
   }
-  if (options.fTwoPartMinBytes < 0) return ReadCsvTable(table, report, options.fInMemoryGroupCases);
-  TableSpec two_parts = table;
-  two_parts.fCsv.fTwoPartMinBytes = options.fTwoPartMinBytes;
-  return ReadCsvTable(two_parts, report, options.fInMemoryGroupCases);
+  return ReadCsvTable(table, report, options.fInMemoryGroupCases);
 }
 
 Status ApplySplitAndWeight(host::Dataset& data, const TableSpec& table, const std::vector<std::string>& split_by,
