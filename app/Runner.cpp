@@ -166,13 +166,14 @@ Result<std::unique_ptr<host::Dataset>> LoadData(const std::string& path, const C
   return loaded;
 }
 
-// How the data are read: into memory, or a row group at a time (with --stream, or when they
-// would not fit). VALIDATEDATA_ROW_GROUP_CASES sets the row group's size, for tests of row
-// group boundaries.
-int32_t RowGroupCases(bool stream) {
-  const char* size = std::getenv("VALIDATEDATA_ROW_GROUP_CASES");
+// The size of a row group, in memory or read from the file. VALIDATEDATA_ROW_GROUP_CASES sets
+// it, for tests of row group boundaries; a file of any size is then read into memory on two
+// threads, as a large one is.
+const char* TestRowGroupCases() { return std::getenv("VALIDATEDATA_ROW_GROUP_CASES"); }
+
+int32_t RowGroupCases() {
+  const char* size = TestRowGroupCases();
   const long cases = size != nullptr ? std::strtol(size, nullptr, 10) : 0;
-  if (!stream) return LoadOptions::kRowGroupsWhenLarge;
   return cases > 0 && cases <= host::io::kDefaultRowGroupCases ? static_cast<int32_t>(cases)
                                                                : host::io::kDefaultRowGroupCases;
 }
@@ -236,7 +237,11 @@ std::unique_ptr<host::Dataset> LoadForRun(const RunOptions& options, TerminalPro
   LoadOptions loadOptions;
   loadOptions.fSplitBy = options.fSplitBy;
   loadOptions.fWeightBy = options.fWeightBy;
-  loadOptions.fRowGroupCases = RowGroupCases(options.fStream);
+  // Into memory, as row groups, or a row group at a time from the file (with --stream, or when
+  // the data would not fit).
+  loadOptions.fRowGroupCases = options.fStream ? RowGroupCases() : LoadOptions::kRowGroupsWhenLarge;
+  loadOptions.fInMemoryGroupCases = RowGroupCases();
+  if (TestRowGroupCases() != nullptr) loadOptions.fTwoPartMinBytes = 1;
   if (progress != nullptr) progress->Display().StartLoading(options.fDataPath);
   auto loaded = LoadData(options.fDataPath, options.fCsv, loadOptions, loadNotes);
   ClearProgress(progress);

@@ -1,20 +1,15 @@
 // validatedata: examines a dataset for data problems and reports them.
-#include <malloc.h>
 #include <CLI/CLI.hpp>
 
 #include <iostream>
 
 #include "app/DescribeCommand.h"
+#include "app/MemorySetup.h"
 #include "app/RulesCommand.h"
 #include "app/Runner.h"
 
 int main(int argc, char** argv) {
-  // Columns are large blocks allocated and freed as a run goes (the halves of a load joined,
-  // variables added). Kept in the heap, freed blocks are reused without faulting in fresh pages
-  // from the system, which costs more than filling them on this kind of machine.
-  mallopt(M_MMAP_THRESHOLD, 1 << 30);
-  mallopt(M_TRIM_THRESHOLD, 1 << 30);
-  mallopt(M_ARENA_MAX, 1);
+  app::SetUpMemory(argv);
 
   CLI::App cli{"validatedata: examines a dataset for data problems and reports them"};
   cli.set_version_flag("--version", "validatedata 0.1");

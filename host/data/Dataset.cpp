@@ -32,7 +32,7 @@ int Dataset::AddVariable(VariableInfo info) {
   return index;
 }
 
-void Dataset::StreamFrom(std::unique_ptr<RowWindowSource> source, int32_t cases) {
+void Dataset::SetWindowSource(std::unique_ptr<RowWindowSource> source, int32_t cases) {
   fpWindowSource = std::move(source);
   fCaseCount = cases;
   fWindowBegin = 0;

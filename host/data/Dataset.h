@@ -2,9 +2,10 @@
 // The host's dataset: one column per variable, numeric columns as doubles (system-missing =
 // MCMV::gMissingValue), string columns as texts without padding (StringColumn).
 //
-// The columns hold a window of the cases: every case when the dataset is in memory, one row group
-// at a time when it is streamed from its file (a RowWindowSource fills them). Cell i of a column
-// is case WindowBegin() + i; readers that follow case numbers ask for a case with EnsureCase first.
+// The columns hold a window of the cases: every case of a dataset read whole, one row group at a
+// time of a dataset held as row groups, in memory or in its file (a RowWindowSource fills the
+// window). Cell i of a column is case WindowBegin() + i; readers that follow case numbers ask for
+// a case with EnsureCase first, readers of whole columns go window by window.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -62,10 +63,13 @@ struct Column {
 
 class Dataset;
 
-// Fills a streamed dataset's columns with the row group that holds a case.
+// Fills the dataset's columns with the row group that holds a case.
 class RowWindowSource {
  public:
   virtual ~RowWindowSource() = default;
+  // Whether every row group stays in memory, values written into it included; else the row
+  // groups are read again from the file (the dataset is streamed).
+  virtual bool HoldsAllCases() const { return false; }
   // Makes [begin, end) the window, `case_index` inside it; false when the file can no longer be
   // read as it was when it was opened (the reason in `error`).
   virtual bool Load(Dataset& data, int32_t case_index, int32_t& begin, int32_t& end, std::string& error) = 0;
@@ -109,11 +113,22 @@ class Dataset {
   int32_t WindowBegin() const { return fWindowBegin; }
   int32_t WindowEnd() const { return fWindowEnd; }
   int32_t WindowCases() const { return fWindowEnd - fWindowBegin; }
-  bool IsStreamed() const { return fpWindowSource != nullptr; }
+  bool IsStreamed() const { return fpWindowSource != nullptr && !fpWindowSource->HoldsAllCases(); }
   // Moves the window onto `case_index` if it is elsewhere. A failed read leaves an empty window
   // and the reason in ReadError(); the run reports it.
   void EnsureCase(int32_t case_index) {
     if (case_index < fWindowBegin || case_index >= fWindowEnd) MoveWindow(case_index);
+  }
+  // Calls `visit` with each window in case order, from the first case to the last; false when
+  // the data could not be read again (the reason in ReadError()).
+  template <class Visit>
+  bool ForEachWindow(Visit&& visit) {
+    for (int32_t first = 0; first < fCaseCount; first = fWindowEnd) {
+      EnsureCase(first);
+      if (fWindowEnd <= first) return false;
+      visit();
+    }
+    return true;
   }
   // Called after each row group a streamed dataset reads, in the order added: variables computed
   // from others (rule outcomes) are computed there.
@@ -125,8 +140,8 @@ class Dataset {
   // false, with ReadError() set, when it cannot.
   bool FlushWindow();
   const std::string& ReadError() const { return fReadError; }
-  // Streams the cases from `source`: `cases` of them, none held yet.
-  void StreamFrom(std::unique_ptr<RowWindowSource> source, int32_t cases);
+  // Takes the cases from `source` a row group at a time: `cases` of them, none in the window yet.
+  void SetWindowSource(std::unique_ptr<RowWindowSource> source, int32_t cases);
 
   // Where each split group starts, when the loader has found it (first case of each group, in
   // order), and for which split variables; empty means the groups are found from the values.

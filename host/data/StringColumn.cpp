@@ -6,9 +6,10 @@
 
 namespace host {
 
-void StringColumn::Reserve(int64_t rows) {
+void StringColumn::Reserve(int64_t rows, std::size_t bytes) {
   try {
     fEnds.reserve(fEnds.size() + static_cast<std::size_t>(std::max<int64_t>(rows, 0)));
+    fBytes.reserve(fBytes.size() + bytes);
   } catch (const std::bad_alloc&) {
     // An estimate too large for the memory there is: the cells grow as they come instead.
   } catch (const std::length_error&) {

@@ -28,8 +28,10 @@ class StringColumn {
   // Bytes of the longest text appended, trailing blanks included.
   std::size_t Longest() const { return fLongest; }
 
-  // Room for `rows` more cells; a hint only: when the memory is not there, nothing is reserved.
-  void Reserve(int64_t rows);
+  // Room for `rows` more cells of `bytes` more bytes; a hint only: when the memory is not there,
+  // nothing is reserved.
+  void Reserve(int64_t rows, std::size_t bytes = 0);
+  std::size_t Bytes() const { return fBytes.size(); }
   void Append(std::string_view text) {
     fLongest = std::max(fLongest, text.size());
     const std::size_t end = text.find_last_not_of(' ');

@@ -16,6 +16,7 @@
 #include "host/Printable.h"
 #include "host/data/Dataset.h"
 #include "host/data/MCMissing.h"
+#include "host/data/ResidentRowGroups.h"
 #include "host/io/CsvTable.h"
 #include "host/io/CsvValues.h"
 #include "host/io/TextEncoding.h"
@@ -124,25 +125,44 @@ class ColumnBuilder {
     return true;
   }
 
-  // Whether the rows of `later` (read from the rest of the file) can follow this builder's rows:
-  // both read the column the same way and neither has to go back over rows already read.
-  bool CanAppend(const ColumnBuilder& later) const {
-    return fString == later.fString && fBackfillRows == 0 && later.fBackfillRows == 0 &&
-           (!fString || (fHead.Size() == 0 && static_cast<int64_t>(fCells.Size()) == fRows &&
-                         static_cast<int64_t>(later.fCells.Size()) == later.fRows));
-  }
-  void Append(ColumnBuilder& later) {
+  // The two-thread read into row groups held in memory: the cells read since the last group move
+  // into `block`, and the next group starts in fresh buffers of the same size. False when the
+  // cells cannot stand alone: the column turned into texts after a number, so rows already read
+  // need their texts again.
+  bool TakeGroup(host::CellBlock& block) {
+    if (fBackfillRows > 0) return false;
     if (fString) {
-      fCells.Append(later.fCells);
+      fLongestText = std::max(fLongestText, fCells.Longest());
+      const int64_t blank_head = fRows - fCells.Size();
+      const std::size_t bytes = fCells.Bytes();
+      if (blank_head > 0) {
+        block.fStrings.AppendBlanks(blank_head);
+        block.fStrings.Append(fCells);
+        fCells.Reset();
+      } else {
+        block.fStrings = std::move(fCells);
+        fCells = StringCells();
+        fCells.Reserve(fRows, bytes);
+      }
     } else {
-      fColumn.fNumbers.insert(fColumn.fNumbers.end(), later.fColumn.fNumbers.begin(), later.fColumn.fNumbers.end());
+      const std::size_t rows = fColumn.fNumbers.size();
+      block.fNumbers = std::move(fColumn.fNumbers);
+      fColumn.fNumbers = std::vector<double>();
+      try {
+        fColumn.fNumbers.reserve(rows);
+      } catch (const std::bad_alloc&) {
+        // Only a hint: the next group grows as its rows come.
+      }
     }
-    // Give the later part's memory back at once, so that the two halves are not held twice.
-    later.fColumn.fNumbers = std::vector<double>();
-    later.fCells = StringCells();
-    fRows += later.fRows;
+    fRows = 0;
+    return true;
+  }
+  // Takes in what `later` (the rest of the file, read into row groups) found about the column's
+  // format and missing values, its cells left where they are.
+  void MergeFormat(const ColumnBuilder& later) {
     fLongestNumber = std::max(fLongestNumber, later.fLongestNumber);
     fMostDecimals = std::max(fMostDecimals, later.fMostDecimals);
+    fLongestText = std::max({fLongestText, later.fLongestText, later.fCells.Longest()});
     fMissingFound |= later.fMissingFound;
   }
 

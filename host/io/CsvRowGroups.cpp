@@ -194,9 +194,9 @@ Result<std::unique_ptr<host::Dataset>> OpenCsvTableInRowGroups(const TableSpec& 
   }
   builders.clear();
   const auto cases = static_cast<int32_t>(rows);
-  dataset->StreamFrom(std::make_unique<CsvRowGroupSource>(spec, std::move(columns), std::move(file),
-                                                          std::move(group_starts), group_cases, cases),
-                      cases);
+  dataset->SetWindowSource(std::make_unique<CsvRowGroupSource>(spec, std::move(columns), std::move(file),
+                                                               std::move(group_starts), group_cases, cases),
+                           cases);
   return dataset;
 }
 

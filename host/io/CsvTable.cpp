@@ -18,8 +18,10 @@
 #include "host/Printable.h"
 #include "host/data/MCMissing.h"
 #include "host/data/Progress.h"
+#include "host/data/ResidentRowGroups.h"
 #include "host/data/VornVarName.h"
 #include "host/io/ColumnBuilder.h"
+#include "host/io/CsvRowGroups.h"
 #include "host/io/CsvRows.h"
 #include "host/io/CsvValues.h"
 #include "host/io/NameRepair.h"
@@ -90,15 +92,73 @@ int64_t SecondPartStart(const std::string& path, const CsvOptions& options) {
   return middle + static_cast<int64_t>(line_end) + 1;
 }
 
-std::unique_ptr<host::Dataset> ReadInTwoParts(const TableSpec& spec, int64_t split, LoadReport* report) {
+// One part of the file read into row groups of `group_cases` cases each, by one thread.
+struct PartGroups {
+  std::vector<host::RowGroup> fGroups;
+  std::vector<bool> fString;  // per column: read as texts (in every group alike)
+  int64_t fRows = 0;
+  bool fUsable = true;  // false: a group's cells cannot stand alone (see ColumnBuilder::TakeGroup)
+};
+
+Status ReadPartInGroups(CsvReader& reader, const std::vector<ColumnSpec>& columns, std::vector<ColumnBuilder>& builders,
+                        int32_t group_cases, PartGroups& part) {
+  for (bool at_end = false; !at_end && part.fUsable;) {
+    const int64_t before = part.fRows;
+    VD_RETURN_IF_ERROR(ReadRows(reader, columns, builders, part.fRows, group_cases, &at_end));
+    if (part.fRows == before) break;
+    host::RowGroup& group = part.fGroups.emplace_back();
+    group.fCases = static_cast<int32_t>(part.fRows - before);
+    group.fCells.resize(builders.size());
+    for (std::size_t c = 0; c < builders.size() && part.fUsable; ++c) {
+      if (part.fGroups.size() == 1) part.fString.push_back(builders[c].IsString());
+      part.fUsable = builders[c].IsString() == part.fString[c] && builders[c].TakeGroup(group.fCells[c]);
+    }
+  }
+  return Status::Ok();
+}
+
+// The row groups' cells joined into whole columns, each group given back as it is copied.
+void JoinGroups(host::Dataset& dataset, std::vector<host::RowGroup>& groups, int64_t rows) {
+  for (int index = 0; index < dataset.ColumnCount(); ++index) {
+    host::Column& column = dataset.At(index);
+    const auto c = static_cast<std::size_t>(index);
+    if (column.fInfo.fWidth == 0) {
+      column.fNumbers.reserve(static_cast<std::size_t>(rows));
+    } else {
+      std::size_t bytes = 0;
+      for (const host::RowGroup& group : groups) bytes += group.fCells[c].fStrings.Bytes();
+      column.fStrings.Reserve(rows, bytes);
+    }
+    for (host::RowGroup& group : groups) {
+      host::CellBlock& block = group.fCells[c];
+      if (column.fInfo.fWidth == 0) {
+        column.fNumbers.insert(column.fNumbers.end(), block.fNumbers.begin(), block.fNumbers.end());
+      } else {
+        column.fStrings.Append(block.fStrings);
+      }
+      block = host::CellBlock();
+    }
+  }
+}
+
+// Large files are read in two parts on two threads, each part a row group at a time, each row
+// group parsed straight into buffers of its own. The second part starts after a line end near the
+// middle; if that line end lies inside a quoted field, the first part ends inside quotes and
+// fails, and so does any other surprise (an error, a column that turns from numbers into texts
+// after its first row group, or in one part only): the file is then read again in one piece,
+// which also gives exact messages. With `group_cases` 0 the groups are joined into whole columns.
+std::unique_ptr<host::Dataset> ReadInRowGroups(const TableSpec& spec, int64_t split, int32_t group_cases,
+                                               LoadReport* report) {
+  // 1. The header, the columns and a builder per column for each part.
   CsvOptions first_options = spec.fCsv;
   first_options.fEndOffset = split;
   CsvReader first(spec.fPath, first_options);
   if (!first.Open().ok()) return nullptr;
-  int64_t expected_rows = std::min(first.EstimateRecords(), kMaxCases);
   std::vector<ColumnSpec> columns = spec.fColumns;
   if (!ReadHeader(first, spec, columns, report).ok()) return nullptr;
-
+  const bool join = group_cases == 0;
+  const int32_t cases_per_group = join ? kDefaultRowGroupCases : group_cases;
+  int64_t expected_rows = cases_per_group;
   std::vector<ColumnBuilder> builders;
   std::unique_ptr<host::Dataset> dataset = NewDataset(spec, columns, expected_rows, builders);
   std::deque<host::Column> second_columns;
@@ -106,13 +166,14 @@ std::unique_ptr<host::Dataset> ReadInTwoParts(const TableSpec& spec, int64_t spl
   second_builders.reserve(columns.size());
   for (std::size_t c = 0; c < columns.size(); ++c) {
     second_columns.emplace_back().fInfo = dataset->At(static_cast<int>(c)).fInfo;
-    second_builders.emplace_back(columns[c], second_columns.back(), expected_rows / 2);
+    second_builders.emplace_back(columns[c], second_columns.back(), expected_rows);
   }
 
+  // 2. Both parts at once, the second on a thread of its own.
   CsvOptions second_options = spec.fCsv;
   second_options.fStartOffset = split;
+  PartGroups parts[2];
   Status second_status;
-  int64_t second_rows = 0;
   // What either thread throws (out of memory, say) reaches the caller once both have stopped.
   std::exception_ptr second_error;
   std::thread second_reader;
@@ -121,7 +182,9 @@ std::unique_ptr<host::Dataset> ReadInTwoParts(const TableSpec& spec, int64_t spl
       try {
         CsvReader second(spec.fPath, second_options);
         second_status = second.Open();
-        if (second_status.ok()) second_status = ReadRows(second, columns, second_builders, second_rows);
+        if (second_status.ok()) {
+          second_status = ReadPartInGroups(second, columns, second_builders, cases_per_group, parts[1]);
+        }
       } catch (...) {
         second_error = std::current_exception();
       }
@@ -129,61 +192,49 @@ std::unique_ptr<host::Dataset> ReadInTwoParts(const TableSpec& spec, int64_t spl
   } catch (const std::system_error&) {
     return nullptr;  // no second thread: read in one piece
   }
-  int64_t rows = 0;
   Status first_status;
   try {
-    first_status = ReadRows(first, columns, builders, rows);
+    first_status = ReadPartInGroups(first, columns, builders, cases_per_group, parts[0]);
   } catch (...) {
     second_reader.join();
     throw;
   }
   second_reader.join();
   if (second_error) std::rethrow_exception(second_error);
-  if (!first_status.ok() || !second_status.ok() || rows + second_rows > kMaxCases) return nullptr;
+
+  // 3. The parts must agree on every column's kind.
+  const int64_t rows = parts[0].fRows + parts[1].fRows;
+  if (!first_status.ok() || !second_status.ok() || !parts[0].fUsable || !parts[1].fUsable || rows > kMaxCases) {
+    return nullptr;
+  }
   for (std::size_t c = 0; c < builders.size(); ++c) {
-    if (!builders[c].CanAppend(second_builders[c])) return nullptr;
+    const bool first_string = parts[0].fGroups.empty() ? builders[c].IsString() : parts[0].fString[c];
+    const bool second_string = parts[1].fGroups.empty() ? first_string : parts[1].fString[c];
+    if (first_string != second_string || builders[c].IsString() != first_string) return nullptr;
+    builders[c].MergeFormat(second_builders[c]);
+    builders[c].Finish();
   }
-  // Joining the halves copies every cell of the second one: the columns are shared out between
-  // the two threads again.
-  auto join_columns = [&builders, &second_builders](std::size_t begin, std::size_t end) {
-    for (std::size_t c = begin; c < end; ++c) {
-      builders[c].Append(second_builders[c]);
-      builders[c].Finish();
-    }
-  };
-  const std::size_t half = builders.size() / 2;
-  std::exception_ptr helper_error;
-  std::thread helper;
-  try {
-    helper = std::thread([&] {
-      try {
-        join_columns(0, half);
-      } catch (...) {
-        helper_error = std::current_exception();  // out of memory, say: reported on this thread
-      }
-    });
-  } catch (const std::system_error&) {
-    join_columns(0, half);
-  }
-  try {
-    join_columns(half, builders.size());
-  } catch (...) {
-    if (helper.joinable()) helper.join();
-    throw;
-  }
-  if (helper.joinable()) helper.join();
-  if (helper_error) std::rethrow_exception(helper_error);
-  dataset->SetCaseCount(static_cast<int32_t>(rows + second_rows));
   NoteMissingFound(builders, report);
+
+  // 4. The row groups in file order, held as they are or joined.
+  std::vector<host::RowGroup> groups = std::move(parts[0].fGroups);
+  groups.insert(groups.end(), std::make_move_iterator(parts[1].fGroups.begin()),
+                std::make_move_iterator(parts[1].fGroups.end()));
+  if (join) {
+    JoinGroups(*dataset, groups, rows);
+    dataset->SetCaseCount(static_cast<int32_t>(rows));
+  } else {
+    dataset->SetWindowSource(std::make_unique<host::ResidentRowGroups>(std::move(groups)), static_cast<int32_t>(rows));
+  }
   return dataset;
 }
 
 }  // namespace
 
-Result<std::unique_ptr<host::Dataset>> ReadCsvTable(const TableSpec& spec, LoadReport* report) {
+Result<std::unique_ptr<host::Dataset>> ReadCsvTable(const TableSpec& spec, LoadReport* report, int32_t group_cases) {
   const std::string& open_path = spec.fCsv.fOpenPath.empty() ? spec.fPath : spec.fCsv.fOpenPath;
   if (const int64_t split = SecondPartStart(open_path, spec.fCsv); split > 0) {
-    if (std::unique_ptr<host::Dataset> dataset = ReadInTwoParts(spec, split, report)) return dataset;
+    if (std::unique_ptr<host::Dataset> dataset = ReadInRowGroups(spec, split, group_cases, report)) return dataset;
     host::ReportProgress({host::ProgressEvent::Kind::kLoadingRestart});
   }
   return ReadSequentially(spec, report);

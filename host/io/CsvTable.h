@@ -53,8 +53,12 @@ struct TableSpec {
   std::vector<std::string> fSplitBy;
 };
 
-// `report` (may be null) receives the renamings and the missing-value tokens met.
-Result<std::unique_ptr<host::Dataset>> ReadCsvTable(const TableSpec& spec, LoadReport* report = nullptr);
+// `report` (may be null) receives the renamings and the missing-value tokens met. With
+// `group_cases` 0 the dataset's columns are whole; else a large file is held in memory as row
+// groups of that many cases (the two reading threads parse each straight into place), which
+// readers reach through the dataset's window.
+Result<std::unique_ptr<host::Dataset>> ReadCsvTable(const TableSpec& spec, LoadReport* report = nullptr,
+                                                    int32_t group_cases = 0);
 
 // The file as messages name it (CsvOptions::fShownName, else its path).
 inline const std::string& ShownName(const TableSpec& spec) {

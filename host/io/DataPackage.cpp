@@ -256,7 +256,10 @@ Result<std::unique_ptr<host::Dataset>> ReadTable(const TableSpec& table, const L
   if (options.fRowGroupCases == LoadOptions::kRowGroupsWhenLarge && !FitsInMemory(open_path)) {
     return OpenCsvTableInRowGroups(table, kDefaultRowGroupCases, report);
   }
-  return ReadCsvTable(table, report);
+  if (options.fTwoPartMinBytes < 0) return ReadCsvTable(table, report, options.fInMemoryGroupCases);
+  TableSpec two_parts = table;
+  two_parts.fCsv.fTwoPartMinBytes = options.fTwoPartMinBytes;
+  return ReadCsvTable(two_parts, report, options.fInMemoryGroupCases);
 }
 
 Status ApplySplitAndWeight(host::Dataset& data, const TableSpec& table, const std::vector<std::string>& split_by,

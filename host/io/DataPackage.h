@@ -34,6 +34,13 @@ struct LoadOptions {
   // so when the file would not fit in the memory available, else into memory.
   int32_t fRowGroupCases = 0;
   static constexpr int32_t kRowGroupsWhenLarge = -1;
+  // Read into memory: 0, whole columns; else a large file is held as row groups of this many
+  // cases, each parsed straight into place, reached through the dataset's window (a run that
+  // reads the data case by case or window by window; commands that want whole columns keep 0).
+  int32_t fInMemoryGroupCases = 0;
+  // Files from this size on are read into memory on two threads; negative, the reader's own
+  // threshold. For tests of the two-thread read on small files.
+  int64_t fTwoPartMinBytes = -1;
 };
 
 // The texts that R, spreadsheets and scripts write for a missing number. The empty cell is

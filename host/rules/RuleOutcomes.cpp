@@ -126,9 +126,8 @@ struct Comparison {
 void CountDisagreements(host::Dataset& dataset, std::vector<Comparison>& comparisons) {
   if (comparisons.empty()) return;
   std::vector<double> computed;
-  for (int32_t first = 0; first < dataset.CaseCount(); first = dataset.WindowEnd()) {
-    dataset.EnsureCase(first);
-    if (dataset.WindowEnd() <= first) return;  // the file could not be read again: reported by the run
+  // A file that could not be read again is reported by the run.
+  dataset.ForEachWindow([&dataset, &comparisons, &computed] {
     computed.resize(static_cast<std::size_t>(dataset.WindowCases()));
     for (Comparison& comparison : comparisons) {
       comparison.fOutcome(dataset, computed.data());
@@ -140,7 +139,7 @@ void CountDisagreements(host::Dataset& dataset, std::vector<Comparison>& compari
         comparison.fDisagreements += (one_counts && column.fNumbers[cell] == 1.0) != (computed[cell] == 1.0) ? 1 : 0;
       }
     }
-  }
+  });
 }
 
 std::string RuleTitle(const RuleApplication& rule) {
@@ -209,7 +208,13 @@ void RuleOutcomes::Prepare(host::Dataset& dataset, std::vector<OutcomeNote>& not
 
   // 5. The outcome variables made or recomputed, then how often each stored one disagrees with
   //    its rule (a rule may read a computed one); no note where it never does.
-  ComputeAll(dataset, computations);
+  //    A streamed dataset computes the window it stands on now, and the hooks above every row
+  //    group it reads later; one held in memory computes each window once.
+  if (dataset.IsStreamed()) {
+    ComputeAll(dataset, computations);
+  } else if (!computations.empty()) {
+    dataset.ForEachWindow([&dataset, &computations] { ComputeAll(dataset, computations); });
+  }
   CountDisagreements(dataset, comparisons);
   for (const Comparison& comparison : comparisons) {
     if (comparison.fDisagreements == 0) continue;

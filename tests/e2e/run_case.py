@@ -13,8 +13,9 @@ Set UPDATE=1 to write the expected files from the program's current output inste
 
 With --stream after the case folder, the same case runs with the data read a row group at a time
 (rows of three cases, so that groups, splits and row groups cross) and must give the same
-output; a case of a subcommand that holds its data in memory (rank, describe, rules) is skipped
-(exit status 77).
+output; with --row-groups, with the data held in memory as row groups of three cases, read in
+two parts on two threads whatever the file's size. A case of a subcommand that holds its data
+in memory as whole columns (rank, describe, rules) is skipped then (exit status 77).
 """
 import difflib
 import json
@@ -33,17 +34,18 @@ def unified_diff(expected, actual, expected_name, actual_name):
 
 def main():
     program, case = sys.argv[1], Path(sys.argv[2])
-    stream = sys.argv[3:] == ["--stream"]
-    update = os.environ.get("UPDATE") == "1" and not stream
+    mode = sys.argv[3] if len(sys.argv) > 3 else None
+    update = os.environ.get("UPDATE") == "1" and mode is None
     with tempfile.TemporaryDirectory() as tmp:
         args = [line.strip().replace("{case}", str(case)).replace("{tmp}", tmp)
                 for line in (case / "args").read_text().splitlines() if line.strip()]
         env = None
-        if stream:
+        if mode is not None:
             if args and args[0] in ("rank", "describe", "rules"):
-                print(f"{case.name}: {args[0]} holds its data in memory: no streamed run")
+                print(f"{case.name}: {args[0]} holds its data in whole columns: no run in row groups")
                 return 77
-            args.append("--stream")
+            if mode == "--stream":
+                args.append("--stream")
             env = dict(os.environ, VALIDATEDATA_ROW_GROUP_CASES="3")
         json_to_stdout = "--json" in args and args[args.index("--json") + 1:][:1] == ["-"]
         if not json_to_stdout:

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "host/io/CsvTable.h"
 #include "tests/support/TempDir.h"
@@ -9,11 +11,31 @@
 namespace {
 
 // A table read in two halves on two threads must equal the same table read in one piece,
-// whatever lies at the middle of the file.
+// whatever lies at the middle of the file: joined into whole columns, or held as row groups.
 struct TwoPartCase {
   const char* fName;
   std::string fText;
+  bool fInRowGroups = true;  // held as row groups (else read again in one piece)
 };
+
+// A column's cells gathered window by window.
+struct Cells {
+  std::vector<double> fNumbers;
+  host::StringColumn fStrings;
+};
+
+std::vector<Cells> GatherWindows(host::Dataset& data) {
+  std::vector<Cells> cells(static_cast<std::size_t>(data.ColumnCount()));
+  data.ForEachWindow([&] {
+    for (int c = 0; c < data.ColumnCount(); ++c) {
+      Cells& into = cells[static_cast<std::size_t>(c)];
+      const host::Column& column = data.At(c);
+      into.fNumbers.insert(into.fNumbers.end(), column.fNumbers.begin(), column.fNumbers.end());
+      into.fStrings.Append(column.fStrings);
+    }
+  });
+  return cells;
+}
 
 std::string Rows(int count, const std::string& row) {
   std::string text = "id,x,s\n";
@@ -35,21 +57,58 @@ TEST_P(CsvTwoPartTest, EqualsTheOnePieceRead) {
   halves.fCsv.fTwoPartMinBytes = 1;
 
   auto expected = host::io::ReadCsvTable(whole);
-  auto actual = host::io::ReadCsvTable(halves);
-  ASSERT_EQ(expected.ok(), actual.ok());
-  if (!expected.ok()) {
-    EXPECT_EQ(actual.status().message(), expected.status().message());
-    return;
+  ASSERT_TRUE(expected.ok() || !GetParam().fInRowGroups);
+  // Whole columns joined from the row groups, then row groups of 7 cases held as they are.
+  for (const int32_t group_cases : {0, 7}) {
+    SCOPED_TRACE(group_cases);
+    auto actual = host::io::ReadCsvTable(halves, nullptr, group_cases);
+    ASSERT_EQ(expected.ok(), actual.ok());
+    if (!expected.ok()) {
+      EXPECT_EQ(actual.status().message(), expected.status().message());
+      return;
+    }
+    host::Dataset& a = *actual.value();
+    const host::Dataset& e = *expected.value();
+    ASSERT_EQ(a.CaseCount(), e.CaseCount());
+    ASSERT_EQ(a.ColumnCount(), e.ColumnCount());
+    EXPECT_FALSE(a.IsStreamed());
+    a.EnsureCase(0);
+    const bool in_row_groups = group_cases > 0 && GetParam().fInRowGroups;
+    EXPECT_EQ(a.WindowCases(), in_row_groups ? std::min(group_cases, a.CaseCount()) : a.CaseCount());
+    const std::vector<Cells> cells = GatherWindows(a);
+    for (int c = 0; c < e.ColumnCount(); ++c) {
+      EXPECT_EQ(a.At(c).fInfo.fWidth, e.At(c).fInfo.fWidth) << c;
+      EXPECT_EQ(cells[static_cast<std::size_t>(c)].fNumbers, e.At(c).fNumbers) << c;
+      EXPECT_TRUE(cells[static_cast<std::size_t>(c)].fStrings == e.At(c).fStrings) << c;
+      EXPECT_EQ(a.At(c).fInfo.fPrint.fDecimals, e.At(c).fInfo.fPrint.fDecimals) << c;
+    }
   }
-  const host::Dataset& a = *actual.value();
-  const host::Dataset& e = *expected.value();
-  ASSERT_EQ(a.CaseCount(), e.CaseCount());
-  ASSERT_EQ(a.ColumnCount(), e.ColumnCount());
-  for (int c = 0; c < e.ColumnCount(); ++c) {
-    EXPECT_EQ(a.At(c).fInfo.fWidth, e.At(c).fInfo.fWidth) << c;
-    EXPECT_EQ(a.At(c).fNumbers, e.At(c).fNumbers) << c;
-    EXPECT_TRUE(a.At(c).fStrings == e.At(c).fStrings) << c;
-    EXPECT_EQ(a.At(c).fInfo.fPrint.fDecimals, e.At(c).fInfo.fPrint.fDecimals) << c;
+}
+
+// Values written into a window held in memory (a new variable's) stay with their row group.
+TEST(CsvRowGroupsInMemory, WrittenValuesStayWithTheirRowGroup) {
+  TempDir dir;
+  const std::string path = dir.Path() + "/data.csv";
+  std::ofstream(path, std::ios::binary) << Rows(100, ",1,a\n");
+  host::io::TableSpec spec;
+  spec.fPath = path;
+  spec.fCsv.fTwoPartMinBytes = 1;
+  auto read = host::io::ReadCsvTable(spec, nullptr, 8);
+  ASSERT_TRUE(read.ok()) << read.status().message();
+  host::Dataset& data = *read.value();
+  data.EnsureCase(50);
+  host::VariableInfo info;
+  info.fName = "twice";
+  const int added = data.AddVariable(info);
+  data.ForEachWindow([&] {
+    for (int32_t cell = 0; cell < data.WindowCases(); ++cell) {
+      data.At(added).fNumbers[static_cast<std::size_t>(cell)] = 2.0 * (data.WindowBegin() + cell);
+    }
+  });
+  for (const int32_t row : {99, 0, 57, 8, 7}) {
+    data.EnsureCase(row);
+    EXPECT_EQ(data.At(added).fNumbers[static_cast<std::size_t>(row - data.WindowBegin())], 2.0 * row) << row;
+    EXPECT_EQ(data.At(0).fNumbers[static_cast<std::size_t>(row - data.WindowBegin())], row) << row;
   }
 }
 
@@ -65,23 +124,26 @@ std::string QuotedBreakAtMiddle() {
   return text + middle + tail;
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CsvTwoPartTest,
-                         ::testing::Values(TwoPartCase{"plain", Rows(5000, ",1.25,abc\n")},
-                                           TwoPartCase{
-                                               "strings_longer_in_second_half",
-                                               Rows(3000, ",1,a\n") + Rows(3000, ",2,a much longer text\n").substr(7)},
-                                           TwoPartCase{"numbers_turn_to_text_in_second_half",
-                                                       Rows(3000, ",1,a\n") + Rows(3000, ",x,b\n").substr(7)},
-                                           TwoPartCase{"quoted_line_break_at_middle", QuotedBreakAtMiddle()},
-                                           TwoPartCase{"ragged_row_in_second_half",
-                                                       Rows(3000, ",1,a\n") + "5,6\n" + Rows(10, ",1,a\n").substr(7)},
-                                           TwoPartCase{"crlf",
-                                                       [] {
-                                                         std::string text;
-                                                         for (int i = 0; i < 4000; ++i)
-                                                           text += std::to_string(i) + ",0.5,q\r\n";
-                                                         return "id,x,s\r\n" + text;
-                                                       }()}),
-                         [](const auto& info) { return std::string(info.param.fName); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, CsvTwoPartTest,
+    ::testing::Values(
+        TwoPartCase{"plain", Rows(5000, ",1.25,abc\n")},
+        TwoPartCase{"strings_longer_in_second_half",
+                    Rows(3000, ",1,a\n") + Rows(3000, ",2,a much longer text\n").substr(7)},
+        TwoPartCase{"numbers_turn_to_text_in_second_half", Rows(3000, ",1,a\n") + Rows(3000, ",x,b\n").substr(7),
+                    false},
+        TwoPartCase{"numbers_turn_to_text_in_a_later_row_group", Rows(20, ",1,a\n") + Rows(3000, ",x,b\n").substr(7),
+                    false},
+        TwoPartCase{"blanks_then_texts_in_the_first_row_group", Rows(3, ",,a\n") + Rows(3000, ",x,b\n").substr(7)},
+        TwoPartCase{"no_rows_in_the_second_part", "id,x,s\n1,2,\"" + std::string(200, 'y') + "\"\n"},
+        TwoPartCase{"quoted_line_break_at_middle", QuotedBreakAtMiddle()},
+        TwoPartCase{"ragged_row_in_second_half", Rows(3000, ",1,a\n") + "5,6\n" + Rows(10, ",1,a\n").substr(7), false},
+        TwoPartCase{"crlf",
+                    [] {
+                      std::string text;
+                      for (int i = 0; i < 4000; ++i) text += std::to_string(i) + ",0.5,q\r\n";
+                      return "id,x,s\r\n" + text;
+                    }()}),
+    [](const auto& info) { return std::string(info.param.fName); });
 
 }  // namespace

@@ -1,0 +1,62 @@
+#include "host/data/ResidentRowGroups.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "host/data/MCMissing.h"
+
+namespace host {
+
+ResidentRowGroups::ResidentRowGroups(std::vector<RowGroup> groups) : fGroups(std::move(groups)) {
+  fBegins.reserve(fGroups.size());
+  int32_t begin = 0;
+  for (const RowGroup& group : fGroups) {
+    fBegins.push_back(begin);
+    begin += group.fCases;
+  }
+}
+
+bool ResidentRowGroups::Load(Dataset& data, int32_t case_index, int32_t& begin, int32_t& end, std::string& error) {
+  // 1. The window's buffers back to their row group.
+  if (fCurrent >= 0) SwapWindow(data, fGroups[static_cast<std::size_t>(fCurrent)]);
+
+  // 2. The row group that holds the case into the window.
+  const auto after = std::upper_bound(fBegins.begin(), fBegins.end(), case_index);
+  if (after == fBegins.begin()) {
+    fCurrent = -1;
+    error = "no row group holds the case";
+    return false;
+  }
+  fCurrent = after - fBegins.begin() - 1;
+  RowGroup& group = fGroups[static_cast<std::size_t>(fCurrent)];
+  const std::size_t held = group.fCells.size();
+  SwapWindow(data, group);
+
+  // 3. Variables added since the row group was last in the window start missing or blank.
+  for (int index = static_cast<int>(held); index < data.ColumnCount(); ++index) {
+    Column& column = data.At(index);
+    if (column.fInfo.fWidth > 0) {
+      column.fStrings.Reset();
+      column.fStrings.AppendBlanks(group.fCases);
+    } else {
+      column.fNumbers.assign(static_cast<std::size_t>(group.fCases), MCMV::gMissingValue);
+    }
+  }
+  begin = fBegins[static_cast<std::size_t>(fCurrent)];
+  end = begin + group.fCases;
+  return true;
+}
+
+void ResidentRowGroups::SwapWindow(Dataset& data, RowGroup& group) {
+  if (group.fCells.size() < static_cast<std::size_t>(data.ColumnCount())) {
+    group.fCells.resize(static_cast<std::size_t>(data.ColumnCount()));
+  }
+  for (int index = 0; index < data.ColumnCount(); ++index) {
+    CellBlock& block = group.fCells[static_cast<std::size_t>(index)];
+    Column& column = data.At(index);
+    std::swap(column.fNumbers, block.fNumbers);
+    std::swap(column.fStrings, block.fStrings);
+  }
+}
+
+}  // namespace host

@@ -1,0 +1,45 @@
+#pragma once
+// A dataset held in memory as a sequence of row groups, each parsed straight into buffers of its
+// own: no cell is copied once read. The dataset's window is one row group at a time; moving it
+// swaps the buffers of the group leaving with those of the group coming, so it costs a few
+// pointer swaps per column, and values written into the window (a procedure's new variables, rule
+// outcomes) stay with their row group.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/data/Dataset.h"
+
+namespace host {
+
+// The cells of one column for the cases of one row group.
+struct CellBlock {
+  std::vector<double> fNumbers;  // numeric column
+  StringColumn fStrings;         // string column
+};
+
+struct RowGroup {
+  int32_t fCases = 0;
+  std::vector<CellBlock> fCells;  // one block per column; columns added later may have none yet
+};
+
+class ResidentRowGroups : public RowWindowSource {
+ public:
+  explicit ResidentRowGroups(std::vector<RowGroup> groups);
+
+  bool HoldsAllCases() const override { return true; }
+  bool Load(Dataset& data, int32_t case_index, int32_t& begin, int32_t& end, std::string& error) override;
+  // The window's cells go back to their row group when the next one is loaded.
+  bool Leave(Dataset&, int32_t, int32_t, std::string&) override { return true; }
+  // A new variable gets its cells in each row group when that group is first loaded.
+  void VariableAdded(Dataset&, int) override {}
+
+ private:
+  void SwapWindow(Dataset& data, RowGroup& group);
+
+  std::vector<RowGroup> fGroups;
+  std::vector<int32_t> fBegins;  // the first case of each row group
+  int64_t fCurrent = -1;         // the row group whose buffers the dataset's columns hold
+};
+
+}  // namespace host
