@@ -1,4 +1,5 @@
-// Loads a dataset and nothing else: the load-only figure of bench/run_peers.sh.
+// Loads a dataset and nothing else, as the program's run does (its heap set up the same way, a
+// large file held as row groups): the load-only figure of bench/run_peers.sh.
 // Usage: load_only PATH [--split-by NAME]
 // Prints cases, variables, seconds, cases per second and the peak resident set size.
 #include <sys/resource.h>
@@ -7,6 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "app/MemorySetup.h"
+#include "host/io/CsvRowGroups.h"
 #include "host/io/DataPackage.h"
 
 int main(int argc, char** argv) {
@@ -14,7 +17,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: load_only PATH [--split-by NAME]\n");
     return 2;
   }
+  app::SetUpMemory(argv);
   host::io::LoadOptions options;
+  options.fInMemoryGroupCases = host::io::kDefaultRowGroupCases;
   for (int i = 2; i + 1 < argc; i += 2) {
     if (std::string(argv[i]) == "--split-by") options.fSplitBy.push_back(argv[i + 1]);
   }

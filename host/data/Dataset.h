@@ -78,6 +78,8 @@ class RowWindowSource {
   virtual bool Leave(Dataset& data, int32_t begin, int32_t end, std::string& error) = 0;
   // Called for a variable added while the window stands.
   virtual void VariableAdded(Dataset& data, int index) = 0;
+  // Called before values are written into a column that was read from the file.
+  virtual void ColumnWritten(Dataset&, int) {}
 };
 
 class Dataset {
@@ -136,6 +138,12 @@ class Dataset {
   // Says that values were written into the window's new variables: a streamed dataset keeps
   // them when the window moves on, and only then.
   void NoteWindowWritten() { fWindowWritten = true; }
+  // Says that values are about to be written into column `index` though it was read from the
+  // file (rule outcomes computed again): every writer but the procedure's, whose new variables
+  // are its own, says so first.
+  void NoteColumnWritten(int index) {
+    if (fpWindowSource) fpWindowSource->ColumnWritten(*this, index);
+  }
   // Lets the source keep what the current window holds (values written into new variables);
   // false, with ReadError() set, when it cannot.
   bool FlushWindow();

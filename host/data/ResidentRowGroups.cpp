@@ -18,7 +18,7 @@ ResidentRowGroups::ResidentRowGroups(std::vector<RowGroup> groups) : fGroups(std
 
 bool ResidentRowGroups::Load(Dataset& data, int32_t case_index, int32_t& begin, int32_t& end, std::string& error) {
   // 1. The window's buffers back to their row group.
-  if (fCurrent >= 0) SwapWindow(data, fGroups[static_cast<std::size_t>(fCurrent)]);
+  if (fCurrent >= 0) GiveBack(data, fGroups[static_cast<std::size_t>(fCurrent)]);
 
   // 2. The row group that holds the case into the window.
   const auto after = std::upper_bound(fBegins.begin(), fBegins.end(), case_index);
@@ -30,7 +30,7 @@ bool ResidentRowGroups::Load(Dataset& data, int32_t case_index, int32_t& begin, 
   fCurrent = after - fBegins.begin() - 1;
   RowGroup& group = fGroups[static_cast<std::size_t>(fCurrent)];
   const std::size_t held = group.fCells.size();
-  SwapWindow(data, group);
+  TakeIn(data, group);
 
   // 3. Variables added since the row group was last in the window start missing or blank.
   for (int index = static_cast<int>(held); index < data.ColumnCount(); ++index) {
@@ -47,13 +47,38 @@ bool ResidentRowGroups::Load(Dataset& data, int32_t case_index, int32_t& begin, 
   return true;
 }
 
-void ResidentRowGroups::SwapWindow(Dataset& data, RowGroup& group) {
+void ResidentRowGroups::ColumnWritten(Dataset&, int index) {
+  if (fWritten.size() <= static_cast<std::size_t>(index)) fWritten.resize(static_cast<std::size_t>(index) + 1);
+  fWritten[static_cast<std::size_t>(index)] = true;
+}
+
+// Swapping keeps every buffer in use: the one a row group gets back in exchange is the spare
+// that the window held before it.
+void ResidentRowGroups::GiveBack(Dataset& data, RowGroup& group) {
   if (group.fCells.size() < static_cast<std::size_t>(data.ColumnCount())) {
     group.fCells.resize(static_cast<std::size_t>(data.ColumnCount()));
   }
   for (int index = 0; index < data.ColumnCount(); ++index) {
     CellBlock& block = group.fCells[static_cast<std::size_t>(index)];
     Column& column = data.At(index);
+    const bool written = static_cast<std::size_t>(index) < fWritten.size() && fWritten[static_cast<std::size_t>(index)];
+    // Packed values unchanged: the window's buffer stays as the spare for the next row group.
+    if (!block.fPacked.IsEmpty() && !written) continue;
+    block.fPacked.Clear();
+    std::swap(column.fNumbers, block.fNumbers);
+    std::swap(column.fStrings, block.fStrings);
+  }
+}
+
+void ResidentRowGroups::TakeIn(Dataset& data, RowGroup& group) {
+  const std::size_t held = std::min(group.fCells.size(), static_cast<std::size_t>(data.ColumnCount()));
+  for (std::size_t index = 0; index < held; ++index) {
+    CellBlock& block = group.fCells[index];
+    Column& column = data.At(static_cast<int>(index));
+    if (!block.fPacked.IsEmpty()) {
+      block.fPacked.Unpack(column.fNumbers);
+      continue;
+    }
     std::swap(column.fNumbers, block.fNumbers);
     std::swap(column.fStrings, block.fStrings);
   }

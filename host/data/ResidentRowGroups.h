@@ -3,18 +3,21 @@
 // own: no cell is copied once read. The dataset's window is one row group at a time; moving it
 // swaps the buffers of the group leaving with those of the group coming, so it costs a few
 // pointer swaps per column, and values written into the window (a procedure's new variables, rule
-// outcomes) stay with their row group.
+// outcomes) stay with their row group. Numbers that pack (PackedNumbers) are unpacked into the
+// window's buffer instead, which every row group reuses.
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "host/data/Dataset.h"
+#include "host/data/PackedNumbers.h"
 
 namespace host {
 
 // The cells of one column for the cases of one row group.
 struct CellBlock {
-  std::vector<double> fNumbers;  // numeric column
+  std::vector<double> fNumbers;  // numeric column, unless packed
+  PackedNumbers fPacked;         // numeric column, packed
   StringColumn fStrings;         // string column
 };
 
@@ -33,13 +36,17 @@ class ResidentRowGroups : public RowWindowSource {
   bool Leave(Dataset&, int32_t, int32_t, std::string&) override { return true; }
   // A new variable gets its cells in each row group when that group is first loaded.
   void VariableAdded(Dataset&, int) override {}
+  // A packed column that is written is kept unpacked from then on, so that what is written stays.
+  void ColumnWritten(Dataset&, int index) override;
 
  private:
-  void SwapWindow(Dataset& data, RowGroup& group);
+  void GiveBack(Dataset& data, RowGroup& group);
+  void TakeIn(Dataset& data, RowGroup& group);
 
   std::vector<RowGroup> fGroups;
   std::vector<int32_t> fBegins;  // the first case of each row group
   int64_t fCurrent = -1;         // the row group whose buffers the dataset's columns hold
+  std::vector<bool> fWritten;    // per column: written since the dataset was read
 };
 
 }  // namespace host

@@ -68,6 +68,8 @@ class ColumnBuilder {
   }
   // Whether the column was read as texts (an inferred column may turn into one).
   bool IsString() const { return fString; }
+  // The numbers of the rows read since the last DropRows, while the column is read as numbers.
+  const std::vector<double>& Numbers() const { return fColumn.fNumbers; }
   // The texts of the rows read since the last DropRows, while the column is read as texts.
   const host::StringColumn& Cells() const { return fCells; }
 
@@ -126,7 +128,8 @@ class ColumnBuilder {
   }
 
   // The two-thread read into row groups held in memory: the cells read since the last group move
-  // into `block`, and the next group starts in fresh buffers of the same size. False when the
+  // into `block` (numbers packed where they pack), and the next group starts in fresh buffers of
+  // the same size. False when the
   // cells cannot stand alone: the column turned into texts after a number, so rows already read
   // need their texts again.
   bool TakeGroup(host::CellBlock& block) {
@@ -144,6 +147,8 @@ class ColumnBuilder {
         fCells = StringCells();
         fCells.Reserve(fRows, bytes);
       }
+    } else if (block.fPacked.Pack(fColumn.fNumbers)) {
+      fColumn.fNumbers.clear();  // its memory serves the next group
     } else {
       const std::size_t rows = fColumn.fNumbers.size();
       block.fNumbers = std::move(fColumn.fNumbers);
@@ -164,6 +169,18 @@ class ColumnBuilder {
     fMostDecimals = std::max(fMostDecimals, later.fMostDecimals);
     fLongestText = std::max({fLongestText, later.fLongestText, later.fCells.Longest()});
     fMissingFound |= later.fMissingFound;
+  }
+
+  // The scan of the rest of the file (`later`, the column of the same kind there) taken in. A
+  // text column that `later` read as numbers first counts those cells' texts as a whole-file
+  // read would: it had turned into texts before them.
+  void MergeScan(const ColumnBuilder& later) {
+    MergeFormat(later);
+    fSawNumber = fSawNumber || later.fSawNumber;
+    if (fString) {
+      fHeadLongest = std::max(
+          {fHeadLongest, later.fHeadLongest, later.fLongestRaw, static_cast<std::size_t>(later.fLongestNumber)});
+    }
   }
 
   // Rows whose texts were read as numbers before the column turned out to hold strings.

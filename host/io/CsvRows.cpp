@@ -3,7 +3,10 @@
 #include <fmt/format.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string_view>
 #include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "host/Printable.h"
@@ -125,6 +128,22 @@ Status ReadRows(CsvReader& reader, const std::vector<ColumnSpec>& columns, std::
     }
   }
   return reader.status();
+}
+
+int64_t SecondPartStart(const std::string& path, const CsvOptions& options) {
+  if (std::thread::hardware_concurrency() < 2) return 0;
+  std::error_code ec;
+  const auto size = static_cast<int64_t>(std::filesystem::file_size(path, ec));
+  if (ec || size < options.fTwoPartMinBytes || size < 2) return 0;
+  std::ifstream in(path, std::ios::binary);
+  const int64_t middle = size / 2;
+  in.seekg(middle);
+  std::string chunk(1 << 16, '\0');
+  in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+  const auto got = static_cast<std::size_t>(in.gcount());
+  const std::size_t line_end = std::string_view(chunk.data(), got).find('\n');
+  if (line_end == std::string_view::npos) return 0;
+  return middle + static_cast<int64_t>(line_end) + 1;
 }
 
 void NoteMissingFound(const std::vector<ColumnBuilder>& builders, LoadReport* report) {

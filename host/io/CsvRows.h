@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "host/Status.h"
@@ -23,6 +24,13 @@ Status ReadHeader(CsvReader& reader, const TableSpec& spec, std::vector<ColumnSp
 Status ReadRows(CsvReader& reader, const std::vector<ColumnSpec>& columns, std::vector<ColumnBuilder>& builders,
                 int64_t& rows, int64_t max_rows = std::numeric_limits<int64_t>::max(), bool* at_end = nullptr,
                 bool progress = true);
+
+// Where the second part of a file read in two parts on two threads starts: after a line end near
+// the middle (0: read it in one piece: a small file, one core). That line end may lie inside a
+// quoted field: the first part then ends inside quotes and fails, and the file is read again in
+// one piece, which is what every surprise of a read in two parts comes to (an error, a column
+// read as numbers in one part and as texts in the other), so that messages are exact.
+int64_t SecondPartStart(const std::string& path, const CsvOptions& options);
 
 // Which missing-value tokens each column met while it was numeric.
 void NoteMissingFound(const std::vector<ColumnBuilder>& builders, LoadReport* report);

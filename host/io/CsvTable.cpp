@@ -72,26 +72,6 @@ Result<std::unique_ptr<host::Dataset>> ReadSequentially(const TableSpec& spec, L
   return dataset;
 }
 
-// Large files are read in two halves on two threads. The second half starts after a line end near
-// the middle; if that line end lies inside a quoted field, the first half ends inside quotes and
-// fails, and so does any other surprise (an error, a column that turns out to hold strings in only
-// one half): the file is then read again in one piece, which also gives exact messages.
-int64_t SecondPartStart(const std::string& path, const CsvOptions& options) {
-  if (std::thread::hardware_concurrency() < 2) return 0;
-  std::error_code ec;
-  const auto size = static_cast<int64_t>(std::filesystem::file_size(path, ec));
-  if (ec || size < options.fTwoPartMinBytes || size < 2) return 0;
-  std::ifstream in(path, std::ios::binary);
-  const int64_t middle = size / 2;
-  in.seekg(middle);
-  std::string chunk(1 << 16, '\0');
-  in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-  const auto got = static_cast<std::size_t>(in.gcount());
-  const std::size_t line_end = std::string_view(chunk.data(), got).find('\n');
-  if (line_end == std::string_view::npos) return 0;
-  return middle + static_cast<int64_t>(line_end) + 1;
-}
-
 // One part of the file read into row groups of `group_cases` cases each, by one thread.
 struct PartGroups {
   std::vector<host::RowGroup> fGroups;
@@ -119,6 +99,7 @@ Status ReadPartInGroups(CsvReader& reader, const std::vector<ColumnSpec>& column
 
 // The row groups' cells joined into whole columns, each group given back as it is copied.
 void JoinGroups(host::Dataset& dataset, std::vector<host::RowGroup>& groups, int64_t rows) {
+  std::vector<double> unpacked;
   for (int index = 0; index < dataset.ColumnCount(); ++index) {
     host::Column& column = dataset.At(index);
     const auto c = static_cast<std::size_t>(index);
@@ -132,7 +113,12 @@ void JoinGroups(host::Dataset& dataset, std::vector<host::RowGroup>& groups, int
     for (host::RowGroup& group : groups) {
       host::CellBlock& block = group.fCells[c];
       if (column.fInfo.fWidth == 0) {
-        column.fNumbers.insert(column.fNumbers.end(), block.fNumbers.begin(), block.fNumbers.end());
+        const std::vector<double>* numbers = &block.fNumbers;
+        if (!block.fPacked.IsEmpty()) {
+          block.fPacked.Unpack(unpacked);
+          numbers = &unpacked;
+        }
+        column.fNumbers.insert(column.fNumbers.end(), numbers->begin(), numbers->end());
       } else {
         column.fStrings.Append(block.fStrings);
       }

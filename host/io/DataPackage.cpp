@@ -249,17 +249,16 @@ bool FitsInMemory(const std::string& path) {
 }
 
 // The table read whole into memory, or held in its file and read in row groups.
-Result<std::unique_ptr<host::Dataset>> ReadTable(const TableSpec& table, const LoadOptions& options,
+Result<std::unique_ptr<host::Dataset>> ReadTable(const TableSpec& given, const LoadOptions& options,
                                                  LoadReport* report) {
+  TableSpec table = given;
+  if (options.fTwoPartMinBytes >= 0) table.fCsv.fTwoPartMinBytes = options.fTwoPartMinBytes;
   if (options.fRowGroupCases > 0) return OpenCsvTableInRowGroups(table, options.fRowGroupCases, report);
   const std::string& open_path = table.fCsv.fOpenPath.empty() ? table.fPath : table.fCsv.fOpenPath;
   if (options.fRowGroupCases == LoadOptions::kRowGroupsWhenLarge && !FitsInMemory(open_path)) {
     return OpenCsvTableInRowGroups(table, kDefaultRowGroupCases, report);
   }
-  if (options.fTwoPartMinBytes < 0) return ReadCsvTable(table, report, options.fInMemoryGroupCases);
-  TableSpec two_parts = table;
-  two_parts.fCsv.fTwoPartMinBytes = options.fTwoPartMinBytes;
-  return ReadCsvTable(two_parts, report, options.fInMemoryGroupCases);
+  return ReadCsvTable(table, report, options.fInMemoryGroupCases);
 }
 
 Status ApplySplitAndWeight(host::Dataset& data, const TableSpec& table, const std::vector<std::string>& split_by,
@@ -348,25 +347,94 @@ Status CheckNoBareCsvOptions(const LoadOptions& options, const std::string& path
       path, given));
 }
 
-Result<std::unique_ptr<host::Dataset>> ReadDataPackage(const std::string& descriptorPath, const LoadOptions& options);
-Result<std::unique_ptr<host::Dataset>> LoadByKind(const std::string& path, const LoadOptions& options,
-                                                  LoadReport* report);
-
-}  // namespace
-
-const std::vector<std::string> kMissingTokens = {"NA", "N/A", "NaN", "nan", "null", "NULL", "#N/A", "."};
-
-Result<std::unique_ptr<host::Dataset>> LoadDataset(const std::string& path, const LoadOptions& options,
-                                                   LoadReport* report) {
-  // A dataset larger than the memory there is gets a message, not an abort.
-  try {
-    return LoadByKind(path, options, report);
-  } catch (const std::bad_alloc&) {
-    return Status::IoError(fmt::format("{}: not enough memory to load the dataset", path));
+Result<std::unique_ptr<host::Dataset>> ReadDataPackage(const std::string& descriptorPath, const LoadOptions& options) {
+  auto descriptor = ParseJsonFile(descriptorPath);
+  if (!descriptor.ok()) return descriptor.status();
+  const json& package = *descriptor;
+  if (!package.is_object() || !package.contains("resources") || !package["resources"].is_array()) {
+    return Status::Invalid(fmt::format("{}: a data package needs a 'resources' list", descriptorPath));
   }
-}
+  const json* resource = nullptr;
+  int resource_index = 0;
+  for (const json& candidate : package["resources"]) {
+    if (IsTabular(candidate)) {
+      resource = &candidate;
+      break;
+    }
+    ++resource_index;
+  }
+  if (resource == nullptr) {
+    return Status::Invalid(
+        fmt::format("{}: the package has no tabular resource (a CSV file with a schema)", descriptorPath));
+  }
+  const std::string name = TextOf(*resource, "name");
+  const std::string where =
+      fmt::format("{}: resource '{}'", descriptorPath, name.empty() ? "(unnamed)" : Printable(name));
+  const fs::path base = fs::path(descriptorPath).parent_path();
 
-namespace {
+  auto relative = ResourcePath(*resource, where);
+  if (!relative.ok()) return relative.status();
+  VD_RETURN_IF_ERROR(CheckNoBareCsvOptions(options, descriptorPath));
+  TableSpec table;
+  VD_RETURN_IF_ERROR(CheckInsidePackage(base, *relative, where));
+  table.fPath = (base / *relative).string();
+  table.fSchema = descriptorPath;
+  VD_RETURN_IF_ERROR(ReadDialect(*resource, where, table));
+  TextEncoding encoding = TextEncoding::kUtf8;
+  VD_RETURN_IF_ERROR(ReadEncoding(*resource, where, options, encoding));
+  auto source = CsvSource::Open(table.fPath, encoding);
+  if (!source.ok()) return source.status();
+  if (source->ReadPath() != table.fPath) table.fCsv.fOpenPath = source->ReadPath();
+
+  json schema_file;
+  const json* schema = resource->contains("schema") ? &(*resource)["schema"] : nullptr;
+  if (schema == nullptr) return Status::Invalid(fmt::format("{}: the resource has no 'schema'", where));
+  if (schema->is_string()) {
+    VD_RETURN_IF_ERROR(CheckLocalPath(schema->get<std::string>(), where));
+    VD_RETURN_IF_ERROR(CheckInsidePackage(base, schema->get<std::string>(), where));
+    table.fSchema = (base / schema->get<std::string>()).string();
+    VD_ASSIGN_OR_RETURN(schema_file, ParseJsonFile(table.fSchema));
+    schema = &schema_file;
+  }
+  VD_ASSIGN_OR_RETURN(table.fColumns, ColumnsFromSchema(*schema, table.fSchema));
+
+  host::AttributeList file_attributes;
+  if (resource->contains("attributes")) {
+    VD_ASSIGN_OR_RETURN(file_attributes, AttributesFromJson((*resource)["attributes"], where));
+  }
+  std::vector<std::string> split_by = options.fSplitBy;
+  std::string split_source = "--split-by";
+  if (split_by.empty() && resource->contains("splitBy")) {
+    split_source = where + ": splitBy";
+    VD_ASSIGN_OR_RETURN(split_by, NameList((*resource)["splitBy"], split_source));
+  }
+  std::string weight_by = options.fWeightBy;
+  std::string weight_source = "--weight";
+  if (weight_by.empty() && resource->contains("weightBy")) {
+    weight_source = where + ": weightBy";
+    if (!(*resource)["weightBy"].is_string()) {
+      return Status::Invalid(fmt::format("{}: must be a variable name", weight_source));
+    }
+    weight_by = (*resource)["weightBy"].get<std::string>();
+  }
+
+  table.fSplitBy = split_by;
+  auto dataset = ReadTable(table, options, nullptr);
+  if (!dataset.ok()) return dataset.status();
+  (*dataset)->fFileAttributes = std::move(file_attributes);
+  (*dataset)->fTitle = TextOf(package, "title");
+  if ((*dataset)->fTitle.empty()) (*dataset)->fTitle = TextOf(package, "name");
+  VD_RETURN_IF_ERROR(AddConstraintRules(*schema, table.fSchema, **dataset));
+  VD_RETURN_IF_ERROR(ReadPrimaryKey(*schema, table.fSchema, **dataset));
+  VD_RETURN_IF_ERROR(ApplySplitAndWeight(**dataset, table, split_by, split_source, weight_by, weight_source));
+  host::Dataset& loaded = **dataset;
+  loaded.fSourceFiles = {descriptorPath, table.fPath};
+  if (table.fSchema != descriptorPath) loaded.fSourceFiles.push_back(table.fSchema);
+  loaded.fSourceDescriptor = package.dump();
+  loaded.fSourceResource = resource_index;
+  if (!schema_file.is_null()) loaded.fSourceSchema = schema_file.dump();
+  return dataset;
+}
 
 Result<std::unique_ptr<host::Dataset>> LoadByKind(const std::string& path, const LoadOptions& options,
                                                   LoadReport* report) {
@@ -379,10 +447,6 @@ Result<std::unique_ptr<host::Dataset>> LoadByKind(const std::string& path, const
   if (extension == ".json") return LoadDataPackage(path, options);
   return LoadCsv(path, options, report);
 }
-
-}  // namespace
-
-namespace {
 
 // Standard input ("-"), a pipe such as <(...) or a terminal: what can be read only once.
 bool ReadableOnlyOnce(const std::string& path) {
@@ -446,6 +510,18 @@ class OnceReadCopy {
 
 }  // namespace
 
+const std::vector<std::string> kMissingTokens = {"NA", "N/A", "NaN", "nan", "null", "NULL", "#N/A", "."};
+
+Result<std::unique_ptr<host::Dataset>> LoadDataset(const std::string& path, const LoadOptions& options,
+                                                   LoadReport* report) {
+  // A dataset larger than the memory there is gets a message, not an abort.
+  try {
+    return LoadByKind(path, options, report);
+  } catch (const std::bad_alloc&) {
+    return Status::IoError(fmt::format("{}: not enough memory to load the dataset", path));
+  }
+}
+
 Result<std::unique_ptr<host::Dataset>> LoadCsv(const std::string& csvPath, const LoadOptions& options,
                                                LoadReport* report) {
   // 1. Input that can be read only once (a pipe, standard input) is copied to a temporary file
@@ -495,106 +571,5 @@ Result<std::unique_ptr<host::Dataset>> LoadDataPackage(const std::string& descri
     return Status::Invalid(fmt::format("{}: unexpected content: {}", descriptorPath, error.what()));
   }
 }
-
-namespace {
-
-Result<std::unique_ptr<host::Dataset>> ReadDataPackage(const std::string& descriptorPath, const LoadOptions& options) {
-  auto descriptor = ParseJsonFile(descriptorPath);
-  if (!descriptor.ok()) return descriptor.status();
-  const json& package = *descriptor;
-  if (!package.is_object() || !package.contains("resources") || !package["resources"].is_array()) {
-    return Status::Invalid(fmt::format("{}: a data package needs a 'resources' list", descriptorPath));
-  }
-  const json* resource = nullptr;
-  int resource_index = 0;
-  for (const json& candidate : package["resources"]) {
-    if (IsTabular(candidate)) {
-      resource = &candidate;
-      break;
-    }
-    ++resource_index;
-  }
-  if (resource == nullptr) {
-    return Status::Invalid(
-        fmt::format("{}: the package has no tabular resource (a CSV file with a schema)", descriptorPath));
-  }
-  const std::string name = TextOf(*resource, "name");
-  const std::string where =
-      fmt::format("{}: resource '{}'", descriptorPath, name.empty() ? "(unnamed)" : Printable(name));
-  const fs::path base = fs::path(descriptorPath).parent_path();
-
-  auto relative = ResourcePath(*resource, where);
-  if (!relative.ok()) return relative.status();
-  VD_RETURN_IF_ERROR(CheckNoBareCsvOptions(options, descriptorPath));
-  TableSpec table;
-  VD_RETURN_IF_ERROR(CheckInsidePackage(base, *relative, where));
-  table.fPath = (base / *relative).string();
-  table.fSchema = descriptorPath;
-  VD_RETURN_IF_ERROR(ReadDialect(*resource, where, table));
-  TextEncoding encoding = TextEncoding::kUtf8;
-  VD_RETURN_IF_ERROR(ReadEncoding(*resource, where, options, encoding));
-  auto source = CsvSource::Open(table.fPath, encoding);
-  if (!source.ok()) return source.status();
-  if (source->ReadPath() != table.fPath) table.fCsv.fOpenPath = source->ReadPath();
-
-  json schema_file;
-  const json* schema = resource->contains("schema") ? &(*resource)["schema"] : nullptr;
-  if (schema == nullptr) return Status::Invalid(fmt::format("{}: the resource has no 'schema'", where));
-  if (schema->is_string()) {
-    VD_RETURN_IF_ERROR(CheckLocalPath(schema->get<std::string>(), where));
-    VD_RETURN_IF_ERROR(CheckInsidePackage(base, schema->get<std::string>(), where));
-    table.fSchema = (base / schema->get<std::string>()).string();
-    auto loaded = ParseJsonFile(table.fSchema);
-    if (!loaded.ok()) return loaded.status();
-    schema_file = std::move(loaded).value();
-    schema = &schema_file;
-  }
-  auto columns = ColumnsFromSchema(*schema, table.fSchema);
-  if (!columns.ok()) return columns.status();
-  table.fColumns = std::move(columns).value();
-
-  host::AttributeList file_attributes;
-  if (resource->contains("attributes")) {
-    auto attributes = AttributesFromJson((*resource)["attributes"], where);
-    if (!attributes.ok()) return attributes.status();
-    file_attributes = std::move(attributes).value();
-  }
-  std::vector<std::string> split_by = options.fSplitBy;
-  std::string split_source = "--split-by";
-  if (split_by.empty() && resource->contains("splitBy")) {
-    split_source = where + ": splitBy";
-    auto names = NameList((*resource)["splitBy"], split_source);
-    if (!names.ok()) return names.status();
-    split_by = std::move(names).value();
-  }
-  std::string weight_by = options.fWeightBy;
-  std::string weight_source = "--weight";
-  if (weight_by.empty() && resource->contains("weightBy")) {
-    weight_source = where + ": weightBy";
-    if (!(*resource)["weightBy"].is_string()) {
-      return Status::Invalid(fmt::format("{}: must be a variable name", weight_source));
-    }
-    weight_by = (*resource)["weightBy"].get<std::string>();
-  }
-
-  table.fSplitBy = split_by;
-  auto dataset = ReadTable(table, options, nullptr);
-  if (!dataset.ok()) return dataset.status();
-  (*dataset)->fFileAttributes = std::move(file_attributes);
-  (*dataset)->fTitle = TextOf(package, "title");
-  if ((*dataset)->fTitle.empty()) (*dataset)->fTitle = TextOf(package, "name");
-  VD_RETURN_IF_ERROR(AddConstraintRules(*schema, table.fSchema, **dataset));
-  VD_RETURN_IF_ERROR(ReadPrimaryKey(*schema, table.fSchema, **dataset));
-  VD_RETURN_IF_ERROR(ApplySplitAndWeight(**dataset, table, split_by, split_source, weight_by, weight_source));
-  host::Dataset& loaded = **dataset;
-  loaded.fSourceFiles = {descriptorPath, table.fPath};
-  if (table.fSchema != descriptorPath) loaded.fSourceFiles.push_back(table.fSchema);
-  loaded.fSourceDescriptor = package.dump();
-  loaded.fSourceResource = resource_index;
-  if (!schema_file.is_null()) loaded.fSourceSchema = schema_file.dump();
-  return dataset;
-}
-
-}  // namespace
 
 }  // namespace host::io

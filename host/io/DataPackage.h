@@ -38,8 +38,8 @@ struct LoadOptions {
   // cases, each parsed straight into place, reached through the dataset's window (a run that
   // reads the data case by case or window by window; commands that want whole columns keep 0).
   int32_t fInMemoryGroupCases = 0;
-  // Files from this size on are read into memory on two threads; negative, the reader's own
-  // threshold. For tests of the two-thread read on small files.
+  // Files from this size on are read on two threads (into memory, or first read when streamed);
+  // negative, the reader's own threshold. For tests of the two-thread read on small files.
   int64_t fTwoPartMinBytes = -1;
 };
 

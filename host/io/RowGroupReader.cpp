@@ -12,10 +12,10 @@
 namespace host::io {
 
 RowGroupReader::RowGroupReader(const TableSpec& spec, const std::vector<ColumnSpec>& columns, const HeldFile& file,
-                               const std::vector<int64_t>& group_starts, int32_t group_cases, int32_t cases)
-    : fSpec(spec), fColumns(columns), fFile(file), fGroupStarts(group_starts), fGroupCases(group_cases), fCases(cases) {
+                               const RowGroupIndex& groups, int32_t group_cases)
+    : fSpec(spec), fColumns(columns), fFile(file), fGroups(groups) {
   fBuilders.reserve(fColumns.size());
-  for (const ColumnSpec& column : fColumns) fBuilders.emplace_back(column, fBack.emplace_back(), fGroupCases);
+  for (const ColumnSpec& column : fColumns) fBuilders.emplace_back(column, fBack.emplace_back(), group_cases);
   try {
     fThread = std::thread([this] { Work(); });
   } catch (const std::system_error&) {
@@ -62,8 +62,7 @@ bool RowGroupReader::Take(host::Dataset& data, int32_t group, std::string& error
   }
 
   // 3. The next group read meanwhile; after the last, the first, where the next pass starts.
-  const auto groups = static_cast<int32_t>(fGroupStarts.size());
-  ReadAhead(group + 1 < groups ? group + 1 : 0);
+  ReadAhead(group + 1 < fGroups.Count() ? group + 1 : 0);
   return true;
 }
 
@@ -78,7 +77,7 @@ bool RowGroupReader::Parse(int32_t group, std::string& error) {
   if (!fFile.Unchanged()) return changed();
   if (!fpReader || group != fNextGroup) {
     CsvOptions options = fSpec.fCsv;
-    options.fStartOffset = fGroupStarts[static_cast<std::size_t>(group)];
+    options.fStartOffset = fGroups.Offset(group);
     fpReader = std::make_unique<CsvReader>(fSpec.fPath, options);
     if (const Status opened = fpReader->Open(); !opened.ok()) {
       fpReader.reset();
@@ -87,7 +86,7 @@ bool RowGroupReader::Parse(int32_t group, std::string& error) {
     }
   }
   // 2. Its records, exactly as many as the first read found.
-  const int32_t expected = std::min(fGroupCases, fCases - group * fGroupCases);
+  const int32_t expected = fGroups.Begin(group + 1) - fGroups.Begin(group);
   for (ColumnBuilder& builder : fBuilders) builder.StartGroup();
   int64_t rows = 0;
   const Status read = ReadRows(*fpReader, fColumns, fBuilders, rows, expected, nullptr, /*progress=*/false);

@@ -17,15 +17,16 @@
 #include "host/io/CsvReader.h"
 #include "host/io/CsvTable.h"
 #include "host/io/HeldFile.h"
+#include "host/io/RowGroupIndex.h"
 
 namespace host::io {
 
 class RowGroupReader {
  public:
-  // `spec` opens the held file; `columns` as the first read resolved them; `group_starts` the
-  // byte offset of each row group's first record.
+  // `spec` opens the held file; `columns` as the first read resolved them; `groups` where each
+  // row group starts; `group_cases` the most cases a row group holds.
   RowGroupReader(const TableSpec& spec, const std::vector<ColumnSpec>& columns, const HeldFile& file,
-                 const std::vector<int64_t>& group_starts, int32_t group_cases, int32_t cases);
+                 const RowGroupIndex& groups, int32_t group_cases);
   ~RowGroupReader();
   RowGroupReader(const RowGroupReader&) = delete;
   RowGroupReader& operator=(const RowGroupReader&) = delete;
@@ -42,9 +43,7 @@ class RowGroupReader {
   const TableSpec& fSpec;
   const std::vector<ColumnSpec>& fColumns;
   const HeldFile& fFile;
-  const std::vector<int64_t>& fGroupStarts;
-  const int32_t fGroupCases;
-  const int32_t fCases;
+  const RowGroupIndex& fGroups;
 
   // Used by whichever thread parses, never by two at once.
   std::unique_ptr<CsvReader> fpReader;

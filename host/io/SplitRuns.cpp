@@ -20,10 +20,24 @@ bool SplitRuns::EndCase(int32_t row) {
   const bool same = !fStarts.empty() && fKey == fPrevious;
   if (!same) {
     std::swap(fPrevious, fKey);
+    if (fStarts.empty()) fFirst = fPrevious;
     fStarts.push_back(row);
   }
   fKey.clear();
   return same || fSeen.insert(fPrevious).second;
+}
+
+bool SplitRuns::Append(const SplitRuns& later, int32_t offset) {
+  if (later.fStarts.empty()) return true;
+  const bool goes_on = !fStarts.empty() && later.fFirst == fPrevious;
+  for (const std::string& key : later.fSeen) {
+    if (!(goes_on && key == fPrevious) && fSeen.count(key) != 0) return false;
+  }
+  if (fStarts.empty()) fFirst = later.fFirst;
+  for (std::size_t k = goes_on ? 1 : 0; k < later.fStarts.size(); ++k) fStarts.push_back(later.fStarts[k] + offset);
+  fSeen.insert(later.fSeen.begin(), later.fSeen.end());
+  fPrevious = later.fPrevious;
+  return true;
 }
 
 }  // namespace host::io

@@ -36,17 +36,16 @@ Result<CompiledRule> Compile(const host::Dataset& dataset, const RuleApplication
   VD_RETURN_IF_ERROR(rule.fProblem);
   if (rule.fKind == RuleKind::kStandard) {
     const int variable = rule.fVariable;
-    auto check = StandardRuleCheck::Compile(*rule.fStandard, dataset.At(variable));
-    if (!check.ok()) return check.status();
-    std::shared_ptr<const StandardRuleCheck> compiled = std::move(check).value();
+    VD_ASSIGN_OR_RETURN(std::shared_ptr<const StandardRuleCheck> compiled,
+                        StandardRuleCheck::Compile(*rule.fStandard, dataset.At(variable)));
     return CompiledRule{[compiled, variable](const host::Dataset& data, double* outcome) {
                           compiled->Evaluate(data.At(variable), data.WindowCases(), outcome);
                         },
                         {variable}};
   }
-  auto expression = CompiledExpression::Compile(rule.fExpression, dataset, rule.fRuleName);
-  if (!expression.ok()) return expression.status();
-  auto compiled = std::make_shared<const CompiledExpression>(std::move(expression).value());
+  VD_ASSIGN_OR_RETURN(CompiledExpression expression,
+                      CompiledExpression::Compile(rule.fExpression, dataset, rule.fRuleName));
+  auto compiled = std::make_shared<const CompiledExpression>(std::move(expression));
   return CompiledRule{[compiled](const host::Dataset& data, double* outcome) { compiled->Evaluate(data, outcome); },
                       compiled->Variables()};
 }
@@ -155,6 +154,7 @@ void RuleOutcomes::Prepare(host::Dataset& dataset, std::vector<OutcomeNote>& not
   // A streamed dataset computes the outcome variables again for every row group it reads.
   auto compute = [&dataset, &computations](int target, const CompiledRule& rule) {
     computations.push_back({target, rule});
+    dataset.NoteColumnWritten(target);
     if (!dataset.IsStreamed()) return;
     dataset.AddWindowHook(
         [target, outcome = rule.fCompute](host::Dataset& data) { ComputeWindow(data, target, outcome); });

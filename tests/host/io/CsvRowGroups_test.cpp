@@ -14,7 +14,8 @@
 namespace {
 
 // A table read a row group at a time must hold, window after window, what the whole-file read
-// holds: the same variables, widths and formats, and the same cells, whatever the row groups cut.
+// holds: the same variables, widths and formats, and the same cells, whatever the row groups cut,
+// first read in one piece or in two parts on two threads.
 struct RowGroupCase {
   const char* fName;
   std::string fText;
@@ -29,6 +30,9 @@ std::string Lines(int count, const std::string& (*row)(int), const char* header 
 
 class CsvRowGroupsTest : public ::testing::TestWithParam<RowGroupCase> {};
 
+void ExpectSameAsWhole(host::Result<std::unique_ptr<host::Dataset>>& whole,
+                       host::Result<std::unique_ptr<host::Dataset>> groups, int32_t group_cases);
+
 TEST_P(CsvRowGroupsTest, WindowsHoldWhatTheWholeReadHolds) {
   TempDir dir;
   host::io::TableSpec spec;
@@ -36,7 +40,15 @@ TEST_P(CsvRowGroupsTest, WindowsHoldWhatTheWholeReadHolds) {
   spec.fInferredMissing = {"NA"};
 
   auto whole = host::io::ReadCsvTable(spec);
-  auto groups = host::io::OpenCsvTableInRowGroups(spec, GetParam().fGroupCases);
+  for (const int64_t two_parts_from : {int64_t{1} << 40, int64_t{1}}) {
+    SCOPED_TRACE(two_parts_from == 1 ? "two parts" : "one piece");
+    spec.fCsv.fTwoPartMinBytes = two_parts_from;
+    ExpectSameAsWhole(whole, host::io::OpenCsvTableInRowGroups(spec, GetParam().fGroupCases), GetParam().fGroupCases);
+  }
+}
+
+void ExpectSameAsWhole(host::Result<std::unique_ptr<host::Dataset>>& whole,
+                       host::Result<std::unique_ptr<host::Dataset>> groups, int32_t group_cases) {
   ASSERT_EQ(whole.ok(), groups.ok()) << (whole.ok() ? groups.status().message() : whole.status().message());
   if (!whole.ok()) {
     EXPECT_EQ(groups.status().message(), whole.status().message());
@@ -61,7 +73,7 @@ TEST_P(CsvRowGroupsTest, WindowsHoldWhatTheWholeReadHolds) {
       a.EnsureCase(row);
       ASSERT_LE(a.WindowBegin(), row);
       ASSERT_LT(row, a.WindowEnd());
-      ASSERT_LE(a.WindowCases(), GetParam().fGroupCases);
+      ASSERT_LE(a.WindowCases(), group_cases);
       const int32_t cell = row - a.WindowBegin();
       for (int c = 0; c < e.ColumnCount(); ++c) {
         if (e.At(c).fInfo.fWidth == 0) {
@@ -100,6 +112,23 @@ const std::string& BlanksThenTextRow(int i) {
   row = std::to_string(i) + "," + (i == 40 ? "t" : i % 2 == 0 ? "      " : "") + ",s\n";
   return row;
 }
+// Texts in both halves, the second half turning later than the first, after nothing but blanks,
+// ever wider, over the middle: a whole-file read counts those blanks, as it had turned before.
+const std::string& TextInBothHalvesRow(int i) {
+  static std::string row;
+  row = std::to_string(i) + "," +
+        (i == 10 || i == 80  ? "tx"
+         : i >= 30 && i < 80 ? std::string(static_cast<std::size_t>(i - 29), ' ')
+                             : "7") +
+        ",s\n";
+  return row;
+}
+// Texts in the second half only: one part reads numbers, the other texts.
+const std::string& TextInSecondHalfRow(int i) {
+  static std::string row;
+  row = std::to_string(i) + "," + (i == 90 ? "late" : "12.5") + ",s\n";
+  return row;
+}
 const std::string& LongTextLateRow(int i) {
   static std::string row;
   row = std::to_string(i) + ",1," + (i == 77 ? std::string(300, 'w') : "x") + "\n";
@@ -119,11 +148,48 @@ INSTANTIATE_TEST_SUITE_P(Table, CsvRowGroupsTest,
                                            RowGroupCase{"number_column_turns_to_text", Lines(100, TurnsToTextRow), 8},
                                            RowGroupCase{"blanks_then_text", Lines(60, BlanksThenTextRow), 16},
                                            RowGroupCase{"long_text_in_a_late_group", Lines(100, LongTextLateRow), 10},
+                                           RowGroupCase{"text_in_both_halves", Lines(100, TextInBothHalvesRow), 8},
+                                           RowGroupCase{"text_in_the_second_half", Lines(100, TextInSecondHalfRow), 8},
                                            RowGroupCase{"quoted_line_breaks", Lines(30, QuotedBreakRow), 4},
                                            RowGroupCase{"no_cases", "id,x,s\n", 4},
                                            RowGroupCase{"ragged_row_is_the_same_error", Lines(50, PlainRow) + "1,2\n",
                                                         8}),
                          [](const auto& info) { return std::string(info.param.fName); });
+
+// Where each split group starts is found while the file is first read; read in two parts, the
+// groups of the second are stitched to those of the first, and a group that comes back in the
+// second part is found there too (the starts are then left to the loader's own read).
+TEST(CsvRowGroups, SplitGroupsFoundInTwoPartsAreThoseOfOnePiece) {
+  const struct Case {
+    const char* what;
+    std::vector<std::string> groups;  // the split value of each row, in order (numbers: a column
+                                      // that turns into texts is left to the loader's own read)
+  } cases[] = {
+      {"a group runs over the middle", {"1", "1", "1", "2", "2", "2", "2", "2", "3", "3"}},
+      {"every row its own group", {"1", "2", "3", "4", "5", "6", "7", "8"}},
+      {"one group", {"1", "1", "1", "1", "1", "1"}},
+      {"a group comes back in the second half", {"1", "1", "2", "2", "2", "1", "3", "3"}},
+      {"the first half's last group comes back later", {"1", "2", "2", "2", "3", "3", "2", "2"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string text = "g,x\n";
+    for (std::size_t i = 0; i < c.groups.size(); ++i) text += c.groups[i] + "," + std::to_string(i) + "\n";
+    TempDir dir;
+    host::io::TableSpec spec;
+    spec.fPath = dir.Write("data.csv", text);
+    spec.fSplitBy = {"g"};
+    std::vector<int32_t> starts[2];
+    for (const int parts : {1, 2}) {
+      spec.fCsv.fTwoPartMinBytes = parts == 2 ? 1 : int64_t{1} << 40;
+      auto opened = host::io::OpenCsvTableInRowGroups(spec, 2);
+      ASSERT_TRUE(opened.ok()) << opened.status().message();
+      starts[parts - 1] = opened.value()->fSplitStarts;
+    }
+    EXPECT_EQ(starts[1], starts[0]);
+    EXPECT_EQ(starts[0].empty(), std::string(c.what).find("comes back") != std::string::npos);
+  }
+}
 
 // `rows` plain rows in dir/data.csv, opened in row groups of `group_cases`, the first one read.
 std::unique_ptr<host::Dataset> OpenPlainRows(const TempDir& dir, int rows, int32_t group_cases) {

@@ -85,7 +85,8 @@ TEST_P(CsvTwoPartTest, EqualsTheOnePieceRead) {
   }
 }
 
-// Values written into a window held in memory (a new variable's) stay with their row group.
+// Values written into a window held in memory (a new variable's, a file column's) stay with their
+// row group.
 TEST(CsvRowGroupsInMemory, WrittenValuesStayWithTheirRowGroup) {
   TempDir dir;
   const std::string path = dir.Path() + "/data.csv";
@@ -105,10 +106,19 @@ TEST(CsvRowGroupsInMemory, WrittenValuesStayWithTheirRowGroup) {
       data.At(added).fNumbers[static_cast<std::size_t>(cell)] = 2.0 * (data.WindowBegin() + cell);
     }
   });
+  // A column read from the file (packed: whole numbers) written after saying so.
+  data.NoteColumnWritten(1);
+  data.ForEachWindow([&] {
+    for (int32_t cell = 0; cell < data.WindowCases(); ++cell) {
+      data.At(1).fNumbers[static_cast<std::size_t>(cell)] = 0.5 + data.WindowBegin() + cell;
+    }
+  });
   for (const int32_t row : {99, 0, 57, 8, 7}) {
     data.EnsureCase(row);
-    EXPECT_EQ(data.At(added).fNumbers[static_cast<std::size_t>(row - data.WindowBegin())], 2.0 * row) << row;
-    EXPECT_EQ(data.At(0).fNumbers[static_cast<std::size_t>(row - data.WindowBegin())], row) << row;
+    const auto cell = static_cast<std::size_t>(row - data.WindowBegin());
+    EXPECT_EQ(data.At(added).fNumbers[cell], 2.0 * row) << row;
+    EXPECT_EQ(data.At(0).fNumbers[cell], row) << row;
+    EXPECT_EQ(data.At(1).fNumbers[cell], 0.5 + row) << row;
   }
 }
 
