@@ -36,10 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   host::io::TableSpec halves = whole;
   halves.fCsv.fTwoPartMinBytes = 1;
 
-  auto expected = host::io::ReadCsvTable(whole);
-  auto actual = host::io::ReadCsvTable(halves);
+  // Read whole in one piece; in two parts on two threads, held as row groups; streamed in row
+  // groups, first read in two parts.
   const int32_t group_cases = 1 + data[0] % 5;
-  auto groups = host::io::OpenCsvTableInRowGroups(whole, group_cases);
+  auto expected = host::io::ReadCsvTable(whole);
+  auto actual = host::io::ReadCsvTable(halves, nullptr, group_cases);
+  auto groups = host::io::OpenCsvTableInRowGroups(halves, group_cases);
   Check(expected.ok() == actual.ok() && expected.ok() == groups.ok(), "one failed, another did not");
   if (!expected.ok()) {
     Check(expected.status().message() == actual.status().message(), "messages of the halves");
@@ -47,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     return 0;
   }
   const host::Dataset& e = **expected;
-  const host::Dataset& a = **actual;
+  host::Dataset& a = **actual;
   host::Dataset& g = **groups;
   Check(e.CaseCount() == a.CaseCount() && e.ColumnCount() == a.ColumnCount(), "shape of the halves");
   Check(e.CaseCount() == g.CaseCount() && e.ColumnCount() == g.ColumnCount(), "shape of the row groups");
@@ -62,17 +64,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   }
   for (int32_t row = 0; row < e.CaseCount(); ++row) {
     g.EnsureCase(row);
+    a.EnsureCase(row);
     Check(g.WindowBegin() <= row && row < g.WindowEnd(), "row group");
+    Check(a.WindowBegin() <= row && row < a.WindowEnd(), "row group in memory");
     const auto cell = static_cast<std::size_t>(row - g.WindowBegin());
+    const auto held = static_cast<std::size_t>(row - a.WindowBegin());
     for (int c = 0; c < e.ColumnCount(); ++c) {
       const host::Column& ec = e.At(c);
       if (ec.fInfo.fWidth == 0) {
-        Check(SameNumber(ec.fNumbers[static_cast<std::size_t>(row)], a.At(c).fNumbers[static_cast<std::size_t>(row)]),
-              "number of the halves");
+        Check(SameNumber(ec.fNumbers[static_cast<std::size_t>(row)], a.At(c).fNumbers[held]), "number of the halves");
         Check(SameNumber(ec.fNumbers[static_cast<std::size_t>(row)], g.At(c).fNumbers[cell]),
               "number of the row groups");
       } else {
-        Check(ec.Text(row) == a.At(c).Text(row), "text of the halves");
+        Check(ec.Text(row) == a.At(c).Text(static_cast<int32_t>(held)), "text of the halves");
         Check(ec.Text(row) == g.At(c).Text(static_cast<int32_t>(cell)), "text of the row groups");
       }
     }

@@ -49,7 +49,9 @@ TEST(PackedNumbers, PacksWhatComesBackExactlyInTheNarrowestWidth) {
     std::vector<double> back = {99.0, 98.0, 97.0, 96.0, 95.0, 94.0, 93.0};  // memory reused
     packed.Unpack(back);
     ASSERT_EQ(back.size(), c.values.size());
-    EXPECT_EQ(std::memcmp(back.data(), c.values.data(), back.size() * sizeof(double)), 0);
+    if (!back.empty()) {
+      EXPECT_EQ(std::memcmp(back.data(), c.values.data(), back.size() * sizeof(double)), 0);
+    }
   }
 }
 
