@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <deque>
-#include <exception>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -229,22 +226,18 @@ std::unique_ptr<Scanned> ScanInTwoParts(const TableSpec& held, int64_t split, in
   if (!StartScan(first, held, group_cases, report, *scanned, builders).ok()) return nullptr;
   std::deque<host::Column> second_columns;
   std::vector<ColumnBuilder> second_builders;
-  second_builders.reserve(builders.size());
-  for (std::size_t c = 0; c < builders.size(); ++c) {
-    second_columns.emplace_back().fInfo = scanned->fDataset->At(static_cast<int>(c)).fInfo;
-    second_builders.emplace_back(scanned->fColumns[c], second_columns.back(), group_cases).KeepNoRows();
-  }
+  MakePartBuilders(*scanned->fDataset, scanned->fColumns, group_cases, second_columns, second_builders);
+  for (ColumnBuilder& builder : second_builders) builder.KeepNoRows();
   SplitScan first_split(*scanned->fDataset, held.fSplitBy, builders);
   SplitScan second_split(*scanned->fDataset, held.fSplitBy, second_builders);
 
-  // 2. Both parts at once; what either thread throws reaches the caller once both have stopped.
+  // 2. Both parts at once.
   RowGroupIndex second_groups;
+  Status first_status;
   Status second_status;
-  std::exception_ptr second_error;
-  std::thread second_reader;
-  try {
-    second_reader = std::thread([&] {
-      try {
+  const bool ran = RunInTwoParts(
+      [&] { first_status = ScanRows(first, scanned->fColumns, builders, group_cases, first_split, scanned->fGroups); },
+      [&] {
         CsvOptions second_options = held.fCsv;
         second_options.fStartOffset = split;
         CsvReader second(held.fPath, second_options);
@@ -253,22 +246,8 @@ std::unique_ptr<Scanned> ScanInTwoParts(const TableSpec& held, int64_t split, in
           second_status =
               ScanRows(second, scanned->fColumns, second_builders, group_cases, second_split, second_groups);
         }
-      } catch (...) {
-        second_error = std::current_exception();
-      }
-    });
-  } catch (const std::system_error&) {
-    return nullptr;
-  }
-  Status first_status;
-  try {
-    first_status = ScanRows(first, scanned->fColumns, builders, group_cases, first_split, scanned->fGroups);
-  } catch (...) {
-    second_reader.join();
-    throw;
-  }
-  second_reader.join();
-  if (second_error) std::rethrow_exception(second_error);
+      });
+  if (!ran) return nullptr;
 
   // 3. The second part's findings after the first's, where both read each column alike.
   if (!first_status.ok() || !second_status.ok() || scanned->fGroups.Cases() + second_groups.Cases() > kMaxCases) {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -144,6 +145,40 @@ int64_t SecondPartStart(const std::string& path, const CsvOptions& options) {
   const std::size_t line_end = std::string_view(chunk.data(), got).find('\n');
   if (line_end == std::string_view::npos) return 0;
   return middle + static_cast<int64_t>(line_end) + 1;
+}
+
+void MakePartBuilders(const host::Dataset& dataset, const std::vector<ColumnSpec>& specs, int64_t expected_rows,
+                      std::deque<host::Column>& columns, std::vector<ColumnBuilder>& builders) {
+  builders.reserve(specs.size());
+  for (std::size_t c = 0; c < specs.size(); ++c) {
+    columns.emplace_back().fInfo = dataset.At(static_cast<int>(c)).fInfo;
+    builders.emplace_back(specs[c], columns.back(), expected_rows);
+  }
+}
+
+bool RunInTwoParts(const std::function<void()>& first, const std::function<void()>& second) {
+  std::exception_ptr second_error;
+  std::thread thread;
+  try {
+    thread = std::thread([&] {
+      try {
+        second();
+      } catch (...) {
+        second_error = std::current_exception();
+      }
+    });
+  } catch (const std::system_error&) {
+    return false;
+  }
+  try {
+    first();
+  } catch (...) {
+    thread.join();
+    throw;
+  }
+  thread.join();
+  if (second_error) std::rethrow_exception(second_error);
+  return true;
 }
 
 void NoteMissingFound(const std::vector<ColumnBuilder>& builders, LoadReport* report) {

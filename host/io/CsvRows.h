@@ -1,6 +1,8 @@
 #pragma once
 // The steps of reading a CSV table that a whole-file read and a read by row groups share.
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -31,6 +33,16 @@ Status ReadRows(CsvReader& reader, const std::vector<ColumnSpec>& columns, std::
 // one piece, which is what every surprise of a read in two parts comes to (an error, a column
 // read as numbers in one part and as texts in the other), so that messages are exact.
 int64_t SecondPartStart(const std::string& path, const CsvOptions& options);
+
+// Builders for the second part of a file read in two parts: one per column of `dataset`, each
+// filling a column of `columns` (which must outlive them).
+void MakePartBuilders(const host::Dataset& dataset, const std::vector<ColumnSpec>& specs, int64_t expected_rows,
+                      std::deque<host::Column>& columns, std::vector<ColumnBuilder>& builders);
+
+// Runs `second` on a thread of its own and `first` on this one, both to their end; false when no
+// thread could be started (nothing ran then). What either throws (out of memory, say) is thrown
+// here once both have stopped.
+bool RunInTwoParts(const std::function<void()>& first, const std::function<void()>& second);
 
 // Which missing-value tokens each column met while it was numeric.
 void NoteMissingFound(const std::vector<ColumnBuilder>& builders, LoadReport* report);

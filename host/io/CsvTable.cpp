@@ -6,13 +6,8 @@
 #include <charconv>
 #include <cmath>
 #include <deque>
-#include <exception>
-#include <filesystem>
-#include <fstream>
 #include <limits>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <unordered_map>
 
 #include "host/Printable.h"
@@ -149,44 +144,24 @@ std::unique_ptr<host::Dataset> ReadInRowGroups(const TableSpec& spec, int64_t sp
   std::unique_ptr<host::Dataset> dataset = NewDataset(spec, columns, expected_rows, builders);
   std::deque<host::Column> second_columns;
   std::vector<ColumnBuilder> second_builders;
-  second_builders.reserve(columns.size());
-  for (std::size_t c = 0; c < columns.size(); ++c) {
-    second_columns.emplace_back().fInfo = dataset->At(static_cast<int>(c)).fInfo;
-    second_builders.emplace_back(columns[c], second_columns.back(), expected_rows);
-  }
+  MakePartBuilders(*dataset, columns, expected_rows, second_columns, second_builders);
 
   // 2. Both parts at once, the second on a thread of its own.
-  CsvOptions second_options = spec.fCsv;
-  second_options.fStartOffset = split;
   PartGroups parts[2];
-  Status second_status;
-  // What either thread throws (out of memory, say) reaches the caller once both have stopped.
-  std::exception_ptr second_error;
-  std::thread second_reader;
-  try {
-    second_reader = std::thread([&] {
-      try {
-        CsvReader second(spec.fPath, second_options);
-        second_status = second.Open();
-        if (second_status.ok()) {
-          second_status = ReadPartInGroups(second, columns, second_builders, cases_per_group, parts[1]);
-        }
-      } catch (...) {
-        second_error = std::current_exception();
-      }
-    });
-  } catch (const std::system_error&) {
-    return nullptr;  // no second thread: read in one piece
-  }
   Status first_status;
-  try {
-    first_status = ReadPartInGroups(first, columns, builders, cases_per_group, parts[0]);
-  } catch (...) {
-    second_reader.join();
-    throw;
-  }
-  second_reader.join();
-  if (second_error) std::rethrow_exception(second_error);
+  Status second_status;
+  const bool ran =
+      RunInTwoParts([&] { first_status = ReadPartInGroups(first, columns, builders, cases_per_group, parts[0]); },
+                    [&] {
+                      CsvOptions second_options = spec.fCsv;
+                      second_options.fStartOffset = split;
+                      CsvReader second(spec.fPath, second_options);
+                      second_status = second.Open();
+                      if (second_status.ok()) {
+                        second_status = ReadPartInGroups(second, columns, second_builders, cases_per_group, parts[1]);
+                      }
+                    });
+  if (!ran) return nullptr;  // no second thread: read in one piece
 
   // 3. The parts must agree on every column's kind.
   const int64_t rows = parts[0].fRows + parts[1].fRows;
