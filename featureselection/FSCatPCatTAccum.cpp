@@ -18,6 +18,12 @@ void FSCatPCatTAccum::AddPair(double predictor, double target, double weight, bo
   }
 }
 
+void FSCatPCatTAccum::Merge(const FSCatPCatTAccum& other) {
+  FSCatAccum::Merge(other);
+  fTargetCounts.Merge(other.fTargetCounts);
+  fPairCounts.Merge(other.fPairCounts);
+}
+
 void FSCatPCatTAccum::ComputeCriteria(int criterion, FSCriterionValues& values) const {
   if (criterion >= FSSettings::kPearson && criterion <= FSSettings::kLambda) {
     fs_internal::TableCriterion(criterion, fCategoryCounts, fTargetCounts, fPairCounts, WeightedValid(), values);

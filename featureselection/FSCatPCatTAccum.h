@@ -16,6 +16,13 @@ class FSCatPCatTAccum : public FSCatAccum {
   int64_t SaveDocument(FSDocumentWriter& out) const override;
   void RestoreDocument(FSDocumentReader& in) override;
 
+  // Folds in the accumulator of another part of the same data, read in order after this one, as
+  // though one accumulator had read both parts. Call before Finalize.
+  void Merge(const FSCatPCatTAccum& other);
+
+  const FSMapICnt& GetTargetCounts() const { return fTargetCounts; }
+  const FSMapPiCnt& GetPairCounts() const { return fPairCounts; }
+
  private:
   template <class Self, class Archive>
   static void Transfer(Self& self, Archive& archive);

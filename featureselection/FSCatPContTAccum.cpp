@@ -18,6 +18,16 @@ void FSCatPContTAccum::AddPair(double predictor, double target, double weight, b
   }
 }
 
+void FSCatPContTAccum::Merge(const FSCatPContTAccum& other) {
+  // 1. The target's grand mean, weighted by the valid weights before the counts below change them.
+  fs_internal::MergeMean(WeightedValid(), fTargetGrandMean, fTargetGrandMeanLow, other.WeightedValid(),
+                         other.fTargetGrandMean, other.fTargetGrandMeanLow);
+  // 2. The target's statistics per predictor category.
+  fTargetStats.Merge(other.fTargetStats);
+  // 3. The predictor: constancy, category counts, weights.
+  FSCatAccum::Merge(other);
+}
+
 void FSCatPContTAccum::ComputeCriteria(int criterion, FSCriterionValues& values) const {
   if (criterion == FSSettings::kFStatistic || criterion == FSSettings::kTStatistic) {
     fs_internal::AnovaCriterion(fTargetStats, fTargetGrandMean, WeightedValid(), values);

@@ -18,6 +18,13 @@ class FSCatPContTAccum : public FSCatAccum {
   int64_t SaveDocument(FSDocumentWriter& out) const override;
   void RestoreDocument(FSDocumentReader& in) override;
 
+  // Folds in the accumulator of another part of the same data, read in order after this one, as
+  // though one accumulator had read both parts. Call before Finalize.
+  void Merge(const FSCatPContTAccum& other);
+
+  double GetTargetGrandMean() const { return fTargetGrandMean; }
+  const FSMapIStat& GetTargetStats() const { return fTargetStats; }
+
  private:
   template <class Self, class Archive>
   static void Transfer(Self& self, Archive& archive);

@@ -19,6 +19,14 @@ void FSContPCatTAccum::AddPair(double predictor, double target, double weight, b
   fWeightedProcessed += weight;
 }
 
+void FSContPCatTAccum::Merge(const FSContPCatTAccum& other) {
+  // 1. The predictor's statistics per target category.
+  fStatsByTarget.Merge(other.fStatsByTarget);
+  // 2. Constancy, the grand mean and the weights; the second moment the base merges too is
+  //    rebuilt from the categories by Finalize.
+  FSContAccum::Merge(other);
+}
+
 void FSContPCatTAccum::Finalize() {
   fStatsByTarget.Finalize();
   // Total sum of squares = within groups + between groups.

@@ -19,6 +19,12 @@ class FSContPCatTAccum : public FSContAccum {
   int64_t SaveDocument(FSDocumentWriter& out) const override;
   void RestoreDocument(FSDocumentReader& in) override;
 
+  // Folds in the accumulator of another part of the same data, read in order after this one, as
+  // though one accumulator had read both parts. Call before Finalize.
+  void Merge(const FSContPCatTAccum& other);
+
+  const FSMapIStat& GetStatsByTarget() const { return fStatsByTarget; }
+
  private:
   template <class Self, class Archive>
   static void Transfer(Self& self, Archive& archive);

@@ -27,6 +27,20 @@ void FSContPContTAccum::AddPair(double predictor, double target, double weight, 
   fWeightedProcessed += weight;
 }
 
+void FSContPContTAccum::Merge(const FSContPContTAccum& other) {
+  // 1. The cross-product and the target's moments, from the means of both parts before they merge.
+  const double valid = WeightedValid();
+  const double otherValid = other.WeightedValid();
+  const double deltaX = fs_internal::MeanDifference(fMean, fMeanLow, other.fMean, other.fMeanLow);
+  const double deltaY =
+      fs_internal::MeanDifference(fTargetMean, fTargetMeanLow, other.fTargetMean, other.fTargetMeanLow);
+  fs_internal::MergeCrossProduct(valid, fCrossProduct, otherValid, other.fCrossProduct, deltaX, deltaY);
+  fs_internal::MergeMoments(valid, fTargetMean, fTargetMeanLow, fTargetSecondMoment, otherValid, other.fTargetMean,
+                            other.fTargetMeanLow, other.fTargetSecondMoment);
+  // 2. Constancy, the predictor's moments and the weights.
+  FSContAccum::Merge(other);
+}
+
 void FSContPContTAccum::Finalize() {
   double valid = WeightedValid();
   fCorrelation = MCMV::gMissingValue;

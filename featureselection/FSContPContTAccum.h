@@ -18,6 +18,13 @@ class FSContPContTAccum : public FSContAccum {
   int64_t SaveDocument(FSDocumentWriter& out) const override;
   void RestoreDocument(FSDocumentReader& in) override;
 
+  // Folds in the accumulator of another part of the same data, read in order after this one, as
+  // though one accumulator had read both parts. Call before Finalize.
+  void Merge(const FSContPContTAccum& other);
+
+  double GetTargetMean() const { return fTargetMean; }
+  double GetTargetSecondMoment() const { return fTargetSecondMoment; }
+  double GetCrossProduct() const { return fCrossProduct; }
   double GetCorrelation() const { return fCorrelation; }
 
  private:

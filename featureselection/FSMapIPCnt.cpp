@@ -8,6 +8,17 @@ void FSMapIPCnt::Add(int32_t category, double weight) {
   entry.fWeighted += weight;
 }
 
+void FSMapIPCnt::Merge(const FSMapIPCnt& other) {
+  for (const Entry& from : other.fEntries.Sorted()) {
+    const int32_t category = from.fCategory;
+    Entry& entry = fEntries.FindOrAdd(fs_internal::OrderedKey(category), [category] {
+      return Entry{category, 0, 0.0};
+    });
+    entry.fUnweighted += from.fUnweighted;
+    entry.fWeighted += from.fWeighted;
+  }
+}
+
 template <class Self, class Archive>
 void FSMapIPCnt::Transfer(Self& self, Archive& archive) {
   archive.Begin("FSMII", "FSMapIPCnt");

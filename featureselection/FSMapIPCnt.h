@@ -16,6 +16,8 @@ class FSMapIPCnt : public fs_internal::SortedMap<fs_internal::CategoryCaseCount,
  public:
   // Adds one case with its weight to the category, inserting it at its place when new.
   void Add(int32_t category, double weight);
+  // Adds every count of the other map: the counts of both parts of the data, as if read together.
+  void Merge(const FSMapIPCnt& other);
 
   template <class Self, class Archive>
   static void Transfer(Self& self, Archive& archive);

@@ -10,6 +10,17 @@ void FSMapIStat::Add(int32_t category, double value, double weight) {
   entry.fCount += weight;
 }
 
+void FSMapIStat::Merge(const FSMapIStat& other) {
+  for (const Entry& from : other.fEntries.Sorted()) {
+    const int32_t category = from.fCategory;
+    Entry& entry = fEntries.FindOrAdd(fs_internal::OrderedKey(category),
+                                      [category] { return Entry{category, 0.0, 0.0, 0.0, 0.0, 0.0}; });
+    fs_internal::MergeMoments(entry.fCount, entry.fMean, entry.fMeanLow, entry.fSecondMoment, from.fCount, from.fMean,
+                              from.fMeanLow, from.fSecondMoment);
+    entry.fCount += from.fCount;
+  }
+}
+
 void FSMapIStat::Finalize() {
   for (Entry& entry : fEntries.Unordered()) {
     entry.fVariance = entry.fCount - 1.0 > 0.0 ? entry.fSecondMoment / (entry.fCount - 1.0) : 0.0;

@@ -20,6 +20,9 @@ class FSMapIStat : public fs_internal::SortedMap<fs_internal::CategoryStatistics
  public:
   // Adds a weighted value to the category's statistics (weighted one-pass update).
   void Add(int32_t category, double value, double weight);
+  // Folds in the statistics of another part of the same data, category by category: counts add,
+  // means and second moments combine pairwise (fs_internal::MergeMoments). Call before Finalize.
+  void Merge(const FSMapIStat& other);
   // Variance = second moment / (count - 1) when count - 1 > 0, else 0.
   void Finalize();
 

@@ -10,6 +10,12 @@ void FSMapPiCnt::Add(int32_t first, int32_t second, double weight) {
       .fCount += weight;
 }
 
+void FSMapPiCnt::Merge(const FSMapPiCnt& other) {
+  for (const Entry& entry : other.fEntries.Sorted()) {
+    Add(entry.fFirst, entry.fSecond, entry.fCount);
+  }
+}
+
 template <class Self, class Archive>
 void FSMapPiCnt::Transfer(Self& self, Archive& archive) {
   archive.Begin("FSMPI", "FSMapPiCnt");

@@ -18,6 +18,8 @@ struct CategoryPairKeyOf {
 class FSMapPiCnt : public fs_internal::SortedMap<fs_internal::CategoryPairCount, fs_internal::CategoryPairKeyOf> {
  public:
   void Add(int32_t first, int32_t second, double weight);
+  // Adds every count of the other map: the counts of both parts of the data, as if read together.
+  void Merge(const FSMapPiCnt& other);
 
   template <class Self, class Archive>
   static void Transfer(Self& self, Archive& archive);

@@ -52,6 +52,26 @@ inline void AddMoments(double x, double w, double valid, double& mean, double& l
   secondMoment += ((delta / w) * delta * total) * valid;
 }
 
+// The difference meanB - meanA of two means kept with their low parts.
+inline double MeanDifference(double meanA, double lowA, double meanB, double lowB) {
+  return (meanB - meanA) + (lowB - lowA);
+}
+
+// Folds a second mean (validB, meanB + lowB) into the first: the mean moves by
+// (meanB - meanA) * wB / W. For a mean kept without a second moment (a grand mean beside
+// per-category statistics).
+inline void MergeMean(double validA, double& meanA, double& lowA, double validB, double meanB, double lowB) {
+  if (validB <= 0.0) {
+    return;
+  }
+  if (validA <= 0.0) {
+    meanA = meanB;
+    lowA = lowB;
+    return;
+  }
+  AddToMean(meanA, lowA, MeanDifference(meanA, lowA, meanB, lowB) * (validB / (validA + validB)));
+}
+
 // Folds a second set of moments (validB, meanB + lowB, secondMomentB) into the first: the
 // pairwise combination of Chan, Golub and LeVeque. The mean moves by (meanB - meanA) * wB / W and
 // the second moment gains both second moments plus (meanB - meanA)^2 * wA * wB / W. The result
@@ -68,10 +88,25 @@ inline void MergeMoments(double validA, double& meanA, double& lowA, double& sec
     return;
   }
   double total = validA + validB;
-  double delta = (meanB - meanA) + (lowB - lowA);
+  double delta = MeanDifference(meanA, lowA, meanB, lowB);
   double shift = delta * (validB / total);
   AddToMean(meanA, lowA, shift);
   secondMomentA += secondMomentB + (delta * shift) * validA;
+}
+
+// Folds the cross-product (the weighted sum of (x - mean x)(y - mean y)) of a second part into
+// the first, by the same combination: both cross-products plus dx * dy * wA * wB / W, where dx
+// and dy are the differences of the parts' means (MeanDifference), taken before the means merge.
+inline void MergeCrossProduct(double validA, double& crossA, double validB, double crossB, double deltaX,
+                              double deltaY) {
+  if (validB <= 0.0) {
+    return;
+  }
+  if (validA <= 0.0) {
+    crossA = crossB;
+    return;
+  }
+  crossA += crossB + (deltaX * (deltaY * (validB / (validA + validB)))) * validA;
 }
 
 // A weight that counts: greater than 0 (so not a NaN either).

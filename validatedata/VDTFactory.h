@@ -39,6 +39,11 @@ class VDTFactory {
   VDTOutput* GetOutput() const { return fpOutput.get(); }
   FSStatus GetStatus() const { return fStatus; }
 
+  // Counts of the split group the current pass read last, until the next split group starts;
+  // null when no pass was started. What a part of the data hands back per split group, to be
+  // merged with the other parts' counts of the same split group (VDTSplitCounts::Merge).
+  const VDTSplitCounts* GetSplitCounts() const { return fpAdapter ? &fpAdapter->GetSplitCounts() : nullptr; }
+
   bool NewSplit();
   bool ReadCases();
   bool PrepareValidationPass();

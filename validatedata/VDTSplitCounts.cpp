@@ -36,13 +36,14 @@ void VDTSplitCounts::RecordCustViolation(int ruleNumber) {
   ++fNCustViolations;
 }
 
-void VDTSplitCounts::Merge(const VDTSplitCounts& other) {
+void VDTSplitCounts::Merge(const VDTSplitCounts& other, int32_t caseLimit) {
   VDT_ASSERT(kSource, fNAnalysVars == other.fNAnalysVars && fNStandRules == other.fNStandRules &&
                           fCustCounts.size() == other.fCustCounts.size());
   fNDuplicGroups += other.fNDuplicGroups;
   fNStandViolations += other.fNStandViolations;
   fNCustViolations += other.fNCustViolations;
   fNReportedCases += other.fNReportedCases;
+  if (caseLimit > 0 && fNReportedCases > caseLimit) fNReportedCases = caseLimit + 1;
   fNEmptyCases += other.fNEmptyCases;
   fNIncompleteIds += other.fNIncompleteIds;
   AddAll(fStandCounts, other.fStandCounts);

@@ -96,7 +96,8 @@ TEST(SplitCountsMergeTest, PartsCutAtRandomMergeToTheWhole) {
       VDTSplitCounts merged(c.shape.nAnalysVars, c.shape.nStandRules, c.shape.nCustRules);
       for (int part = 0; part < split.k; ++part) {
         merged.Merge(
-            Count(c.shape, findings, cuts[static_cast<std::size_t>(part)], cuts[static_cast<std::size_t>(part) + 1]));
+            Count(c.shape, findings, cuts[static_cast<std::size_t>(part)], cuts[static_cast<std::size_t>(part) + 1]),
+            /*caseLimit=*/0);
       }
       EXPECT_TRUE(merged == whole);
       // The figures the tables show, read through the accessors.
@@ -143,16 +144,73 @@ TEST(SplitCountsMergeTest, DuplicateGroupsAddUpOverPartsByKeyHash) {
     std::vector<std::vector<int>> byHash(static_cast<std::size_t>(split.k));
     for (int k : keys) byHash[std::hash<int>{}(k) % static_cast<std::size_t>(split.k)].push_back(k);
     VDTSplitCounts byKey(1, 0, 0);
-    for (const auto& part : byHash) byKey.Merge(countGroups(part));
+    for (const auto& part : byHash) byKey.Merge(countGroups(part), /*caseLimit=*/0);
     EXPECT_EQ(byKey.GetNDuplicGroups(), wholeGroups);
 
     const std::vector<std::size_t> cuts = CutPoints(keys.size(), split.k, split.seed);
     VDTSplitCounts byPosition(1, 0, 0);
     for (int part = 0; part < split.k; ++part) {
       byPosition.Merge(countGroups(std::vector<int>(keys.begin() + static_cast<std::ptrdiff_t>(cuts[part]),
-                                                    keys.begin() + static_cast<std::ptrdiff_t>(cuts[part + 1]))));
+                                                    keys.begin() + static_cast<std::ptrdiff_t>(cuts[part + 1]))),
+                       /*caseLimit=*/0);
     }
     EXPECT_LT(byPosition.GetNDuplicGroups(), wholeGroups);
+  }
+}
+
+// CASELIMIT FIRSTN n: a pass hands a split group's qualifying cases to the Case Report until it
+// has handed n + 1 (the last becomes the footnote). Each part does the same on its own, so parts
+// hand over more in all than the whole; the merge keeps the first n + 1 rows and the count n + 1.
+TEST(SplitCountsMergeTest, CaseLimitCapsTheMergedReport) {
+  // Reports cases first..last as the validation pass does under the limit; the case numbers of
+  // the rows handed to the Case Report go to rows.
+  auto report = [](const std::vector<CaseFindings>& cases, std::size_t first, std::size_t last, int32_t caseLimit,
+                   std::vector<std::size_t>& rows) {
+    VDTSplitCounts counts(1, 0, 0);
+    for (std::size_t i = first; i < last; ++i) {
+      if (!cases[i].reported) continue;
+      if (caseLimit == 0 || counts.GetNReportedCases() <= caseLimit) {
+        counts.RecordReportedCase();
+        rows.push_back(i + 1);
+      }
+    }
+    return counts;
+  };
+  const std::vector<CaseFindings> findings = MakeCases(400, {3, 4, 2}, 9);
+  const auto qualifying =
+      std::count_if(findings.begin(), findings.end(), [](const CaseFindings& f) { return f.reported; });
+  ASSERT_GT(qualifying, 200);
+
+  // No limit; limits that every part reaches, that some parts reach, that only the whole reaches,
+  // and one beyond the qualifying cases.
+  const int32_t limits[] = {0, 1, 2, 10, 60, 200, 1000};
+  for (int32_t caseLimit : limits) {
+    std::vector<std::size_t> wholeRows;
+    const VDTSplitCounts whole = report(findings, 0, findings.size(), caseLimit, wholeRows);
+    for (const Split& split : kSplits) {
+      SCOPED_TRACE("FIRSTN " + std::to_string(caseLimit) + ", k = " + std::to_string(split.k) + ", seed " +
+                   std::to_string(split.seed));
+      const std::vector<std::size_t> cuts = CutPoints(findings.size(), split.k, split.seed);
+      VDTSplitCounts merged(1, 0, 0);
+      std::vector<std::size_t> mergedRows;
+      int32_t handedOver = 0;
+      int partsOverLimit = 0;
+      for (int part = 0; part < split.k; ++part) {
+        std::vector<std::size_t> partRows;
+        const VDTSplitCounts counts = report(findings, cuts[static_cast<std::size_t>(part)],
+                                             cuts[static_cast<std::size_t>(part) + 1], caseLimit, partRows);
+        handedOver += counts.GetNReportedCases();
+        if (caseLimit > 0 && counts.GetNReportedCases() == caseLimit + 1) ++partsOverLimit;
+        merged.Merge(counts, caseLimit);
+        MergeReportedRows(mergedRows, partRows, caseLimit);
+      }
+      EXPECT_EQ(merged.GetNReportedCases(), whole.GetNReportedCases());
+      EXPECT_EQ(mergedRows, wholeRows);
+      // Without the cap, parts that each reached the limit would add up to more than the whole.
+      if (partsOverLimit > 1) {
+        EXPECT_GT(handedOver, whole.GetNReportedCases());
+      }
+    }
   }
 }
 
