@@ -19,6 +19,7 @@
 #include "host/output/Document.h"
 #include "host/output/OutputApi.h"
 #include "tests/support/DatasetBuilder.h"
+#include "tests/validatedata/assembled_rules.h"
 #include "validatedata/VDTFactory.h"
 #include "validatedata/VDTOutput.h"
 #include "validatedata/VDTRuleSpecs.h"
@@ -73,21 +74,8 @@ class OutputFixture : public ::testing::Test {
 
   // Reads the dataset's rules as the command parser does and files them in the record.
   void AssembleRules(const std::vector<int>& custRuleNumbers) {
-    ProcedureDataSource source;
-    VDTRuleSpecs assembler(&source, true, -1);
-    ASSERT_TRUE(assembler.AssembleRuleSet(fAnalysis, custRuleNumbers, fLinked, fAllStand, fCust))
-        << assembler.GetErrorText();
-    for (const VDTRuleSpecs& rule : fLinked) {
-      fLinkedOutcomes.push_back(rule.GetOutcomeVarIndex());
-      fLinkedLabels.push_back(rule.GetLabel());
-    }
-    for (const VDTRuleSpecs& rule : fCust) {
-      fCustOutcomes.push_back(rule.GetOutcomeVarIndex());
-      fCustLabels.push_back(rule.GetLabel());
-    }
-    fSpecs.SetStandRules(&fLinked, &fLinkedOutcomes, &fLinkedLabels);
-    if (!fAllStand.empty()) fSpecs.SetAllStandRules(&fAllStand);
-    fSpecs.SetCustRules(&fCust, &fCustOutcomes, &fCustLabels);
+    std::string error;
+    ASSERT_TRUE(fRules.Assemble(fAnalysis, custRuleNumbers, fSpecs, error)) << error;
   }
 
   // Builds the run as the entry point does after parsing. The coordinator makes its own output.
@@ -161,9 +149,7 @@ class OutputFixture : public ::testing::Test {
   std::vector<int> fAnalysis;
   std::vector<bool> fCatFlags;
   std::vector<int> fIds;
-  std::vector<VDTRuleSpecs> fLinked, fAllStand, fCust;
-  std::vector<int> fLinkedOutcomes, fCustOutcomes;
-  std::vector<std::string> fLinkedLabels, fCustLabels;
+  AssembledRules fRules;
   std::unique_ptr<ProcedureDataSource> fSource;
   std::unique_ptr<BpProcedure> fProcedure;
   std::unique_ptr<VDTFactory> fFactory;

@@ -49,10 +49,10 @@ class OutputTablesTest : public OutputFixture {
 
   // A record that reports on rules: the Case Report exists only when some rule is linked.
   void LinkRules(std::vector<VDTRuleSpecs> rules) {
-    fLinked = std::move(rules);
-    fLinkedOutcomes.assign(fLinked.size(), 0);
-    for (const VDTRuleSpecs& rule : fLinked) fLinkedLabels.push_back(rule.GetLabel());
-    fSpecs.SetStandRules(&fLinked, &fLinkedOutcomes, &fLinkedLabels);
+    fRules.fLinked = std::move(rules);
+    fRules.fLinkedOutcomes.assign(fRules.fLinked.size(), 0);
+    for (const VDTRuleSpecs& rule : fRules.fLinked) fRules.fLinkedLabels.push_back(rule.GetLabel());
+    fSpecs.SetStandRules(&fRules.fLinked, &fRules.fLinkedOutcomes, &fRules.fLinkedLabels);
   }
 
   int fNid = -1;

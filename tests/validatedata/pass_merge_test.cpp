@@ -20,6 +20,7 @@
 #include "host/output/OutputApi.h"
 #include "tests/support/CutPoints.h"
 #include "tests/support/DatasetBuilder.h"
+#include "tests/validatedata/assembled_rules.h"
 #include "validatedata/VDTFactory.h"
 #include "validatedata/VDTOutput.h"
 #include "validatedata/VDTRuleSpecs.h"
@@ -180,20 +181,8 @@ class PassRun {
   void BuildSpecs() {
     fSpecs.SetAnalysisVars(&fAnalysis, &fCatFlags);
     fSpecs.SetCaseIdVars(&fIds);
-    ProcedureDataSource source;
-    VDTRuleSpecs assembler(&source, true, -1);
-    EXPECT_TRUE(assembler.AssembleRuleSet(fAnalysis, {1, 2}, fLinked, fAllStand, fCust)) << assembler.GetErrorText();
-    for (const VDTRuleSpecs& rule : fLinked) {
-      fLinkedOutcomes.push_back(rule.GetOutcomeVarIndex());
-      fLinkedLabels.push_back(rule.GetLabel());
-    }
-    for (const VDTRuleSpecs& rule : fCust) {
-      fCustOutcomes.push_back(rule.GetOutcomeVarIndex());
-      fCustLabels.push_back(rule.GetLabel());
-    }
-    fSpecs.SetStandRules(&fLinked, &fLinkedOutcomes, &fLinkedLabels);
-    if (!fAllStand.empty()) fSpecs.SetAllStandRules(&fAllStand);
-    fSpecs.SetCustRules(&fCust, &fCustOutcomes, &fCustLabels);
+    std::string error;
+    EXPECT_TRUE(fRules.Assemble(fAnalysis, {1, 2}, fSpecs, error)) << error;
     fSpecs.SetVarChecks(fOptions.fVarChecks, 70, 95, 90, 0.001, 0);
     fSpecs.SetIdChecks(true, fOptions.fDuplicates);
     fSpecs.SetCaseChecks(true, false);
@@ -209,9 +198,7 @@ class PassRun {
   std::vector<int> fAnalysis;
   std::vector<bool> fCatFlags;
   std::vector<int> fIds;
-  std::vector<VDTRuleSpecs> fLinked, fAllStand, fCust;
-  std::vector<int> fLinkedOutcomes, fCustOutcomes;
-  std::vector<std::string> fLinkedLabels, fCustLabels;
+  AssembledRules fRules;
 };
 
 std::vector<SplitState> CountSplits(const std::vector<CaseRow>& rows, const RunOptions& options) {
