@@ -37,14 +37,15 @@ void SetUpMemory(char** argv) {
   //    only when told so at start-up, in its tunables. A tunable setting already there, huge
   //    pages or not, is the user's and is kept as it is.
   const char* tunables = std::getenv(kTunables);
-  const std::string current = tunables != nullptr ? tunables : "";
+  const bool had_tunables = tunables != nullptr;
+  const std::string current = had_tunables ? tunables : "";
   if (current.find("glibc.malloc.hugetlb") != std::string::npos || !HugePagesOnAdvice()) return;
   const std::string wanted = current.empty() ? kHugePages : current + ":" + kHugePages;
   if (setenv(kTunables, wanted.c_str(), 1) != 0) return;
   execv("/proc/self/exe", argv);
   // No restart (no /proc, say): the run goes on with small pages, and nothing else changes.
-  if (tunables != nullptr) {
-    setenv(kTunables, tunables, 1);
+  if (had_tunables) {
+    setenv(kTunables, current.c_str(), 1);
   } else {
     unsetenv(kTunables);
   }

@@ -129,9 +129,8 @@ class ColumnBuilder {
 
   // The two-thread read into row groups held in memory: the cells read since the last group move
   // into `block` (numbers packed where they pack), and the next group starts in fresh buffers of
-  // the same size. False when the
-  // cells cannot stand alone: the column turned into texts after a number, so rows already read
-  // need their texts again.
+  // the same size. False when the cells cannot stand alone: the column turned into texts after a
+  // number, so rows already read need their texts again.
   bool TakeGroup(host::CellBlock& block) {
     if (fBackfillRows > 0) return false;
     if (fString) {

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/TwoThreads.h"
 #include "host/data/MCMissing.h"
 #include "host/data/Progress.h"
 #include "host/io/ColumnBuilder.h"
@@ -235,7 +236,7 @@ std::unique_ptr<Scanned> ScanInTwoParts(const TableSpec& held, int64_t split, in
   RowGroupIndex second_groups;
   Status first_status;
   Status second_status;
-  const bool ran = RunInTwoParts(
+  const bool ran = host::RunOnTwoThreads(
       [&] { first_status = ScanRows(first, scanned->fColumns, builders, group_cases, first_split, scanned->fGroups); },
       [&] {
         CsvOptions second_options = held.fCsv;

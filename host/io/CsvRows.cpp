@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -154,31 +153,6 @@ void MakePartBuilders(const host::Dataset& dataset, const std::vector<ColumnSpec
     columns.emplace_back().fInfo = dataset.At(static_cast<int>(c)).fInfo;
     builders.emplace_back(specs[c], columns.back(), expected_rows);
   }
-}
-
-bool RunInTwoParts(const std::function<void()>& first, const std::function<void()>& second) {
-  std::exception_ptr second_error;
-  std::thread thread;
-  try {
-    thread = std::thread([&] {
-      try {
-        second();
-      } catch (...) {
-        second_error = std::current_exception();
-      }
-    });
-  } catch (const std::system_error&) {
-    return false;
-  }
-  try {
-    first();
-  } catch (...) {
-    thread.join();
-    throw;
-  }
-  thread.join();
-  if (second_error) std::rethrow_exception(second_error);
-  return true;
 }
 
 void NoteMissingFound(const std::vector<ColumnBuilder>& builders, LoadReport* report) {

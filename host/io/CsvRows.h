@@ -2,7 +2,6 @@
 // The steps of reading a CSV table that a whole-file read and a read by row groups share.
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -38,11 +37,6 @@ int64_t SecondPartStart(const std::string& path, const CsvOptions& options);
 // filling a column of `columns` (which must outlive them).
 void MakePartBuilders(const host::Dataset& dataset, const std::vector<ColumnSpec>& specs, int64_t expected_rows,
                       std::deque<host::Column>& columns, std::vector<ColumnBuilder>& builders);
-
-// Runs `second` on a thread of its own and `first` on this one, both to their end; false when no
-// thread could be started (nothing ran then). What either throws (out of memory, say) is thrown
-// here once both have stopped.
-bool RunInTwoParts(const std::function<void()>& first, const std::function<void()>& second);
 
 // Which missing-value tokens each column met while it was numeric.
 void NoteMissingFound(const std::vector<ColumnBuilder>& builders, LoadReport* report);

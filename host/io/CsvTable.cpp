@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "host/Printable.h"
+#include "host/TwoThreads.h"
 #include "host/data/MCMissing.h"
 #include "host/data/Progress.h"
 #include "host/data/ResidentRowGroups.h"
@@ -150,17 +151,17 @@ std::unique_ptr<host::Dataset> ReadInRowGroups(const TableSpec& spec, int64_t sp
   PartGroups parts[2];
   Status first_status;
   Status second_status;
-  const bool ran =
-      RunInTwoParts([&] { first_status = ReadPartInGroups(first, columns, builders, cases_per_group, parts[0]); },
-                    [&] {
-                      CsvOptions second_options = spec.fCsv;
-                      second_options.fStartOffset = split;
-                      CsvReader second(spec.fPath, second_options);
-                      second_status = second.Open();
-                      if (second_status.ok()) {
-                        second_status = ReadPartInGroups(second, columns, second_builders, cases_per_group, parts[1]);
-                      }
-                    });
+  const bool ran = host::RunOnTwoThreads(
+      [&] { first_status = ReadPartInGroups(first, columns, builders, cases_per_group, parts[0]); },
+      [&] {
+        CsvOptions second_options = spec.fCsv;
+        second_options.fStartOffset = split;
+        CsvReader second(spec.fPath, second_options);
+        second_status = second.Open();
+        if (second_status.ok()) {
+          second_status = ReadPartInGroups(second, columns, second_builders, cases_per_group, parts[1]);
+        }
+      });
   if (!ran) return nullptr;  // no second thread: read in one piece
 
   // 3. The parts must agree on every column's kind.
@@ -169,9 +170,7 @@ std::unique_ptr<host::Dataset> ReadInRowGroups(const TableSpec& spec, int64_t sp
     return nullptr;
   }
   for (std::size_t c = 0; c < builders.size(); ++c) {
-    const bool first_string = parts[0].fGroups.empty() ? builders[c].IsString() : parts[0].fString[c];
-    const bool second_string = parts[1].fGroups.empty() ? first_string : parts[1].fString[c];
-    if (first_string != second_string || builders[c].IsString() != first_string) return nullptr;
+    if (!parts[1].fGroups.empty() && builders[c].IsString() != second_builders[c].IsString()) return nullptr;
     builders[c].MergeFormat(second_builders[c]);
     builders[c].Finish();
   }

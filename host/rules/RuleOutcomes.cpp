@@ -3,12 +3,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <exception>
 #include <functional>
 #include <memory>
-#include <system_error>
-#include <thread>
 
+#include "host/TwoThreads.h"
 #include "host/data/VornVarName.h"
 #include "host/output/BpError.h"
 #include "host/rules/Expression.h"
@@ -87,27 +85,10 @@ void ComputeAll(host::Dataset& dataset, const std::vector<Computation>& computat
     }
     return;
   }
-  std::exception_ptr helper_error;
-  std::thread helper;
-  try {
-    helper = std::thread([&] {
-      try {
-        compute_every_other(1);
-      } catch (...) {
-        helper_error = std::current_exception();  // out of memory, say: reported on this thread
-      }
-    });
-  } catch (const std::system_error&) {
-    compute_every_other(1);  // no second thread
+  if (!host::RunOnTwoThreads([&] { compute_every_other(0); }, [&] { compute_every_other(1); })) {
+    compute_every_other(0);  // no second thread
+    compute_every_other(1);
   }
-  try {
-    compute_every_other(0);
-  } catch (...) {
-    if (helper.joinable()) helper.join();
-    throw;
-  }
-  if (helper.joinable()) helper.join();
-  if (helper_error) std::rethrow_exception(helper_error);
 }
 
 // A stored outcome variable to compare with its rule's own outcome, and the note that tells how
