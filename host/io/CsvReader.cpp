@@ -103,6 +103,21 @@ Status CsvReader::Open() {
   return fStatus;
 }
 
+Status CsvReader::MoveTo(int64_t offset, int64_t end) {
+  if (fFd < 0) return fStatus;
+  if (::lseek(fFd, static_cast<off_t>(offset), SEEK_SET) < 0) {
+    return fStatus = Status::IoError(fmt::format("{}: cannot seek: {}", ShownName(), ErrnoText()));
+  }
+  fBase = offset;
+  fBegin = 0;
+  fEnd = 0;
+  fEof = false;
+  fUnread = end < 0 ? -1 : end - offset;
+  fLine = 1;
+  fFieldCount = 0;
+  return fStatus;
+}
+
 bool CsvReader::Refill() {
   if (fBegin > 0) {
     fBase += static_cast<int64_t>(fBegin);

@@ -50,6 +50,10 @@ class CsvReader {
   CsvReader& operator=(const CsvReader&) = delete;
 
   Status Open();
+  // Reads the bytes [offset, end) next (end < 0: to the end of the file), `offset` the first byte
+  // of a record: a row group read again, through the buffer and the file already open. Line
+  // numbers restart at 1.
+  Status MoveTo(int64_t offset, int64_t end);
   // From now on every record must have exactly `count` fields; a record with more stops the
   // reader at the first field too many (records with fewer are the caller's to report).
   void ExpectFields(int count) {

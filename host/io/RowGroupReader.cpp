@@ -11,15 +11,31 @@
 
 namespace host::io {
 
+namespace {
+
+// Two readers keep one group each ahead of the pass: with the thread of the pass, that is what
+// two cores run.
+constexpr int kSlots = 2;
+
+}  // namespace
+
 RowGroupReader::RowGroupReader(const TableSpec& spec, const std::vector<ColumnSpec>& columns, const HeldFile& file,
                                const RowGroupIndex& groups, int32_t group_cases)
     : fSpec(spec), fColumns(columns), fFile(file), fGroups(groups) {
-  fBuilders.reserve(fColumns.size());
-  for (const ColumnSpec& column : fColumns) fBuilders.emplace_back(column, fBack.emplace_back(), group_cases);
-  try {
-    fThread = std::thread([this] { Work(); });
-  } catch (const std::system_error&) {
-    // No second thread: every group is read when it is asked for.
+  for (int k = 0; k < kSlots; ++k) {
+    Slot& slot = fSlots.emplace_back();
+    slot.fBuilders.reserve(fColumns.size());
+    for (const ColumnSpec& column : fColumns)
+      slot.fBuilders.emplace_back(column, slot.fBack.emplace_back(), group_cases);
+  }
+  fThreaded = true;
+  for (Slot& slot : fSlots) {
+    try {
+      slot.fThread = std::thread([this, &slot] { Work(slot); });
+    } catch (const std::system_error&) {
+      // Fewer threads: every group no thread holds is read when it is asked for.
+      fThreaded = false;
+    }
   }
 }
 
@@ -29,101 +45,136 @@ RowGroupReader::~RowGroupReader() {
     fStop = true;
   }
   fChanged.notify_all();
-  if (fThread.joinable()) fThread.join();
+  for (Slot& slot : fSlots) {
+    if (slot.fThread.joinable()) slot.fThread.join();
+  }
 }
 
 bool RowGroupReader::Take(host::Dataset& data, int32_t group, std::string& error) {
-  // 1. The group from the read ahead when that was it, else read now (the thread is idle then).
+  // 1. The slot that holds the group or is reading it, waited for; else the first idle one reads
+  //    it now (a new pass, a jump elsewhere).
+  Slot* slot = nullptr;
   bool ok = false;
   {
     std::unique_lock<std::mutex> lock(fMutex);
-    fChanged.wait(lock, [this] { return fAsked < 0; });
-    if (fReady == group) {
-      ok = fReadyOk;
-      error = fReadyError;
+    for (Slot& candidate : fSlots) {
+      if (candidate.fAsked == group || (candidate.fAsked < 0 && candidate.fReady == group)) slot = &candidate;
+    }
+    if (slot != nullptr) {
+      fChanged.wait(lock, [slot] { return slot->fAsked < 0; });
+      ok = slot->fReadyOk;
+      error = slot->fReadyError;
+    } else {
+      fChanged.wait(lock, [this, &slot] {
+        for (Slot& candidate : fSlots) {
+          if (candidate.fAsked < 0) slot = &candidate;
+        }
+        return slot != nullptr;
+      });
+      slot->fReady = -1;
     }
   }
-  if (fReady != group) {
-    try {
-      ok = Parse(group, error);
-    } catch (const std::bad_alloc&) {
-      ok = false;
-      error = fmt::format("{}: not enough memory to read the data", ShownName(fSpec));
-    }
-  }
-  fReady = -1;
+  if (slot->fReady != group) ok = ParseNow(*slot, group, error);
+  slot->fReady = -1;
   if (!ok) return false;
-
-  // 2. Its cells into the dataset's columns, theirs into the back columns for the next group.
-  for (std::size_t c = 0; c < fBack.size(); ++c) {
-    host::Column& column = data.At(static_cast<int>(c));
-    std::swap(column.fNumbers, fBack[c].fNumbers);
-    std::swap(column.fStrings, fBack[c].fStrings);
+  // A group read ahead may have been read before the file changed.
+  if (!fFile.Unchanged()) {
+    error = ChangedMessage();
+    return false;
   }
 
-  // 3. The next group read meanwhile; after the last, the first, where the next pass starts.
-  ReadAhead(group + 1 < fGroups.Count() ? group + 1 : 0);
+  // 2. Its cells into the dataset's columns, theirs into the slot for a group to come.
+  for (std::size_t c = 0; c < slot->fBack.size(); ++c) {
+    host::Column& column = data.At(static_cast<int>(c));
+    std::swap(column.fNumbers, slot->fBack[c].fNumbers);
+    std::swap(column.fStrings, slot->fBack[c].fStrings);
+  }
+
+  // 3. The next groups read meanwhile; after the last, the first, where the next pass starts.
+  ReadAhead(After(group), fGroups.Count() > 2 ? After(After(group)) : -1);
   return true;
 }
 
-bool RowGroupReader::Parse(int32_t group, std::string& error) {
-  auto changed = [this, &error] {
-    fpReader.reset();
-    error = fmt::format("{}: the file changed while it was being checked; check it again", ShownName(fSpec));
+std::string RowGroupReader::ChangedMessage() const {
+  return fmt::format("{}: the file changed while it was being checked; check it again", ShownName(fSpec));
+}
+
+bool RowGroupReader::ParseNow(Slot& slot, int32_t group, std::string& error) {
+  try {
+    return Parse(slot, group, error);
+  } catch (const std::bad_alloc&) {
+    error = fmt::format("{}: not enough memory to read the data", ShownName(fSpec));
+    return false;
+  }
+}
+
+bool RowGroupReader::Parse(Slot& slot, int32_t group, std::string& error) {
+  auto changed = [&slot, &error, this] {
+    slot.fpReader.reset();
+    error = ChangedMessage();
     return false;
   };
-  // 1. The reader before the group's first record: the one in hand when the groups are read in
-  //    order, else a new one from the group's offset. The file must still be the one first read.
+  // 1. The slot's reader at the group's first record, reading up to the next group; the file must
+  //    still be the one first read.
   if (!fFile.Unchanged()) return changed();
-  if (!fpReader || group != fNextGroup) {
+  if (!slot.fpReader) {
     CsvOptions options = fSpec.fCsv;
     options.fStartOffset = fGroups.Offset(group);
-    fpReader = std::make_unique<CsvReader>(fSpec.fPath, options);
-    if (const Status opened = fpReader->Open(); !opened.ok()) {
-      fpReader.reset();
+    slot.fpReader = std::make_unique<CsvReader>(fSpec.fPath, options);
+    if (const Status opened = slot.fpReader->Open(); !opened.ok()) {
+      slot.fpReader.reset();
       error = opened.message();
       return false;
     }
   }
+  const int64_t end = group + 1 < fGroups.Count() ? fGroups.Offset(group + 1) : -1;
+  if (!slot.fpReader->MoveTo(fGroups.Offset(group), end).ok()) return changed();
+
   // 2. Its records, exactly as many as the first read found.
   const int32_t expected = fGroups.Begin(group + 1) - fGroups.Begin(group);
-  for (ColumnBuilder& builder : fBuilders) builder.StartGroup();
+  for (ColumnBuilder& builder : slot.fBuilders) builder.StartGroup();
   int64_t rows = 0;
-  const Status read = ReadRows(*fpReader, fColumns, fBuilders, rows, expected, nullptr, /*progress=*/false);
+  const Status read = ReadRows(*slot.fpReader, fColumns, slot.fBuilders, rows, expected, nullptr, /*progress=*/false);
   if (!read.ok() || rows != expected) return changed();
-  for (ColumnBuilder& builder : fBuilders) builder.EndGroup();
-  fNextGroup = group + 1;
+  for (ColumnBuilder& builder : slot.fBuilders) builder.EndGroup();
   return true;
 }
 
-void RowGroupReader::ReadAhead(int32_t group) {
-  if (!fThread.joinable()) return;
+void RowGroupReader::ReadAhead(int32_t first, int32_t second) {
+  if (!fThreaded) return;
   {
     std::lock_guard<std::mutex> lock(fMutex);
-    fAsked = group;
+    auto wanted = [first, second](int32_t group) { return group >= 0 && (group == first || group == second); };
+    for (const int32_t group : {first, second}) {
+      if (group < 0) continue;
+      Slot* free = nullptr;
+      bool held = false;
+      for (Slot& slot : fSlots) {
+        held = held || slot.fAsked == group || (slot.fAsked < 0 && slot.fReady == group);
+        if (slot.fAsked < 0 && !wanted(slot.fReady)) free = &slot;
+      }
+      if (held || free == nullptr) continue;
+      free->fAsked = group;
+      free->fReady = -1;
+    }
   }
   fChanged.notify_all();
 }
 
-void RowGroupReader::Work() {
+void RowGroupReader::Work(Slot& slot) {
   std::unique_lock<std::mutex> lock(fMutex);
   for (;;) {
-    fChanged.wait(lock, [this] { return fStop || fAsked >= 0; });
+    fChanged.wait(lock, [this, &slot] { return fStop || slot.fAsked >= 0; });
     if (fStop) return;
-    const int32_t group = fAsked;
+    const int32_t group = slot.fAsked;
     lock.unlock();
     std::string error;
-    bool ok = false;
-    try {
-      ok = Parse(group, error);
-    } catch (const std::bad_alloc&) {
-      error = fmt::format("{}: not enough memory to read the data", ShownName(fSpec));
-    }
+    const bool ok = ParseNow(slot, group, error);
     lock.lock();
-    fReady = group;
-    fReadyOk = ok;
-    fReadyError = std::move(error);
-    fAsked = -1;
+    slot.fReady = group;
+    slot.fReadyOk = ok;
+    slot.fReadyError = std::move(error);
+    slot.fAsked = -1;
     fChanged.notify_all();
   }
 }

@@ -1,8 +1,9 @@
 #pragma once
-// Parses the row groups of a CSV table into columns of its own, one group ahead of the one asked
-// for on a thread of its own, so that reading the file overlaps the pass over the cases. Taking a
-// group swaps its cells into the dataset's columns: the two sets of buffers take turns, and once
-// both have grown, no row group allocates.
+// Parses the row groups of a CSV table into columns of its own, the two groups after the one
+// asked for on two threads of their own, so that reading the file overlaps the pass over the
+// cases and a pass that does little per case is not held to the speed of one parsing thread.
+// Taking a group swaps its cells into the dataset's columns: the sets of buffers take turns, and
+// once all have grown, no row group allocates.
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -32,33 +33,42 @@ class RowGroupReader {
   RowGroupReader& operator=(const RowGroupReader&) = delete;
 
   // Puts row group `group` into the dataset's first columns (one per column of the file) and
-  // starts reading the one after it; false with the reason in `error`.
+  // starts reading the two after it; false with the reason in `error`.
   bool Take(host::Dataset& data, int32_t group, std::string& error);
 
  private:
-  bool Parse(int32_t group, std::string& error);
-  void ReadAhead(int32_t group);
-  void Work();
+  // One set of buffers that a row group is parsed into, with the reader that parses it and the
+  // thread that runs the reader ahead of the pass, when there is one.
+  struct Slot {
+    std::unique_ptr<CsvReader> fpReader;
+    std::deque<host::Column> fBack;
+    std::vector<ColumnBuilder> fBuilders;
+    std::thread fThread;
+    // Under the mutex:
+    int32_t fAsked = -1;  // the group the thread is to read
+    int32_t fReady = -1;  // the group the buffers hold
+    bool fReadyOk = false;
+    std::string fReadyError;
+  };
+
+  bool Parse(Slot& slot, int32_t group, std::string& error);
+  bool ParseNow(Slot& slot, int32_t group, std::string& error);
+  std::string ChangedMessage() const;
+  // Has idle slots read these groups (-1: none), unless a slot holds or reads one already.
+  void ReadAhead(int32_t first, int32_t second);
+  void Work(Slot& slot);
+  int32_t After(int32_t group) const { return group + 1 < fGroups.Count() ? group + 1 : 0; }
 
   const TableSpec& fSpec;
   const std::vector<ColumnSpec>& fColumns;
   const HeldFile& fFile;
   const RowGroupIndex& fGroups;
 
-  // Used by whichever thread parses, never by two at once.
-  std::unique_ptr<CsvReader> fpReader;
-  int32_t fNextGroup = -1;  // the row group the reader stands before
-  std::deque<host::Column> fBack;
-  std::vector<ColumnBuilder> fBuilders;
-
+  std::deque<Slot> fSlots;
+  bool fThreaded = false;
   std::mutex fMutex;
   std::condition_variable fChanged;
-  std::thread fThread;
   bool fStop = false;
-  int32_t fAsked = -1;  // the group the thread is to read
-  int32_t fReady = -1;  // the group the back columns hold
-  bool fReadyOk = false;
-  std::string fReadyError;
 };
 
 }  // namespace host::io
