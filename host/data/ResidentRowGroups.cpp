@@ -53,21 +53,31 @@ void ResidentRowGroups::ColumnWritten(Dataset&, int index) {
 }
 
 // Swapping keeps every buffer in use: the one a row group gets back in exchange is the spare
-// that the window held before it.
+// that the window held before it. Values that pack go back packed, and the window keeps its
+// buffer as the spare for the next row group.
 void ResidentRowGroups::GiveBack(Dataset& data, RowGroup& group) {
-  if (group.fCells.size() < static_cast<std::size_t>(data.ColumnCount())) {
+  const std::size_t held = group.fCells.size();
+  if (held < static_cast<std::size_t>(data.ColumnCount())) {
     group.fCells.resize(static_cast<std::size_t>(data.ColumnCount()));
   }
   for (int index = 0; index < data.ColumnCount(); ++index) {
-    CellBlock& block = group.fCells[static_cast<std::size_t>(index)];
+    const auto at = static_cast<std::size_t>(index);
+    CellBlock& block = group.fCells[at];
     Column& column = data.At(index);
-    const bool written = static_cast<std::size_t>(index) < fWritten.size() && fWritten[static_cast<std::size_t>(index)];
-    // Packed values unchanged: the window's buffer stays as the spare for the next row group.
-    if (!block.fPacked.IsEmpty() && !written) continue;
+    const bool written = at < fWritten.size() && fWritten[at];
+    // A new variable's values may have changed when the procedure wrote into the window, or when
+    // the row group had none of them yet.
+    const bool changed = written || (column.fInfo.fIsNew && (fWindowWritten || at >= held));
+    if (!block.fPacked.IsEmpty() && !changed) continue;
+    if (changed && column.fInfo.fWidth == 0 && block.fPacked.Pack(column.fNumbers)) {
+      block.fNumbers = std::vector<double>();
+      continue;
+    }
     block.fPacked.Clear();
     std::swap(column.fNumbers, block.fNumbers);
     std::swap(column.fStrings, block.fStrings);
   }
+  fWindowWritten = false;
 }
 
 void ResidentRowGroups::TakeIn(Dataset& data, RowGroup& group) {

@@ -4,7 +4,8 @@
 // swaps the buffers of the group leaving with those of the group coming, so it costs a few
 // pointer swaps per column, and values written into the window (a procedure's new variables, rule
 // outcomes) stay with their row group. Numbers that pack (PackedNumbers) are unpacked into the
-// window's buffer instead, which every row group reuses.
+// window's buffer instead, which every row group reuses; so are the values of new variables and
+// of written columns that pack (flags, counts, group numbers), packed as they go back.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,11 +33,16 @@ class ResidentRowGroups : public RowWindowSource {
 
   bool HoldsAllCases() const override { return true; }
   bool Load(Dataset& data, int32_t case_index, int32_t& begin, int32_t& end, std::string& error) override;
-  // The window's cells go back to their row group when the next one is loaded.
-  bool Leave(Dataset&, int32_t, int32_t, std::string&) override { return true; }
+  // The window's cells go back to their row group when the next one is loaded; this says only
+  // that the procedure wrote into its new variables.
+  bool Leave(Dataset&, int32_t, int32_t, std::string&) override {
+    fWindowWritten = true;
+    return true;
+  }
   // A new variable gets its cells in each row group when that group is first loaded.
   void VariableAdded(Dataset&, int) override {}
-  // A packed column that is written is kept unpacked from then on, so that what is written stays.
+  // A column read from the file that is written is packed again whenever it goes back to its row
+  // group, so that what is written stays.
   void ColumnWritten(Dataset&, int index) override;
 
  private:
@@ -47,6 +53,7 @@ class ResidentRowGroups : public RowWindowSource {
   std::vector<int32_t> fBegins;  // the first case of each row group
   int64_t fCurrent = -1;         // the row group whose buffers the dataset's columns hold
   std::vector<bool> fWritten;    // per column: written since the dataset was read
+  bool fWindowWritten = false;   // the procedure wrote into the window's new variables
 };
 
 }  // namespace host
