@@ -1,6 +1,7 @@
 #include "featureselection/FSMapICnt.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "featureselection/FSArchives.h"
 
@@ -20,7 +21,19 @@ double FSMapICnt::CountOf(int32_t category) const {
 }
 
 double FSMapICnt::Sum() const {
+  // Whole counts (cases, or whole weights) add exactly in any order while the total stays below
+  // 2^53: the ascending order that fractional weights need is then not worth sorting every
+  // category for, which an identifier-like code with a category per case would make dear.
+  constexpr double kExactLimit = 9007199254740992.0;  // 2^53
   double sum = 0.0;
+  bool whole = true;
+  for (const Entry& entry : fEntries.Unordered()) {
+    sum += entry.fCount;
+    whole = whole && entry.fCount >= 0.0 && std::trunc(entry.fCount) == entry.fCount;
+  }
+  // Below 2^53 no partial sum was rounded: a rounded one would have been above it.
+  if (whole && sum < kExactLimit) return sum;
+  sum = 0.0;
   for (const Entry& entry : fEntries.Sorted()) {
     sum += entry.fCount;
   }

@@ -358,6 +358,34 @@ TEST(FSMapsTest, CategoriesStaySortedAndCountsAdd) {
   EXPECT_DOUBLE_EQ(pairs.At(1).fWeighted, 1.5);
 }
 
+// The sum of the counts is the sum in ascending order of category, to the bit, whatever the order
+// the categories came in: whole counts add exactly in any order, fractional ones are added in
+// that order.
+TEST(FSMapsTest, SumIsTheSumInCategoryOrder) {
+  const struct Case {
+    const char* what;
+    std::vector<std::pair<int32_t, double>> adds;  // category, weight, in the order added
+  } cases[] = {
+      {"whole counts", {{9, 1}, {-4, 1}, {3, 2}, {9, 1}, {0, 5}}},
+      {"fractions whose sum depends on the order", {{3, 1e16}, {1, 0.5}, {2, 0.5}, {-1, 0.5}, {0, 0.5}}},
+      {"whole counts that reach 2^53", {{4, 9007199254740991.0}, {1, 1}, {2, 1}, {3, 1}}},
+      {"whole counts beyond 2^53", {{1, 1}, {3, 1}, {2, 9007199254740992.0}}},
+      {"large and small whole counts", {{5, 4503599627370496.0}, {7, 3}, {-2, 1}, {6, 4503599627370496.0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FSMapICnt counts;
+    std::map<int32_t, double> sorted;
+    for (const auto& [category, weight] : c.adds) {
+      counts.Add(category, weight);
+      sorted[category] += weight;
+    }
+    double expected = 0.0;
+    for (const auto& [category, count] : sorted) expected += count;
+    EXPECT_EQ(counts.Sum(), expected);
+  }
+}
+
 // The maps count through a hash index and sort only when read in order. Whatever the order of
 // adding, with reads in between and after a save and restore, each hands out its keys ascending
 // with the counts a plain sorted map gives.
