@@ -1,5 +1,6 @@
 #include "host/data/Dataset.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "host/data/MCMissing.h"
@@ -39,6 +40,24 @@ void Dataset::SetWindowSource(std::unique_ptr<RowWindowSource> source, int32_t c
   fWindowEnd = 0;
 }
 
+void Dataset::ReadOnly(std::vector<int> columns) {
+  if (!IsStreamed()) return;
+  columns.insert(columns.end(), fHookReads.begin(), fHookReads.end());
+  std::sort(columns.begin(), columns.end());
+  columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+  fReadingSome = true;
+  fpWindowSource->ReadOnly(&columns);
+}
+
+void Dataset::ReadAll() {
+  if (!fReadingSome) return;
+  fReadingSome = false;
+  fpWindowSource->ReadOnly(nullptr);
+  // A window loaded meanwhile lacks variables: the next case asked for loads it again.
+  if (fWindowPartial && FlushWindow()) fWindowBegin = fWindowEnd = 0;
+  fWindowPartial = false;
+}
+
 bool Dataset::FlushWindow() {
   if (!fpWindowSource || fWindowEnd <= fWindowBegin || !fReadError.empty()) return fReadError.empty();
   if (!fWindowWritten) return true;
@@ -59,6 +78,7 @@ void Dataset::MoveWindow(int32_t case_index) {
   if (FlushWindow() && fpWindowSource->Load(*this, case_index, begin, end, error)) {
     fWindowBegin = begin;
     fWindowEnd = end;
+    fWindowPartial = fWindowPartial || fReadingSome;
     for (const auto& hook : fWindowHooks) hook(*this);
     return;
   }

@@ -80,6 +80,9 @@ class RowWindowSource {
   virtual void VariableAdded(Dataset& data, int index) = 0;
   // Called before values are written into a column that was read from the file.
   virtual void ColumnWritten(Dataset&, int) {}
+  // The windows loaded from now on need the file's values of these columns only (the others may
+  // be left empty); null: of every column.
+  virtual void ReadOnly(const std::vector<int>*) {}
 };
 
 class Dataset {
@@ -133,8 +136,17 @@ class Dataset {
     return true;
   }
   // Called after each row group a streamed dataset reads, in the order added: variables computed
-  // from others (rule outcomes) are computed there.
-  void AddWindowHook(std::function<void(Dataset&)> hook) { fWindowHooks.push_back(std::move(hook)); }
+  // from others (rule outcomes) are computed there, from the variables `reads`.
+  void AddWindowHook(std::function<void(Dataset&)> hook, std::vector<int> reads) {
+    fWindowHooks.push_back(std::move(hook));
+    fHookReads.insert(fHookReads.end(), reads.begin(), reads.end());
+  }
+  // For a sweep that reads few variables: until ReadAll, a streamed dataset reads only the
+  // variables `columns` (and those the window hooks read) from its file; the others are empty
+  // in the windows loaded meanwhile. Nothing changes for a dataset held in memory.
+  void ReadOnly(std::vector<int> columns);
+  // Every variable read again, the window included.
+  void ReadAll();
   // Says that values were written into the window's new variables: a streamed dataset keeps
   // them when the window moves on, and only then.
   void NoteWindowWritten() { fWindowWritten = true; }
@@ -176,6 +188,9 @@ class Dataset {
   int32_t fWindowEnd = 0;
   std::unique_ptr<RowWindowSource> fpWindowSource;
   std::vector<std::function<void(Dataset&)>> fWindowHooks;
+  std::vector<int> fHookReads;
+  bool fReadingSome = false;    // between ReadOnly and ReadAll
+  bool fWindowPartial = false;  // the window was loaded while only some variables were read
   std::string fReadError;
   bool fWindowWritten = false;
 };

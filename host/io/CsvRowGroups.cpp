@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,7 +93,10 @@ class CsvRowGroupSource : public host::RowWindowSource {
   bool Load(host::Dataset& data, int32_t case_index, int32_t& begin, int32_t& end, std::string& error) override {
     // 1. The row group's cells into the columns read from the file.
     const int32_t group = fGroups.GroupOf(case_index);
-    if (!fpGroups) fpGroups = std::make_unique<RowGroupReader>(fSpec, fColumns, *fpFile, fGroups, fGroupCases);
+    if (!fpGroups) {
+      fpGroups = std::make_unique<RowGroupReader>(fSpec, fColumns, *fpFile, fGroups, fGroupCases);
+      if (fOnly) fpGroups->ReadOnly(&*fOnly);
+    }
     if (!fpGroups->Take(data, group, error)) return false;
     begin = fGroups.Begin(group);
     end = fGroups.Begin(group + 1);
@@ -127,6 +131,18 @@ class CsvRowGroupSource : public host::RowWindowSource {
     return true;
   }
 
+  void ReadOnly(const std::vector<int>* columns) override {
+    // Of the file's columns: the variables added since are filled as always.
+    fOnly.reset();
+    if (columns != nullptr) {
+      fOnly.emplace();
+      for (const int index : *columns) {
+        if (index >= 0 && static_cast<std::size_t>(index) < fColumns.size()) fOnly->push_back(index);
+      }
+    }
+    if (fpGroups) fpGroups->ReadOnly(fOnly ? &*fOnly : nullptr);
+  }
+
   void VariableAdded(host::Dataset& data, int index) override {
     // Only the variables a procedure adds are written case by case; the others (rule outcomes)
     // are computed again for each row group.
@@ -153,6 +169,7 @@ class CsvRowGroupSource : public host::RowWindowSource {
   int32_t fGroupCases;
   SpillFile fSpill;
   std::vector<Spilled> fSpilled;
+  std::optional<std::vector<int>> fOnly;     // the file's columns to read; none: all
   std::unique_ptr<RowGroupReader> fpGroups;  // made at the first read; refers to the members above
 };
 

@@ -90,9 +90,25 @@ Status ReadHeader(CsvReader& reader, const TableSpec& spec, std::vector<ColumnSp
   return MatchHeader(reader, spec);
 }
 
+namespace {
+
+// The message of cell `c` of the reader's record, which its builder refused for `error`.
+Status FieldError(const CsvReader& reader, const std::vector<ColumnSpec>& columns, const ColumnBuilder& builder, int c,
+                  const std::string& error) {
+  const std::string offset = builder.BadByte() == std::string_view::npos
+                                 ? std::string()
+                                 : fmt::format(" at byte offset {}", reader.FieldByteOffset(c, builder.BadByte()));
+  return Status::Invalid(fmt::format("{}: field '{}'{}: {}", reader.Where(reader.FieldPosition(c)),
+                                     Printable(columns[static_cast<std::size_t>(c)].fInfo.fName), offset, error));
+}
+
+}  // namespace
+
 Status ReadRows(CsvReader& reader, const std::vector<ColumnSpec>& columns, std::vector<ColumnBuilder>& builders,
-                int64_t& rows, int64_t max_rows, bool* at_end, bool progress) {
+                int64_t& rows, int64_t max_rows, bool* at_end, bool progress, const std::vector<int>* only) {
   const int field_count = static_cast<int>(columns.size());
+  const int* chosen = only != nullptr ? only->data() : nullptr;
+  const int cells = only != nullptr ? static_cast<int>(only->size()) : field_count;
   reader.ExpectFields(field_count);
   std::string error;
   if (at_end != nullptr) *at_end = false;
@@ -111,15 +127,11 @@ Status ReadRows(CsvReader& reader, const std::vector<ColumnSpec>& columns, std::
       return Status::Invalid(fmt::format("{}: too many cases: at most {} can be loaded",
                                          reader.Where(reader.FieldPosition(0)), kMaxCases));
     }
-    for (int c = 0; c < field_count; ++c) {
+    for (int k = 0; k < cells; ++k) {
+      const int c = chosen != nullptr ? chosen[k] : k;
       ColumnBuilder& builder = builders[static_cast<std::size_t>(c)];
-      if (!builder.Add(reader.Field(c), error)) {
-        const std::string offset =
-            builder.BadByte() == std::string_view::npos
-                ? std::string()
-                : fmt::format(" at byte offset {}", reader.FieldByteOffset(c, builder.BadByte()));
-        return Status::Invalid(fmt::format("{}: field '{}'{}: {}", reader.Where(reader.FieldPosition(c)),
-                                           Printable(columns[static_cast<std::size_t>(c)].fInfo.fName), offset, error));
+      if (!builder.Add(reader.Field(c), error)) [[unlikely]] {
+        return FieldError(reader, columns, builder, c, error);
       }
     }
     ++rows;

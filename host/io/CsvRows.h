@@ -21,10 +21,10 @@ Status ReadHeader(CsvReader& reader, const TableSpec& spec, std::vector<ColumnSp
 
 // Reads the records of the reader's range into the builders, one builder per column, at most
 // `max_rows` of them; `rows` counts every record read so far. `at_end` (may be null) tells whether
-// the range is read to its end.
+// the range is read to its end. With `only`, only those columns' cells go to their builders.
 Status ReadRows(CsvReader& reader, const std::vector<ColumnSpec>& columns, std::vector<ColumnBuilder>& builders,
                 int64_t& rows, int64_t max_rows = std::numeric_limits<int64_t>::max(), bool* at_end = nullptr,
-                bool progress = true);
+                bool progress = true, const std::vector<int>* only = nullptr);
 
 // Where the second part of a file read in two parts on two threads starts: after a line end near
 // the middle (0: read it in one piece: a small file, one core). That line end may lie inside a

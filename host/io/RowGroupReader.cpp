@@ -55,10 +55,12 @@ bool RowGroupReader::Take(host::Dataset& data, int32_t group, std::string& error
   //    it now (a new pass, a jump elsewhere).
   Slot* slot = nullptr;
   bool ok = false;
+  std::shared_ptr<const std::vector<int>> only;
   {
     std::unique_lock<std::mutex> lock(fMutex);
+    only = fpOnly;
     for (Slot& candidate : fSlots) {
-      if (candidate.fAsked == group || (candidate.fAsked < 0 && candidate.fReady == group)) slot = &candidate;
+      if (Holds(candidate, group)) slot = &candidate;
     }
     if (slot != nullptr) {
       fChanged.wait(lock, [slot] { return slot->fAsked < 0; });
@@ -74,7 +76,7 @@ bool RowGroupReader::Take(host::Dataset& data, int32_t group, std::string& error
       slot->fReady = -1;
     }
   }
-  if (slot->fReady != group) ok = ParseNow(*slot, group, error);
+  if (slot->fReady != group) ok = ParseNow(*slot, group, only.get(), error);
   slot->fReady = -1;
   if (!ok) return false;
   // A group read ahead may have been read before the file changed.
@@ -99,16 +101,26 @@ std::string RowGroupReader::ChangedMessage() const {
   return fmt::format("{}: the file changed while it was being checked; check it again", ShownName(fSpec));
 }
 
-bool RowGroupReader::ParseNow(Slot& slot, int32_t group, std::string& error) {
+void RowGroupReader::ReadOnly(const std::vector<int>* columns) {
+  std::lock_guard<std::mutex> lock(fMutex);
+  fpOnly = columns != nullptr ? std::make_shared<const std::vector<int>>(*columns) : nullptr;
+  ++fColumnChoice;
+}
+
+bool RowGroupReader::Holds(const Slot& slot, int32_t group) const {
+  return slot.fColumnsRead == fColumnChoice && (slot.fAsked == group || (slot.fAsked < 0 && slot.fReady == group));
+}
+
+bool RowGroupReader::ParseNow(Slot& slot, int32_t group, const std::vector<int>* only, std::string& error) {
   try {
-    return Parse(slot, group, error);
+    return Parse(slot, group, only, error);
   } catch (const std::bad_alloc&) {
     error = fmt::format("{}: not enough memory to read the data", ShownName(fSpec));
     return false;
   }
 }
 
-bool RowGroupReader::Parse(Slot& slot, int32_t group, std::string& error) {
+bool RowGroupReader::Parse(Slot& slot, int32_t group, const std::vector<int>* only, std::string& error) {
   auto changed = [&slot, &error, this] {
     slot.fpReader.reset();
     error = ChangedMessage();
@@ -134,7 +146,8 @@ bool RowGroupReader::Parse(Slot& slot, int32_t group, std::string& error) {
   const int32_t expected = fGroups.Begin(group + 1) - fGroups.Begin(group);
   for (ColumnBuilder& builder : slot.fBuilders) builder.StartGroup();
   int64_t rows = 0;
-  const Status read = ReadRows(*slot.fpReader, fColumns, slot.fBuilders, rows, expected, nullptr, /*progress=*/false);
+  const Status read =
+      ReadRows(*slot.fpReader, fColumns, slot.fBuilders, rows, expected, nullptr, /*progress=*/false, only);
   if (!read.ok() || rows != expected) return changed();
   for (ColumnBuilder& builder : slot.fBuilders) builder.EndGroup();
   return true;
@@ -144,18 +157,22 @@ void RowGroupReader::ReadAhead(int32_t first, int32_t second) {
   if (!fThreaded) return;
   {
     std::lock_guard<std::mutex> lock(fMutex);
-    auto wanted = [first, second](int32_t group) { return group >= 0 && (group == first || group == second); };
+    auto wanted = [this, first, second](const Slot& slot) {
+      return slot.fColumnsRead == fColumnChoice && slot.fReady >= 0 && (slot.fReady == first || slot.fReady == second);
+    };
     for (const int32_t group : {first, second}) {
       if (group < 0) continue;
       Slot* free = nullptr;
       bool held = false;
       for (Slot& slot : fSlots) {
-        held = held || slot.fAsked == group || (slot.fAsked < 0 && slot.fReady == group);
-        if (slot.fAsked < 0 && !wanted(slot.fReady)) free = &slot;
+        held = held || Holds(slot, group);
+        if (slot.fAsked < 0 && !wanted(slot)) free = &slot;
       }
       if (held || free == nullptr) continue;
       free->fAsked = group;
       free->fReady = -1;
+      free->fColumnsRead = fColumnChoice;
+      free->fpOnly = fpOnly;
     }
   }
   fChanged.notify_all();
@@ -167,9 +184,10 @@ void RowGroupReader::Work(Slot& slot) {
     fChanged.wait(lock, [this, &slot] { return fStop || slot.fAsked >= 0; });
     if (fStop) return;
     const int32_t group = slot.fAsked;
+    const std::shared_ptr<const std::vector<int>> only = slot.fpOnly;
     lock.unlock();
     std::string error;
-    const bool ok = ParseNow(slot, group, error);
+    const bool ok = ParseNow(slot, group, only.get(), error);
     lock.lock();
     slot.fReady = group;
     slot.fReadyOk = ok;

@@ -35,6 +35,8 @@ class RowGroupReader {
   // Puts row group `group` into the dataset's first columns (one per column of the file) and
   // starts reading the two after it; false with the reason in `error`.
   bool Take(host::Dataset& data, int32_t group, std::string& error);
+  // The groups taken from now on need only these columns (the others are left empty); null: all.
+  void ReadOnly(const std::vector<int>* columns);
 
  private:
   // One set of buffers that a row group is parsed into, with the reader that parses it and the
@@ -45,17 +47,22 @@ class RowGroupReader {
     std::vector<ColumnBuilder> fBuilders;
     std::thread fThread;
     // Under the mutex:
-    int32_t fAsked = -1;  // the group the thread is to read
-    int32_t fReady = -1;  // the group the buffers hold
+    int32_t fAsked = -1;                             // the group the thread is to read
+    int32_t fReady = -1;                             // the group the buffers hold
+    int64_t fColumnsRead = 0;                        // which columns it reads or was read with (fColumnChoice)
+    std::shared_ptr<const std::vector<int>> fpOnly;  // those columns (null: all)
     bool fReadyOk = false;
     std::string fReadyError;
   };
 
-  bool Parse(Slot& slot, int32_t group, std::string& error);
-  bool ParseNow(Slot& slot, int32_t group, std::string& error);
+  bool Parse(Slot& slot, int32_t group, const std::vector<int>* only, std::string& error);
+  bool ParseNow(Slot& slot, int32_t group, const std::vector<int>* only, std::string& error);
   std::string ChangedMessage() const;
   // Has idle slots read these groups (-1: none), unless a slot holds or reads one already.
   void ReadAhead(int32_t first, int32_t second);
+  // Whether the slot holds the group, or is reading it, with the columns now chosen (under the
+  // mutex).
+  bool Holds(const Slot& slot, int32_t group) const;
   void Work(Slot& slot);
   int32_t After(int32_t group) const { return group + 1 < fGroups.Count() ? group + 1 : 0; }
 
@@ -69,6 +76,10 @@ class RowGroupReader {
   std::mutex fMutex;
   std::condition_variable fChanged;
   bool fStop = false;
+  // The columns to read (null: all), and a number that changes with them: a group read ahead
+  // with other columns is read again.
+  std::shared_ptr<const std::vector<int>> fpOnly;
+  int64_t fColumnChoice = 0;
 };
 
 }  // namespace host::io

@@ -96,6 +96,7 @@ void ComputeAll(host::Dataset& dataset, const std::vector<Computation>& computat
 struct Comparison {
   int fStored = -1;
   OutcomeFunction fOutcome;
+  std::vector<int> fReads;  // the variables the rule reads
   std::string fRuleTitle;
   std::size_t fNote = 0;  // its place among the notes
   int64_t fDisagreements = 0;
@@ -105,6 +106,13 @@ struct Comparison {
 // a streamed dataset is read once for all of them.
 void CountDisagreements(host::Dataset& dataset, std::vector<Comparison>& comparisons) {
   if (comparisons.empty()) return;
+  // A streamed dataset parses only the variables the rules read and the stored outcomes.
+  std::vector<int> reads;
+  for (const Comparison& comparison : comparisons) {
+    reads.insert(reads.end(), comparison.fReads.begin(), comparison.fReads.end());
+    reads.push_back(comparison.fStored);
+  }
+  dataset.ReadOnly(std::move(reads));
   std::vector<double> computed;
   // A file that could not be read again is reported by the run.
   dataset.ForEachWindow([&dataset, &comparisons, &computed] {
@@ -120,6 +128,7 @@ void CountDisagreements(host::Dataset& dataset, std::vector<Comparison>& compari
       }
     }
   });
+  dataset.ReadAll();
 }
 
 std::string RuleTitle(const RuleApplication& rule) {
@@ -138,7 +147,7 @@ void RuleOutcomes::Prepare(host::Dataset& dataset, std::vector<OutcomeNote>& not
     dataset.NoteColumnWritten(target);
     if (!dataset.IsStreamed()) return;
     dataset.AddWindowHook(
-        [target, outcome = rule.fCompute](host::Dataset& data) { ComputeWindow(data, target, outcome); });
+        [target, outcome = rule.fCompute](host::Dataset& data) { ComputeWindow(data, target, outcome); }, rule.fReads);
   };
   for (const RuleApplication& rule : CollectRuleApplications(dataset)) {
     // 1. Once per outcome variable and run; a second rule naming the same one is the
@@ -183,7 +192,7 @@ void RuleOutcomes::Prepare(host::Dataset& dataset, std::vector<OutcomeNote>& not
       continue;
     }
     // Counted below, for all stored outcome variables at once; the note keeps its place.
-    comparisons.push_back({stored, outcome->fCompute, RuleTitle(rule), notes.size()});
+    comparisons.push_back({stored, outcome->fCompute, outcome->fReads, RuleTitle(rule), notes.size()});
     notes.push_back({host::output::Severity::kWarning, std::string()});
   }
 

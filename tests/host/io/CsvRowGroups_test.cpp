@@ -202,6 +202,63 @@ std::unique_ptr<host::Dataset> OpenPlainRows(const TempDir& dir, int rows, int32
   return data;
 }
 
+// A sweep that reads a few variables parses only those (and what the window hooks read); once all
+// are read again, every window holds every variable, the one in place included, and no row
+// group read ahead with fewer variables is handed out.
+TEST(CsvRowGroups, ASweepOfSomeVariablesLeavesTheOthersEmptyUntilAllAreReadAgain) {
+  const struct Case {
+    const char* what;
+    int rows;
+    int32_t group_cases;
+  } cases[] = {{"many row groups", 40, 8}, {"two row groups", 16, 8}, {"one row group", 5, 8}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    std::unique_ptr<host::Dataset> opened = OpenPlainRows(dir, c.rows, c.group_cases);
+    ASSERT_TRUE(opened);
+    host::Dataset& data = *opened;
+    int hooked = 0;
+    data.AddWindowHook(
+        [&hooked](host::Dataset& window) {
+          ++hooked;
+          EXPECT_EQ(window.At(1).fNumbers.size(), static_cast<std::size_t>(window.WindowCases()));
+        },
+        {1});
+
+    data.ReadOnly({0});
+    int32_t seen = 0;
+    ASSERT_TRUE(data.ForEachWindow([&data, &seen] {
+      for (int32_t cell = 0; cell < data.WindowCases(); ++cell) {
+        EXPECT_EQ(data.At(0).fNumbers[static_cast<std::size_t>(cell)], data.WindowBegin() + cell);
+      }
+      // The first row group was in place before the sweep, with every variable.
+      if (data.WindowBegin() > 0) {
+        EXPECT_EQ(data.At(2).fStrings.Size(), 0) << "not read, so not parsed";
+      }
+      seen += data.WindowCases();
+    }));
+    EXPECT_EQ(seen, c.rows);
+    EXPECT_EQ(hooked > 0, c.rows > c.group_cases);
+
+    // Backwards first: the row group in place at the end of the sweep is asked for again.
+    data.ReadAll();
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int32_t k = 0; k < c.rows; ++k) {
+        const int32_t row = pass == 0 ? c.rows - 1 - k : k;
+        data.EnsureCase(row);
+        ASSERT_LT(row, data.WindowEnd());
+        const auto cell = static_cast<std::size_t>(row - data.WindowBegin());
+        ASSERT_EQ(data.At(1).fNumbers.size(), static_cast<std::size_t>(data.WindowCases()));
+        ASSERT_EQ(data.At(2).fStrings.Size(), data.WindowCases()) << row;
+        EXPECT_EQ(data.At(0).fNumbers[cell], row);
+        EXPECT_EQ(data.At(1).fNumbers[cell], row % 7 + 0.5);
+        EXPECT_EQ(data.At(2).Text(static_cast<int32_t>(cell)), "abc");
+      }
+    }
+    EXPECT_TRUE(data.ReadError().empty()) << data.ReadError();
+  }
+}
+
 // The file is read again for every pass: one changed meanwhile stops the reading with a message
 // instead of mixing two files' cases.
 TEST(CsvRowGroups, AFileChangedBetweenPassesIsAReadError) {
