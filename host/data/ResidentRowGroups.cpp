@@ -48,8 +48,8 @@ bool ResidentRowGroups::Load(Dataset& data, int32_t case_index, int32_t& begin, 
 }
 
 void ResidentRowGroups::ColumnWritten(Dataset&, int index) {
-  if (fWritten.size() <= static_cast<std::size_t>(index)) fWritten.resize(static_cast<std::size_t>(index) + 1);
-  fWritten[static_cast<std::size_t>(index)] = true;
+  if (fWrittenAt.size() <= static_cast<std::size_t>(index)) fWrittenAt.resize(static_cast<std::size_t>(index) + 1);
+  fWrittenAt[static_cast<std::size_t>(index)] = ++fWrites;
 }
 
 // Swapping keeps every buffer in use: the one a row group gets back in exchange is the spare
@@ -64,11 +64,13 @@ void ResidentRowGroups::GiveBack(Dataset& data, RowGroup& group) {
     const auto at = static_cast<std::size_t>(index);
     CellBlock& block = group.fCells[at];
     Column& column = data.At(index);
-    const bool written = at < fWritten.size() && fWritten[at];
+    // Written since its values last went back, or not.
+    const bool written = at < fWrittenAt.size() && block.fKeptAt < fWrittenAt[at];
     // A new variable's values may have changed when the procedure wrote into the window, or when
     // the row group had none of them yet.
     const bool changed = written || (column.fInfo.fIsNew && (fWindowWritten || at >= held));
     if (!block.fPacked.IsEmpty() && !changed) continue;
+    block.fKeptAt = fWrites;
     if (changed && column.fInfo.fWidth == 0 && block.fPacked.Pack(column.fNumbers)) {
       block.fNumbers = std::vector<double>();
       continue;

@@ -20,6 +20,7 @@ struct CellBlock {
   std::vector<double> fNumbers;  // numeric column, unless packed
   PackedNumbers fPacked;         // numeric column, packed
   StringColumn fStrings;         // string column
+  int64_t fKeptAt = 0;           // when its values were last given back (ResidentRowGroups::fWrites)
 };
 
 struct RowGroup {
@@ -41,8 +42,8 @@ class ResidentRowGroups : public RowWindowSource {
   }
   // A new variable gets its cells in each row group when that group is first loaded.
   void VariableAdded(Dataset&, int) override {}
-  // A column read from the file that is written is packed again whenever it goes back to its row
-  // group, so that what is written stays.
+  // The windows visited next may be written into column `index` (rule outcomes computed): each
+  // row group's cells of it are packed again, or kept unpacked, when they next go back.
   void ColumnWritten(Dataset&, int index) override;
 
  private:
@@ -50,10 +51,11 @@ class ResidentRowGroups : public RowWindowSource {
   void TakeIn(Dataset& data, RowGroup& group);
 
   std::vector<RowGroup> fGroups;
-  std::vector<int32_t> fBegins;  // the first case of each row group
-  int64_t fCurrent = -1;         // the row group whose buffers the dataset's columns hold
-  std::vector<bool> fWritten;    // per column: written since the dataset was read
-  bool fWindowWritten = false;   // the procedure wrote into the window's new variables
+  std::vector<int32_t> fBegins;     // the first case of each row group
+  int64_t fCurrent = -1;            // the row group whose buffers the dataset's columns hold
+  int64_t fWrites = 0;              // ColumnWritten calls so far
+  std::vector<int64_t> fWrittenAt;  // per column: fWrites at its last ColumnWritten (0: never)
+  bool fWindowWritten = false;      // the procedure wrote into the window's new variables
 };
 
 }  // namespace host

@@ -120,6 +120,25 @@ TEST(CsvRowGroupsInMemory, WrittenValuesStayWithTheirRowGroup) {
     EXPECT_EQ(data.At(0).fNumbers[cell], row) << row;
     EXPECT_EQ(data.At(1).fNumbers[cell], 0.5 + row) << row;
   }
+  // Written again, with values that pack, twice, a sweep that only reads in between: each time
+  // the last values written stay.
+  for (const double offset : {1000.0, 7.0}) {
+    data.NoteColumnWritten(1);
+    data.ForEachWindow([&] {
+      for (int32_t cell = 0; cell < data.WindowCases(); ++cell) {
+        data.At(1).fNumbers[static_cast<std::size_t>(cell)] = offset + data.WindowBegin() + cell;
+      }
+    });
+    data.ForEachWindow([&] {
+      for (int32_t cell = 0; cell < data.WindowCases(); ++cell) {
+        EXPECT_EQ(data.At(1).fNumbers[static_cast<std::size_t>(cell)], offset + data.WindowBegin() + cell);
+      }
+    });
+    for (const int32_t row : {99, 0, 57, 8, 7}) {
+      data.EnsureCase(row);
+      EXPECT_EQ(data.At(1).fNumbers[static_cast<std::size_t>(row - data.WindowBegin())], offset + row) << row;
+    }
+  }
 }
 
 std::string QuotedBreakAtMiddle() {
