@@ -256,14 +256,9 @@ std::unique_ptr<Scanned> ScanInTwoParts(const TableSpec& held, int64_t split, in
   const bool ran = host::RunOnTwoThreads(
       [&] { first_status = ScanRows(first, scanned->fColumns, builders, group_cases, first_split, scanned->fGroups); },
       [&] {
-        CsvOptions second_options = held.fCsv;
-        second_options.fStartOffset = split;
-        CsvReader second(held.fPath, second_options);
-        second_status = second.Open();
-        if (second_status.ok()) {
-          second_status =
-              ScanRows(second, scanned->fColumns, second_builders, group_cases, second_split, second_groups);
-        }
+        second_status = ReadFrom(held, split, [&](CsvReader& second) {
+          return ScanRows(second, scanned->fColumns, second_builders, group_cases, second_split, second_groups);
+        });
       });
   if (!ran) return nullptr;
 

@@ -33,6 +33,17 @@ Status ReadRows(CsvReader& reader, const std::vector<ColumnSpec>& columns, std::
 // read as numbers in one part and as texts in the other), so that messages are exact.
 int64_t SecondPartStart(const std::string& path, const CsvOptions& options);
 
+// Hands `read` a reader of the file from `start` on (the first byte of a record, the second
+// part's start), opened; an error opening it is returned instead.
+template <class Read>
+Status ReadFrom(const TableSpec& spec, int64_t start, Read&& read) {
+  CsvOptions options = spec.fCsv;
+  options.fStartOffset = start;
+  CsvReader reader(spec.fPath, options);
+  VD_RETURN_IF_ERROR(reader.Open());
+  return read(reader);
+}
+
 // Builders for the second part of a file read in two parts: one per column of `dataset`, each
 // filling a column of `columns` (which must outlive them).
 void MakePartBuilders(const host::Dataset& dataset, const std::vector<ColumnSpec>& specs, int64_t expected_rows,

@@ -154,13 +154,9 @@ std::unique_ptr<host::Dataset> ReadInRowGroups(const TableSpec& spec, int64_t sp
   const bool ran = host::RunOnTwoThreads(
       [&] { first_status = ReadPartInGroups(first, columns, builders, cases_per_group, parts[0]); },
       [&] {
-        CsvOptions second_options = spec.fCsv;
-        second_options.fStartOffset = split;
-        CsvReader second(spec.fPath, second_options);
-        second_status = second.Open();
-        if (second_status.ok()) {
-          second_status = ReadPartInGroups(second, columns, second_builders, cases_per_group, parts[1]);
-        }
+        second_status = ReadFrom(spec, split, [&](CsvReader& second) {
+          return ReadPartInGroups(second, columns, second_builders, cases_per_group, parts[1]);
+        });
       });
   if (!ran) return nullptr;  // no second thread: read in one piece
 

@@ -157,8 +157,9 @@ void RowGroupReader::ReadAhead(int32_t first, int32_t second) {
   if (!fThreaded) return;
   {
     std::lock_guard<std::mutex> lock(fMutex);
+    // A slot that holds one of the two keeps it.
     auto wanted = [this, first, second](const Slot& slot) {
-      return slot.fColumnsRead == fColumnChoice && slot.fReady >= 0 && (slot.fReady == first || slot.fReady == second);
+      return Holds(slot, first) || (second >= 0 && Holds(slot, second));
     };
     for (const int32_t group : {first, second}) {
       if (group < 0) continue;
