@@ -199,6 +199,11 @@ class ExitStatusFollowsEachCommand(Case):
         self.assertIn("the target variable 'no\\x07such'", result.stderr)
 
 
+# ThreadSanitizer's signal handler only queues a signal that arrives outside a blocking call, and
+# a loop of sleeps may never take it from the queue: a Ctrl-C can be lost there, never elsewhere.
+UNDER_TSAN = bool(os.environ.get("VALIDATEDATA_TEST_TSAN"))
+
+
 class SavingIsWholeOrNothing(Case):
     """A save pauses before its final renames while the file named by VALIDATEDATA_TEST_HOLD_SAVE
     exists: the tests interrupt it there or start a second save beside it."""
@@ -220,6 +225,7 @@ class SavingIsWholeOrNothing(Case):
         (target / "visits.csv").write_text("old\n")
         return target
 
+    @unittest.skipIf(UNDER_TSAN, "ThreadSanitizer may lose the signal")
     def test_first_interrupt_before_the_rename_saves_nothing(self):
         target = self.old_target()
         before = files_of(target)
@@ -237,6 +243,7 @@ class SavingIsWholeOrNothing(Case):
         self.assertIn("stopped; no dataset was saved", err)
         self.assertEqual(files_of(target), before)
 
+    @unittest.skipIf(UNDER_TSAN, "ThreadSanitizer may lose the signal")
     def test_second_interrupt_ends_the_run_and_leaves_no_temporary_file(self):
         target = self.old_target()
         before = files_of(target)
