@@ -34,6 +34,7 @@ host::Status ApplyCsvReadFlags(const CsvReadFlags& flags, host::io::LoadOptions&
       return host::Status::Invalid(fmt::format("--decimal: '{}' is not a decimal mark ('.' or ',')", flags.fDecimal));
     }
     options.fDecimalComma = flags.fDecimal == ",";
+    options.fDecimalGiven = true;
     if (options.fDecimalComma && options.fDelimiter == ',') {
       return host::Status::Invalid("--decimal ,: the delimiter is a comma too; give another --delimiter");
     }

@@ -1,5 +1,6 @@
 #pragma once
-// How a bare CSV file is written, as far as its first lines show it: the field delimiter.
+// How a bare CSV file is written, as far as its first lines show it: the field delimiter and the
+// decimal mark.
 #include <string_view>
 
 namespace host::io {
@@ -12,6 +13,13 @@ inline constexpr std::string_view kDelimiterCandidates = ",;\t|";
 // more than one, and the most fields among those. ',' when no candidate does. `wholeFile`: the
 // head is all of the file, so its last line counts even without a line end.
 char DetectDelimiter(std::string_view head, bool wholeFile);
+
+// Whether the numbers of a file whose fields are not separated by commas are written with a
+// decimal comma, as spreadsheets and R write them where the comma is the decimal mark: some
+// field of the complete records after the header is a number with a decimal comma ("72,5",
+// "-0,25", quoted or not) and none is a number with a decimal point ("72.5"). Always false for
+// the ',' delimiter.
+bool DetectDecimalComma(std::string_view head, bool wholeFile, char delimiter);
 
 // The delimiter as a message shows it: "','", "';'", "tab", "'|'".
 const char* DelimiterName(char delimiter);

@@ -543,7 +543,10 @@ Result<std::unique_ptr<host::Dataset>> LoadCsv(const std::string& csvPath, const
   const bool detect = options.fDelimiter == 0;
   table.fCsv.fDelimiter = detect ? DetectDelimiter(source->Head(), source->HeadIsWhole()) : options.fDelimiter;
   table.fInferredMissing = options.fMissingTokens ? *options.fMissingTokens : kMissingTokens;
-  table.fInferredDecimalComma = options.fDecimalComma;
+  const bool find_decimal = !options.fDecimalComma && !options.fDecimalGiven;
+  table.fInferredDecimalComma =
+      options.fDecimalComma ||
+      (find_decimal && DetectDecimalComma(source->Head(), source->HeadIsWhole(), table.fCsv.fDelimiter));
 
   // 3. The columns, their types found from the cells.
   LoadReport local_report;
@@ -551,7 +554,8 @@ Result<std::unique_ptr<host::Dataset>> LoadCsv(const std::string& csvPath, const
   *report = LoadReport();
   report->fDelimiter = table.fCsv.fDelimiter;
   report->fDelimiterDetected = detect;
-  report->fDecimalComma = options.fDecimalComma;
+  report->fDecimalComma = table.fInferredDecimalComma;
+  report->fDecimalCommaDetected = find_decimal && table.fInferredDecimalComma;
   report->fConverted = source->Converted();
   table.fSplitBy = options.fSplitBy;
   auto dataset = ReadTable(table, options, report);

@@ -21,7 +21,8 @@ struct LoadOptions {
   // Weight variable; when not empty it replaces the package's weightBy (--weight).
   std::string fWeightBy;
   // How a bare CSV file is read; a data package says it in its descriptor. fDelimiter 0: found
-  // from the first lines (--delimiter); fDecimalComma: "1,5" is 1.5 (--decimal ,);
+  // from the first lines (--delimiter); fDecimalComma: "1,5" is 1.5 (--decimal ,), else found
+  // from the first lines of a file not separated by commas unless fDecimalGiven (below);
   // fMissingTokens: the texts that are system-missing in a numeric column, kMissingTokens
   // when not given (--missing).
   char fDelimiter = 0;
@@ -41,6 +42,8 @@ struct LoadOptions {
   // Files from this size on are read on two threads (into memory, or first read when streamed);
   // negative, the reader's own threshold. For tests of the two-thread read on small files.
   int64_t fTwoPartMinBytes = -1;
+  // The decimal mark was given (--decimal . or ,): it is not looked for in the first lines.
+  bool fDecimalGiven = false;
 };
 
 // The texts that R, spreadsheets and scripts write for a missing number. The empty cell is

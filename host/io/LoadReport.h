@@ -12,14 +12,15 @@ struct LoadReport {
   char fDelimiter = ',';
   bool fDelimiterDetected = false;  // found from the first lines, not given
   bool fDecimalComma = false;
+  bool fDecimalCommaDetected = false;  // found from the first lines, not given
   std::string fConverted;  // the encoding the text was converted from, "" none
   std::vector<Renaming> fRenamings;
   // Per column: the missing-value tokens met in it while it was numeric (in the order of the
   // token list); empty for string columns.
   std::vector<std::vector<std::string>> fMissingFound;
 
-  // One sentence per thing the user should know: the delimiter when it is not a comma, the
-  // encoding converted from, each renaming.
+  // One sentence per thing the user should know: the delimiter when it is not a comma, a decimal
+  // comma found, the encoding converted from, each renaming.
   std::vector<std::string> Notes(const std::string& path) const;
 };
 

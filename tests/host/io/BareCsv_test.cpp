@@ -43,6 +43,36 @@ TEST(DetectDelimiter, TheCandidateThatSplitsEveryLineAlike) {
   for (const Case& c : cases) EXPECT_EQ(host::io::DetectDelimiter(c.head, c.whole), c.expected) << c.what;
 }
 
+TEST(DetectDecimalComma, SomeNumberWithACommaAndNoneWithAPoint) {
+  struct Case {
+    const char* what;
+    std::string head;
+    bool whole;
+    char delimiter;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"R's write.csv2", "\"\";\"wt\";\"g\"\n\"1\";2,62;\"a\"\n\"2\";3,215;\"b\"\n", true, ';', true},
+      {"negative, signs and blanks", "a;b\n -0,25 ;1\n+3,5;2\n", true, ';', true},
+      {"quoted number", "a;b\n\"72,5\";x\n", true, ';', true},
+      {"tab-separated", "a\tb\n1,5\t2\n", true, '\t', true},
+      {"a point anywhere wins", "a;b\n1,5;2.5\n", true, ';', false},
+      {"a point in a later row", "a;b\n1,5;2\n3;4.25\n", true, ';', false},
+      {"whole numbers only", "a;b\n1;2\n", true, ';', false},
+      {"comma-separated file", "a,b\n1,5\n", true, ',', false},
+      {"the header is not looked at", "1,5;2,5\nx;y\n", true, ';', false},
+      {"texts with commas are no numbers", "a;b\nred, green;1,2,3\n,5;5,\n", true, ';', false},
+      {"grouped digits are neither", "a;b\n1.234,5;x\n", true, ';', false},
+      {"a cut-off last field is left out", "a;b\nx;1,5", false, ';', false},
+      {"the whole file's last field counts", "a;b\nx;1,5", true, ';', true},
+      {"quoted delimiter and line end", "a;b\n\"x;\n1.5\";2,5\n", true, ';', true},
+      {"nothing", "", true, ';', false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(host::io::DetectDecimalComma(c.head, c.whole, c.delimiter), c.expected) << c.what;
+  }
+}
+
 TEST(RepairNames, WritableNamesWithTheOriginalsListed) {
   struct Case {
     const char* what;
@@ -112,6 +142,7 @@ host::io::LoadOptions Options(char delimiter, bool decimalComma, std::vector<std
   host::io::LoadOptions options;
   options.fDelimiter = delimiter;
   options.fDecimalComma = decimalComma;
+  options.fDecimalGiven = true;
   if (tokens != nullptr) options.fMissingTokens = *tokens;
   options.fEncoding = encoding;
   return options;
@@ -145,6 +176,12 @@ TEST(LoadBareCsv, FilesAsUsersWriteThem) {
        Options(0, true),
        {"n", "s", "1.50", "x", "-2.25", "y"},
        {}},
+      {"decimal commas found in a semicolon file",
+       "a;b\n1,5;x\n-2,25;y\n",
+       {},
+       {"n", "s", "1.50", "x", "-2.25", "y"},
+       {}},
+      {"--decimal . keeps them texts", "a;b\n1,5;x\n", Options(0, false), {"s", "s", "1,5", "x"}, {}},
       {"a decimal comma text with a point is text",
        "a;b\n1.234,5;x\n",
        Options(0, true),
@@ -214,6 +251,21 @@ TEST(LoadBareCsv, RenamingsKeepTheHeaderAsLabelAndAreReported) {
             (std::vector<std::string>{"r.csv: column 1 has no name; it is named column1",
                                       "r.csv: column 2 'first name' is named first_name (the original name is its "
                                       "label)"}));
+}
+
+TEST(LoadBareCsv, NotesSayTheDecimalCommaOnlyWhenFound) {
+  TempDir dir;
+  const std::string path = dir.Write("d.csv", "a;b\n1,5;2\n");
+  host::io::LoadReport report;
+  ASSERT_TRUE(host::io::LoadDataset(path, {}, &report).ok());
+  EXPECT_TRUE(report.fDecimalComma);
+  EXPECT_EQ(report.Notes("d.csv"),
+            (std::vector<std::string>{"d.csv: fields are separated by ';' (found from the first lines)",
+                                      "d.csv: numbers are written with a decimal comma (found from the first "
+                                      "lines; --decimal . reads them otherwise)"}));
+  ASSERT_TRUE(host::io::LoadDataset(path, Options(';', true), &report).ok());
+  EXPECT_TRUE(report.fDecimalComma);
+  EXPECT_EQ(report.Notes("d.csv"), std::vector<std::string>{"d.csv: fields are separated by ';'"});
 }
 
 TEST(LoadBareCsv, NotesSayTheDelimiterAndTheEncoding) {
