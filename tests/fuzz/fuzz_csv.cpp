@@ -1,14 +1,15 @@
 // Fuzz target: reads arbitrary bytes as a bare CSV file three times, in one piece, in two halves
 // on two threads and in row groups of a few cases, and checks that the reads agree: the same
-// message, or the same table cell for cell. The first byte picks the delimiter, the read
-// buffer's size and the row group's, so that records also cross buffer refills. Built by
-// tests/fuzz/CMakeLists.txt; run by scripts/fuzz.sh.
+// message, or the same table cell for cell. The first byte picks the delimiter, the read buffer's
+// size and the row group's, so that records also cross buffer refills; the decimal mark is found
+// from the bytes as for a bare file. Built by tests/fuzz/CMakeLists.txt; run by scripts/fuzz.sh.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
+#include "host/io/CsvDialect.h"
 #include "host/io/CsvRowGroups.h"
 #include "host/io/CsvTable.h"
 #include "tests/fuzz/fuzz_support.h"
@@ -32,7 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   whole.fCsv.fDelimiter = kDelimiters[data[0] % 4];
   whole.fCsv.fBufferSize = std::size_t{16} << (data[0] / 4 % 8);  // 16 bytes to 2 KiB
   whole.fCsv.fTwoPartMinBytes = int64_t{1} << 40;
-  whole.fPath = fuzz::WriteFile("data.csv", std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+  const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  whole.fPath = fuzz::WriteFile("data.csv", text);
+  // The decimal mark as a bare file's first lines give it (so decimal commas are read too).
+  whole.fInferredDecimalComma = host::io::DetectDecimalComma(text, true, whole.fCsv.fDelimiter);
   host::io::TableSpec halves = whole;
   halves.fCsv.fTwoPartMinBytes = 1;
 
