@@ -9,7 +9,9 @@ void AddCsvReadOptions(CLI::App& command, CsvReadFlags& flags) {
   command.add_option("--delimiter", flags.fDelimiter,
                      "field delimiter of a bare CSV file: one character or 'tab' (default: found from the first "
                      "lines among , ; tab |)");
-  command.add_option("--decimal", flags.fDecimal, "decimal mark of the numbers in a bare CSV file: . or ,");
+  command.add_option("--decimal", flags.fDecimal,
+                     "decimal mark of the numbers in a bare CSV file: . or , (default: ',' when the fields are not "
+                     "separated by commas and the first lines hold numbers with a decimal comma, none with a point)");
   command
       .add_option("--missing", flags.fMissing,
                   "texts that are missing values in a numeric column of a bare CSV file (default: NA N/A NaN nan "
