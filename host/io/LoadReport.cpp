@@ -14,9 +14,10 @@ std::vector<std::string> LoadReport::Notes(const std::string& path) const {
                                 fDelimiterDetected ? " (found from the first lines)" : ""));
   }
   if (fDecimalCommaDetected) {
-    notes.push_back(fmt::format("{}: numbers are written with a decimal comma (found from the first lines; "
-                                "--decimal . reads them otherwise)",
-                                path));
+    notes.push_back(
+        fmt::format("{}: numbers are written with a decimal comma (found from the first lines; "
+                    "--decimal . reads them otherwise)",
+                    path));
   }
   for (const Renaming& renaming : fRenamings) {
     notes.push_back(

@@ -13,7 +13,7 @@ struct LoadReport {
   bool fDelimiterDetected = false;  // found from the first lines, not given
   bool fDecimalComma = false;
   bool fDecimalCommaDetected = false;  // found from the first lines, not given
-  std::string fConverted;  // the encoding the text was converted from, "" none
+  std::string fConverted;              // the encoding the text was converted from, "" none
   std::vector<Renaming> fRenamings;
   // Per column: the missing-value tokens met in it while it was numeric (in the order of the
   // token list); empty for string columns.
