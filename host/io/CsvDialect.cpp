@@ -1,7 +1,7 @@
 #include "host/io/CsvDialect.h"
 
 #include <array>
-#include <string>
+#include <utility>
 #include <vector>
 
 namespace host::io {
@@ -10,38 +10,68 @@ namespace {
 
 constexpr int kMaxLines = 50;
 
-// Delimiters per record of the complete records of `head`, for one candidate. A record that
-// the head cuts off (its line end not yet read) is left out unless the head is the whole file.
-std::vector<int> CountsPerRecord(std::string_view head, bool wholeFile, char delimiter) {
-  std::vector<int> counts;
-  int count = 0;
+// Calls onRecord(fields) for each complete record of `head`, at most kMaxLines, its fields views
+// of `head` as written (quotes kept; quoted delimiters and line ends inside them); onRecord
+// returns false to stop. A record that the head cuts off (its line end not yet read) is left out
+// unless the head is the whole file. Blank lines are no records.
+template <class OnRecord>
+void ForEachRecord(std::string_view head, bool wholeFile, char delimiter, OnRecord&& onRecord) {
+  std::vector<std::string_view> fields;
+  std::size_t field_start = 0;
   bool quoted = false;
-  bool any = false;  // the record has a byte: blank lines are no records
-  for (std::size_t i = 0; i < head.size() && static_cast<int>(counts.size()) < kMaxLines; ++i) {
+  bool any = false;  // the record has a byte
+  int records = 0;
+  for (std::size_t i = 0; i < head.size() && records < kMaxLines; ++i) {
     const char c = head[i];
     if (c == '"') {
       quoted = !quoted;  // a doubled quote toggles twice
     } else if (quoted) {
       continue;
     } else if (c == delimiter) {
-      ++count;
+      fields.push_back(head.substr(field_start, i - field_start));
+      field_start = i + 1;
     } else if (c == '\n' || c == '\r') {
-      if (any) counts.push_back(count);
-      count = 0;
+      if (any) {
+        fields.push_back(head.substr(field_start, i - field_start));
+        ++records;
+        if (!onRecord(fields)) return;
+      }
+      fields.clear();
+      field_start = i + 1;
       any = false;
       continue;
     }
     any = true;
   }
-  if (wholeFile && any && !quoted && static_cast<int>(counts.size()) < kMaxLines) counts.push_back(count);
+  if (wholeFile && any && !quoted && records < kMaxLines) {
+    fields.push_back(head.substr(field_start));
+    onRecord(fields);
+  }
+}
+
+// Delimiters per record of the complete records of `head`, for one candidate.
+std::vector<int> CountsPerRecord(std::string_view head, bool wholeFile, char delimiter) {
+  std::vector<int> counts;
+  ForEachRecord(head, wholeFile, delimiter, [&](const std::vector<std::string_view>& fields) {
+    counts.push_back(static_cast<int>(fields.size()) - 1);
+    return true;
+  });
   return counts;
 }
 
-// The decimal mark of a field that is a plain decimal number ("-12,5", " 3.25 "): ',' or '.', or
-// 0 for any other field (whole numbers, texts, numbers with exponents or digit grouping).
-char DecimalMarkOf(std::string_view field) {
+std::string_view TrimBlanks(std::string_view field) {
   while (!field.empty() && (field.front() == ' ' || field.front() == '\t')) field.remove_prefix(1);
   while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.remove_suffix(1);
+  return field;
+}
+
+// The decimal mark of a field that is a plain decimal number, quoted or not ("-12,5", " 3.25 ",
+// "\"4,17\""): ',' or '.', or 0 for any other field (whole numbers, texts, numbers with exponents
+// or digit grouping).
+char DecimalMarkOf(std::string_view field) {
+  field = TrimBlanks(field);
+  if (field.size() >= 2 && field.front() == '"' && field.back() == '"')
+    field = TrimBlanks(field.substr(1, field.size() - 2));
   if (!field.empty() && (field.front() == '+' || field.front() == '-')) field.remove_prefix(1);
   const std::size_t mark = field.find_first_of(",.");
   if (mark == std::string_view::npos || mark == 0 || mark + 1 == field.size()) return 0;
@@ -56,43 +86,18 @@ char DecimalMarkOf(std::string_view field) {
 bool DetectDecimalComma(std::string_view head, bool wholeFile, char delimiter) {
   if (delimiter == ',') return false;
   bool comma = false;
-  int records = 0;
-  std::string field;  // unquoted
-  bool quoted = false;
-  bool any = false;  // the record has a byte: blank lines are no records
-  // A field ends at a delimiter or a line end; fields of the header record are not looked at.
-  auto end_field = [&] {
-    if (records > 0) {
+  bool point = false;
+  bool header = true;  // its fields are names, not looked at
+  ForEachRecord(head, wholeFile, delimiter, [&](const std::vector<std::string_view>& fields) {
+    if (std::exchange(header, false)) return true;
+    for (const std::string_view field : fields) {
       const char mark = DecimalMarkOf(field);
-      if (mark == '.') return false;
+      point = point || mark == '.';
       comma = comma || mark == ',';
     }
-    field.clear();
-    return true;
-  };
-  for (std::size_t i = 0; i < head.size() && records < kMaxLines; ++i) {
-    const char c = head[i];
-    if (c == '"') {
-      quoted = !quoted;  // a doubled quote toggles twice; its quote is no digit either way
-      any = true;
-    } else if (quoted) {
-      field += c;
-    } else if (c == delimiter) {
-      if (!end_field()) return false;
-      any = true;
-    } else if (c == '\n' || c == '\r') {
-      if (any && !end_field()) return false;
-      if (any) ++records;
-      field.clear();
-      any = false;
-    } else {
-      field += c;
-      any = true;
-    }
-  }
-  // The last record counts only when it is known to be whole.
-  if (wholeFile && any && !quoted && records < kMaxLines && !end_field()) return false;
-  return comma;
+    return !point;
+  });
+  return comma && !point;
 }
 
 char DetectDelimiter(std::string_view head, bool wholeFile) {
