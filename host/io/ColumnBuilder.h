@@ -112,6 +112,8 @@ class ColumnBuilder {
     const std::string_view number = fSpec.fDecimalComma ? WithDecimalPoint(text, with_point) : text;
     const std::string_view trimmed = TrimBlanks(number);
     double value = MCMV::gMissingValue;
+    // A blank with a tab in it reads as no number, but as a text it is not blank.
+    if (trimmed.empty()) fTabbedBlank = fTabbedBlank || text.find_first_not_of(' ') != std::string_view::npos;
     if (!trimmed.empty() && !IsMissingText(TrimBlanks(text)) && !ReadNumber(trimmed, value, error)) {
       if (fSpec.fDecimalComma && fSpec.fKind == CellKind::kNumber) {
         error = fmt::format("expected a number with a decimal comma, found {}", Quoted(TrimBlanks(text)));
@@ -370,8 +372,8 @@ class ColumnBuilder {
 
   void BecomeString() {
     fString = true;
-    // Rows read so far need their texts again, unless every one of them was empty.
-    const bool any_value = fMissingFound != 0 || std::any_of(fColumn.fNumbers.begin(), fColumn.fNumbers.end(),
+    // Rows read so far need their texts again, unless every one of them was empty or spaces.
+    const bool any_value = fMissingFound != 0 || fTabbedBlank || std::any_of(fColumn.fNumbers.begin(), fColumn.fNumbers.end(),
                                                              [](double v) { return v != MCMV::gMissingValue; });
     if (fKeepRows) {
       fBackfillRows = any_value ? fRows : 0;
@@ -398,6 +400,7 @@ class ColumnBuilder {
   int fLongestNumber = 0;
   int fMostDecimals = 0;
   uint64_t fMissingFound = 0;  // bit k: fSpec.fMissingTexts[k] was met
+  bool fTabbedBlank = false;    // a cell read as blank held a tab
   bool fKeepRows = true;
   bool fSawNumber = false;       // the scan: a cell read as a number (its rows are gone)
   std::size_t fLongestRaw = 0;   // longest cell text read as a number or a token (the slow paths)

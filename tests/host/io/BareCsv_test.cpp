@@ -165,6 +165,7 @@ TEST(LoadBareCsv, FilesAsUsersWriteThem) {
        {"n", ".", ".", ".", ".", ".", ".", ".", ".", "7"},
        {"NA", "N/A", "NaN", "nan", "null", "NULL", "#N/A", "."}},
       {"tokens before a text are texts again", "x\nNA\nabc\n", {}, {"s", "NA", "abc"}, {}},
+      {"a tab read as blank before a text is a text again", "x\n\t\n \nabc\n", {}, {"s", "\t", "", "abc"}, {}},
       {"--missing replaces the tokens", "x\n-\n2\n", Options(0, false, &only_minus), {"n", ".", "2"}, {"-"}},
       {"--missing replaces the tokens: NA is a text",
        "x\nNA\n2\n",

@@ -112,6 +112,12 @@ const std::string& BlanksThenTextRow(int i) {
   row = std::to_string(i) + "," + (i == 40 ? "t" : i % 2 == 0 ? "      " : "") + ",s\n";
   return row;
 }
+// Tabs, which read as blank in a number column, before the text: a text column keeps them.
+const std::string& TabsThenTextRow(int i) {
+  static std::string row;
+  row = std::to_string(i) + "," + (i == 40 ? "t" : i % 2 == 0 ? " \t " : "") + ",s\n";
+  return row;
+}
 // Texts in both halves, the second half turning later than the first, after nothing but blanks,
 // ever wider, over the middle: a whole-file read counts those blanks, as it had turned before.
 const std::string& TextInBothHalvesRow(int i) {
@@ -147,6 +153,7 @@ INSTANTIATE_TEST_SUITE_P(Table, CsvRowGroupsTest,
                                            RowGroupCase{"exact_multiple", Lines(96, PlainRow), 8},
                                            RowGroupCase{"number_column_turns_to_text", Lines(100, TurnsToTextRow), 8},
                                            RowGroupCase{"blanks_then_text", Lines(60, BlanksThenTextRow), 16},
+                                           RowGroupCase{"tabs_then_text", Lines(60, TabsThenTextRow), 16},
                                            RowGroupCase{"long_text_in_a_late_group", Lines(100, LongTextLateRow), 10},
                                            RowGroupCase{"text_in_both_halves", Lines(100, TextInBothHalvesRow), 8},
                                            RowGroupCase{"text_in_the_second_half", Lines(100, TextInSecondHalfRow), 8},
