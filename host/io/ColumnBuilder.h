@@ -373,8 +373,9 @@ class ColumnBuilder {
   void BecomeString() {
     fString = true;
     // Rows read so far need their texts again, unless every one of them was empty or spaces.
-    const bool any_value = fMissingFound != 0 || fTabbedBlank || std::any_of(fColumn.fNumbers.begin(), fColumn.fNumbers.end(),
-                                                             [](double v) { return v != MCMV::gMissingValue; });
+    const bool any_value = fMissingFound != 0 || fTabbedBlank ||
+                           std::any_of(fColumn.fNumbers.begin(), fColumn.fNumbers.end(),
+                                       [](double v) { return v != MCMV::gMissingValue; });
     if (fKeepRows) {
       fBackfillRows = any_value ? fRows : 0;
       fCells.Reserve(static_cast<int64_t>(fColumn.fNumbers.capacity()) - fRows);
@@ -400,7 +401,7 @@ class ColumnBuilder {
   int fLongestNumber = 0;
   int fMostDecimals = 0;
   uint64_t fMissingFound = 0;  // bit k: fSpec.fMissingTexts[k] was met
-  bool fTabbedBlank = false;    // a cell read as blank held a tab
+  bool fTabbedBlank = false;   // a cell read as blank held a tab
   bool fKeepRows = true;
   bool fSawNumber = false;       // the scan: a cell read as a number (its rows are gone)
   std::size_t fLongestRaw = 0;   // longest cell text read as a number or a token (the slow paths)

@@ -100,6 +100,17 @@ bool DetectDecimalComma(std::string_view head, bool wholeFile, char delimiter) {
   return comma && !point;
 }
 
+std::size_t SepLineLength(std::string_view text, bool wholeFile) {
+  if (text.size() < 5 || text.substr(0, 4) != "sep=") return 0;
+  const char delimiter = text[4];
+  if (delimiter == '"' || delimiter == '\r' || delimiter == '\n' || delimiter == '\0') return 0;
+  if (text.size() == 5) return wholeFile ? 5 : 0;
+  if (text[5] == '\n') return 6;
+  if (text[5] != '\r') return 0;
+  if (text.size() == 6) return wholeFile ? 6 : 0;  // "\r" or "\r\n": the next byte says
+  return text[6] == '\n' ? 7 : 6;
+}
+
 char DetectDelimiter(std::string_view head, bool wholeFile) {
   char best = ',';
   int best_fields = 0;

@@ -1,6 +1,7 @@
 #pragma once
 // How a bare CSV file is written, as far as its first lines show it: the field delimiter and the
 // decimal mark.
+#include <cstddef>
 #include <string_view>
 
 namespace host::io {
@@ -20,6 +21,12 @@ char DetectDelimiter(std::string_view head, bool wholeFile);
 // "-0,25", quoted or not) and none is a number with a decimal point ("72.5"). Always false for
 // the ',' delimiter.
 bool DetectDecimalComma(std::string_view head, bool wholeFile, char delimiter);
+
+// The length of the delimiter line that some spreadsheet exports write before the header, so
+// that the file opens with the right delimiter: "sep=;" and its line end, the delimiter being
+// text[4] (any byte but a quote, a line end or NUL). 0 when `text` does not start with one. `wholeFile`:
+// `text` is all of the file, so the line needs no line end.
+std::size_t SepLineLength(std::string_view text, bool wholeFile);
 
 // The delimiter as a message shows it: "','", "';'", "tab", "'|'".
 const char* DelimiterName(char delimiter);

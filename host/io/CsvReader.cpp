@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "host/Printable.h"
+#include "host/io/CsvDialect.h"
 
 namespace host::io {
 
@@ -95,11 +96,17 @@ Status CsvReader::Open() {
     }
     return fStatus;  // a part of the file: no byte-order mark here
   }
-  // Fill until the buffer holds enough to see a byte-order mark, or the file ends.
-  while (!fEof && fEnd < 3) {
+  // Fill until the buffer holds enough to see a byte-order mark and a spreadsheet's delimiter
+  // line after it, or the file ends. Both come before the header and are no part of the table.
+  constexpr std::size_t kLongestStart = 3 + 7;
+  while (!fEof && fEnd < kLongestStart) {
     if (!Refill()) return fStatus;
   }
   if (fEnd >= 3 && std::memcmp(fBuffer.data(), "\xEF\xBB\xBF", 3) == 0) fBegin = 3;
+  if (const std::size_t sep = SepLineLength({fBuffer.data() + fBegin, fEnd - fBegin}, fEof); sep > 0) {
+    fBegin += sep;
+    fLine = 2;
+  }
   return fStatus;
 }
 

@@ -540,13 +540,20 @@ Result<std::unique_ptr<host::Dataset>> LoadCsv(const std::string& csvPath, const
   auto source = CsvSource::Open(table.fPath, options.fEncoding);
   if (!source.ok()) return source.status();
   if (source->ReadPath() != table.fPath) table.fCsv.fOpenPath = source->ReadPath();
-  const bool detect = options.fDelimiter == 0;
-  table.fCsv.fDelimiter = detect ? DetectDelimiter(source->Head(), source->HeadIsWhole()) : options.fDelimiter;
+  // A spreadsheet's delimiter line ("sep=;") names the delimiter unless one is given; the reader
+  // skips it.
+  std::string_view head = source->Head();
+  const std::size_t sep_line = SepLineLength(head, source->HeadIsWhole());
+  const char named = sep_line > 0 ? head[4] : '\0';
+  head.remove_prefix(sep_line);
+  const bool detect = options.fDelimiter == 0 && named == '\0';
+  table.fCsv.fDelimiter = options.fDelimiter != 0 ? options.fDelimiter
+                          : named != '\0'         ? named
+                                                  : DetectDelimiter(head, source->HeadIsWhole());
   table.fInferredMissing = options.fMissingTokens ? *options.fMissingTokens : kMissingTokens;
   const bool find_decimal = !options.fDecimalComma && !options.fDecimalGiven;
   table.fInferredDecimalComma =
-      options.fDecimalComma ||
-      (find_decimal && DetectDecimalComma(source->Head(), source->HeadIsWhole(), table.fCsv.fDelimiter));
+      options.fDecimalComma || (find_decimal && DetectDecimalComma(head, source->HeadIsWhole(), table.fCsv.fDelimiter));
 
   // 3. The columns, their types found from the cells.
   LoadReport local_report;
@@ -554,6 +561,7 @@ Result<std::unique_ptr<host::Dataset>> LoadCsv(const std::string& csvPath, const
   *report = LoadReport();
   report->fDelimiter = table.fCsv.fDelimiter;
   report->fDelimiterDetected = detect;
+  report->fSepLine = named;
   report->fDecimalComma = table.fInferredDecimalComma;
   report->fDecimalCommaDetected = find_decimal && table.fInferredDecimalComma;
   report->fConverted = source->Converted();

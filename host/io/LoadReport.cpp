@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "host/Printable.h"
 #include "host/io/CsvDialect.h"
 
 namespace host::io {
@@ -9,7 +10,13 @@ namespace host::io {
 std::vector<std::string> LoadReport::Notes(const std::string& path) const {
   std::vector<std::string> notes;
   if (!fConverted.empty()) notes.push_back(fmt::format("{}: the text was read as {}", path, fConverted));
-  if (fDelimiter != ',') {
+  if (fSepLine != '\0') {
+    notes.push_back(fmt::format(
+        "{}: its first line, sep={}, names the delimiter and is not read as data{}", path,
+        Printable(std::string_view(&fSepLine, 1)),
+        fSepLine == fDelimiter ? ""
+                               : fmt::format(" (fields are separated by {}, as given)", DelimiterName(fDelimiter))));
+  } else if (fDelimiter != ',') {
     notes.push_back(fmt::format("{}: fields are separated by {}{}", path, DelimiterName(fDelimiter),
                                 fDelimiterDetected ? " (found from the first lines)" : ""));
   }

@@ -11,6 +11,7 @@ namespace host::io {
 struct LoadReport {
   char fDelimiter = ',';
   bool fDelimiterDetected = false;  // found from the first lines, not given
+  char fSepLine = '\0';             // the delimiter a first line "sep=;" named, '\0' none
   bool fDecimalComma = false;
   bool fDecimalCommaDetected = false;  // found from the first lines, not given
   std::string fConverted;              // the encoding the text was converted from, "" none

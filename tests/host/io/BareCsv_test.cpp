@@ -73,6 +73,31 @@ TEST(DetectDecimalComma, SomeNumberWithACommaAndNoneWithAPoint) {
   }
 }
 
+TEST(SepLineLength, ASpreadsheetsDelimiterLineBeforeTheHeader) {
+  struct Case {
+    const char* what;
+    std::string text;
+    bool whole_file;
+    std::size_t length;
+  } const cases[] = {
+      {"semicolon", "sep=;\na;b\n", true, 6},
+      {"CRLF", "sep=,\r\na,b\r\n", true, 7},
+      {"lone CR", "sep=|\ra|b", true, 6},
+      {"tab", "sep=\t\na\tb\n", true, 6},
+      {"the whole file", "sep=;", true, 5},
+      {"cut off before its line end", "sep=;", false, 0},
+      {"cut off between CR and LF", "sep=;\r", false, 0},
+      {"CR at the end of the file", "sep=;\r", true, 6},
+      {"more than one character", "sep=;;\na\n", true, 0},
+      {"a quote is no delimiter", "sep=\"\na\n", true, 0},
+      {"no delimiter", "sep=\na\n", true, 0},
+      {"upper case is a header", "SEP=;\na\n", true, 0},
+      {"a header that starts so", "sep=;x\n1\n", true, 0},
+      {"a plain header", "a;b\n1;2\n", true, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(host::io::SepLineLength(c.text, c.whole_file), c.length) << c.what;
+}
+
 TEST(RepairNames, WritableNamesWithTheOriginalsListed) {
   struct Case {
     const char* what;
@@ -222,6 +247,13 @@ TEST(LoadBareCsv, FilesAsUsersWriteThem) {
        {},
        {"n", "9007199254740991", "-9007199254740991"},
        {}},
+      {"a spreadsheet's sep= line names the delimiter", "sep=;\na;b\n1,5;x\n", {}, {"n", "s", "1.5", "x"}, {}},
+      {"a sep= line after a byte-order mark, CRLF",
+       "\xEF\xBB\xBFsep=|\r\na|b\r\n1|2\r\n",
+       {},
+       {"n", "n", "1", "2"},
+       {}},
+      {"a given delimiter wins over the sep= line", "sep=,\na;b\n1;2\n", Options(';', false), {"n", "n", "1", "2"}, {}},
       {"a large round number is exact", "x\n1e20\n", {}, {"n", "100000000000000000000"}, {}},
   };
   for (const Case& c : cases) {
@@ -267,6 +299,25 @@ TEST(LoadBareCsv, NotesSayTheDecimalCommaOnlyWhenFound) {
   ASSERT_TRUE(host::io::LoadDataset(path, Options(';', true), &report).ok());
   EXPECT_TRUE(report.fDecimalComma);
   EXPECT_EQ(report.Notes("d.csv"), std::vector<std::string>{"d.csv: fields are separated by ';'"});
+}
+
+// The line a spreadsheet writes before the header is said, and messages count it as line 1.
+TEST(LoadBareCsv, ASepLineIsNotedAndCountedInLineNumbers) {
+  TempDir dir;
+  const std::string path = dir.Write("s.csv", "sep=;\na;b\n1;2\n3;4;5\n");
+  host::io::LoadReport report;
+  auto loaded = host::io::LoadDataset(path, {}, &report);
+  ASSERT_FALSE(loaded.ok());
+  EXPECT_EQ(loaded.status().message(), path + ":4:5: row has more than 2 fields, expected 2");
+  const std::string fine = dir.Write("f.csv", "sep=;\na;b\n1;2\n");
+  ASSERT_TRUE(host::io::LoadDataset(fine, {}, &report).ok());
+  EXPECT_EQ(report.Notes("f.csv"),
+            std::vector<std::string>{"f.csv: its first line, sep=;, names the delimiter and is not read as data"});
+  const std::string given = dir.Write("g.csv", "sep=;\na|b\n1|2\n");
+  ASSERT_TRUE(host::io::LoadDataset(given, Options('|', false), &report).ok());
+  EXPECT_EQ(report.Notes("g.csv"),
+            std::vector<std::string>{"g.csv: its first line, sep=;, names the delimiter and is "
+                                     "not read as data (fields are separated by '|', as given)"});
 }
 
 TEST(LoadBareCsv, NotesSayTheDelimiterAndTheEncoding) {
