@@ -108,15 +108,16 @@ class ColumnBuilder {
   // text. Kept out of line, so that the per-cell path above stays small.
   [[gnu::noinline]] bool AddOther(std::string_view text, std::string& error) {
     fLongestRaw = std::max(fLongestRaw, text.size());
-    char with_point[kMaxCommaNumber];
-    const std::string_view number = fSpec.fDecimalComma ? WithDecimalPoint(text, with_point) : text;
-    const std::string_view trimmed = TrimBlanks(number);
+    char plain[kMaxStyledNumber];
+    const std::string_view trimmed =
+        fSpec.fNumberStyle.Plain() ? TrimBlanks(text) : PlainNumberText(text, fSpec.fNumberStyle, plain, &fGrouped);
     double value = MCMV::gMissingValue;
     // A blank with a tab in it reads as no number, but as a text it is not blank.
     if (trimmed.empty()) fTabbedBlank = fTabbedBlank || text.find_first_not_of(' ') != std::string_view::npos;
     if (!trimmed.empty() && !IsMissingText(TrimBlanks(text)) && !ReadNumber(trimmed, value, error)) {
-      if (fSpec.fDecimalComma && fSpec.fKind == CellKind::kNumber) {
-        error = fmt::format("expected a number with a decimal comma, found {}", Quoted(TrimBlanks(text)));
+      if (!fSpec.fNumberStyle.Plain() && (fSpec.fKind == CellKind::kNumber || fSpec.fKind == CellKind::kInteger)) {
+        error = fmt::format("expected {} {}, found {}", fSpec.fKind == CellKind::kNumber ? "a number" : "an integer",
+                            StyleText(fSpec.fNumberStyle), Quoted(TrimBlanks(text)));
       }
       if (fSpec.fKind != CellKind::kInferred || !FitsWidth(text, error) || !IsUtf8(text, error)) return false;
       BecomeString();
@@ -170,6 +171,7 @@ class ColumnBuilder {
     fMostDecimals = std::max(fMostDecimals, later.fMostDecimals);
     fLongestText = std::max({fLongestText, later.fLongestText, later.fCells.Longest()});
     fMissingFound |= later.fMissingFound;
+    fGrouped = fGrouped || later.fGrouped;
   }
 
   // The scan of the rest of the file (`later`, the column of the same kind there) taken in. A
@@ -202,6 +204,8 @@ class ColumnBuilder {
     }
     return found;
   }
+  // Whether a number was read with its digits grouped ("1.234,5"), while the column was numeric.
+  bool Grouped() const { return fGrouped && !fString; }
   // Where in its text the last cell refused as not UTF-8 went wrong.
   std::size_t BadByte() const { return fBadByte; }
 
@@ -269,13 +273,12 @@ class ColumnBuilder {
     return fmt::format("{:.0f}", std::fabs(value)) != digits;
   }
 
-  // "1,5" as "1.5" in `buffer`. A text that holds a '.' (a thousands separator, perhaps) or is
-  // too long for a number gives "x", which reads as no number; messages quote the cell itself.
-  static constexpr std::size_t kMaxCommaNumber = 64;
-  static std::string_view WithDecimalPoint(std::string_view text, char* buffer) {
-    if (text.size() > kMaxCommaNumber || text.find('.') != std::string_view::npos) return "x";
-    for (std::size_t i = 0; i < text.size(); ++i) buffer[i] = text[i] == ',' ? '.' : text[i];
-    return {buffer, text.size()};
+  // How numbers of `style` are written, for messages: "with a decimal comma, digits grouped by '.'".
+  static std::string StyleText(const NumberStyle& style) {
+    std::string text = style.fDecimalComma ? "with a decimal comma" : "with a decimal point";
+    if (style.fGroupChar != '\0') text += fmt::format(", digits grouped in threes by '{}'", style.fGroupChar);
+    if (!style.fBareNumber) text += ", text around it allowed";
+    return text;
   }
 
   bool IsUtf8(std::string_view text, std::string& error) {
@@ -390,10 +393,10 @@ class ColumnBuilder {
   const ColumnSpec& fSpec;
   host::Column& fColumn;
   bool fString;
-  // Decimal commas take the general path: "1,5" is no plain number.
+  // Decimal commas, group chars and text around numbers take the general path.
   bool fFastNumbers =
       (fSpec.fKind == CellKind::kNumber || fSpec.fKind == CellKind::kInteger || fSpec.fKind == CellKind::kInferred) &&
-      !fSpec.fDecimalComma;
+      fSpec.fNumberStyle.Plain();
   int64_t fRows = 0;
   int64_t fBackfillRows = 0;
   StringCells fHead;   // rows [0, fBackfillRows) of a column that became a string column
@@ -401,6 +404,7 @@ class ColumnBuilder {
   int fLongestNumber = 0;
   int fMostDecimals = 0;
   uint64_t fMissingFound = 0;  // bit k: fSpec.fMissingTexts[k] was met
+  bool fGrouped = false;       // a number was written with group chars
   bool fTabbedBlank = false;   // a cell read as blank held a tab
   bool fKeepRows = true;
   bool fSawNumber = false;       // the scan: a cell read as a number (its rows are gone)

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/io/CsvValues.h"
+
 namespace host::io {
 
 namespace {
@@ -59,20 +61,20 @@ std::vector<int> CountsPerRecord(std::string_view head, bool wholeFile, char del
   return counts;
 }
 
-std::string_view TrimBlanks(std::string_view field) {
-  while (!field.empty() && (field.front() == ' ' || field.front() == '\t')) field.remove_prefix(1);
-  while (!field.empty() && (field.back() == ' ' || field.back() == '\t')) field.remove_suffix(1);
-  return field;
-}
-
 // The decimal mark of a field that is a plain decimal number, quoted or not ("-12,5", " 3.25 ",
-// "\"4,17\""): ',' or '.', or 0 for any other field (whole numbers, texts, numbers with exponents
-// or digit grouping).
+// "\"4,17\"", "1.234,5"): ',' or '.', or 0 for any other field (whole numbers, texts, numbers with
+// exponents, digits grouped without a decimal comma).
 char DecimalMarkOf(std::string_view field) {
   field = TrimBlanks(field);
   if (field.size() >= 2 && field.front() == '"' && field.back() == '"')
     field = TrimBlanks(field.substr(1, field.size() - 2));
   if (!field.empty() && (field.front() == '+' || field.front() == '-')) field.remove_prefix(1);
+  if (field.find('.') != std::string_view::npos && field.find(',') != std::string_view::npos) {
+    // "1.234,5": a decimal comma after digits grouped by points, when the groups are well formed.
+    char plain[kMaxStyledNumber];
+    double value = 0;
+    return ParseNumber(PlainNumberText(field, NumberStyle{true, '.', true}, plain), value) ? ',' : 0;
+  }
   const std::size_t mark = field.find_first_of(",.");
   if (mark == std::string_view::npos || mark == 0 || mark + 1 == field.size()) return 0;
   for (std::size_t i = 0; i < field.size(); ++i) {

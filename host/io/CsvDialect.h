@@ -18,7 +18,7 @@ char DetectDelimiter(std::string_view head, bool wholeFile);
 // Whether the numbers of a file whose fields are not separated by commas are written with a
 // decimal comma, as spreadsheets and R write them where the comma is the decimal mark: some
 // field of the complete records after the header is a number with a decimal comma ("72,5",
-// "-0,25", quoted or not) and none is a number with a decimal point ("72.5"). Always false for
+// "-0,25", "1.234,5", quoted or not) and none is a number with a decimal point ("72.5"). Always false for
 // the ',' delimiter.
 bool DetectDecimalComma(std::string_view head, bool wholeFile, char delimiter);
 

@@ -214,7 +214,7 @@ Status StartScan(CsvReader& reader, const TableSpec& held, int32_t group_cases, 
 void FinishScan(std::vector<ColumnBuilder>& builders, SplitScan& split, LoadReport* report, Scanned& scanned) {
   split.Finish(*scanned.fDataset);
   for (ColumnBuilder& builder : builders) builder.Finish();
-  NoteMissingFound(builders, report);
+  NoteColumnFindings(builders, report);
   for (std::size_t c = 0; c < scanned.fColumns.size(); ++c) {
     if (builders[c].IsString()) scanned.fColumns[c].fKind = CellKind::kString;
   }

@@ -53,7 +53,9 @@ Status CheckHeaderNames(const CsvReader& reader, const TableSpec& spec, std::vec
     column.fKind = CellKind::kInferred;
     column.fInferDecimals = true;
     column.fMissingTexts = spec.fInferredMissing;
-    column.fDecimalComma = spec.fInferredDecimalComma;
+    // Under a decimal comma, points group the digits in threes, as spreadsheets write them.
+    column.fNumberStyle.fDecimalComma = spec.fInferredDecimalComma;
+    column.fNumberStyle.fGroupChar = spec.fInferredDecimalComma ? '.' : '\0';
     columns.push_back(std::move(column));
   }
   if (report != nullptr) report->fRenamings = std::move(renamings);
@@ -167,10 +169,14 @@ void MakePartBuilders(const host::Dataset& dataset, const std::vector<ColumnSpec
   }
 }
 
-void NoteMissingFound(const std::vector<ColumnBuilder>& builders, LoadReport* report) {
+void NoteColumnFindings(const std::vector<ColumnBuilder>& builders, LoadReport* report) {
   if (report == nullptr) return;
   report->fMissingFound.clear();
-  for (const ColumnBuilder& builder : builders) report->fMissingFound.push_back(builder.MissingFound());
+  report->fGrouped.clear();
+  for (const ColumnBuilder& builder : builders) {
+    report->fMissingFound.push_back(builder.MissingFound());
+    report->fGrouped.push_back(builder.Grouped());
+  }
 }
 
 std::unique_ptr<host::Dataset> NewDataset(const TableSpec& spec, const std::vector<ColumnSpec>& columns,

@@ -49,8 +49,8 @@ Status ReadFrom(const TableSpec& spec, int64_t start, Read&& read) {
 void MakePartBuilders(const host::Dataset& dataset, const std::vector<ColumnSpec>& specs, int64_t expected_rows,
                       std::deque<host::Column>& columns, std::vector<ColumnBuilder>& builders);
 
-// Which missing-value tokens each column met while it was numeric.
-void NoteMissingFound(const std::vector<ColumnBuilder>& builders, LoadReport* report);
+// What each column met while it was numeric: missing-value tokens, numbers with grouped digits.
+void NoteColumnFindings(const std::vector<ColumnBuilder>& builders, LoadReport* report);
 
 // A new dataset with one variable per column, and the builder that fills each.
 std::unique_ptr<host::Dataset> NewDataset(const TableSpec& spec, const std::vector<ColumnSpec>& columns,

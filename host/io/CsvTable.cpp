@@ -64,7 +64,7 @@ Result<std::unique_ptr<host::Dataset>> ReadSequentially(const TableSpec& spec, L
 
   for (ColumnBuilder& builder : builders) builder.Finish();
   dataset->SetCaseCount(static_cast<int32_t>(rows));
-  NoteMissingFound(builders, report);
+  NoteColumnFindings(builders, report);
   return dataset;
 }
 
@@ -170,7 +170,7 @@ std::unique_ptr<host::Dataset> ReadInRowGroups(const TableSpec& spec, int64_t sp
     builders[c].MergeFormat(second_builders[c]);
     builders[c].Finish();
   }
-  NoteMissingFound(builders, report);
+  NoteColumnFindings(builders, report);
 
   // 4. The row groups in file order, held as they are or joined.
   std::vector<host::RowGroup> groups = std::move(parts[0].fGroups);

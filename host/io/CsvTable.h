@@ -8,6 +8,7 @@
 #include "host/Status.h"
 #include "host/data/Dataset.h"
 #include "host/io/CsvReader.h"
+#include "host/io/CsvValues.h"
 #include "host/io/LoadReport.h"
 
 namespace host::io {
@@ -33,7 +34,7 @@ struct ColumnSpec {
   std::vector<std::string> fTrueValues;  // booleans
   std::vector<std::string> fFalseValues;
   std::vector<std::string> fMissingTexts;  // non-numeric cell texts that are system-missing
-  bool fDecimalComma = false;              // numbers: "1,5" is 1.5 (a text with '.' is no number)
+  NumberStyle fNumberStyle;                // numbers: decimal comma, group char, bare or not
 };
 
 struct TableSpec {

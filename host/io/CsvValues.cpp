@@ -123,6 +123,49 @@ bool ParseTime(std::string_view text, double& seconds) {
   return true;
 }
 
+std::string_view PlainNumberText(std::string_view text, const NumberStyle& style, char* buffer, bool* grouped) {
+  constexpr std::string_view kNoNumber = "x";
+  std::string_view number = TrimBlanks(text);
+  if (number.empty()) return number;
+  const char decimal = style.fDecimalComma ? ',' : '.';
+  if (!style.fBareNumber) {
+    std::size_t begin = 0;
+    std::size_t end = number.size();
+    auto starts = [decimal](char c) { return IsDigit(c) || c == '-' || c == '+' || c == decimal; };
+    while (begin < end && !starts(number[begin])) ++begin;
+    while (end > begin && !IsDigit(number[end - 1])) --end;
+    number = number.substr(begin, end - begin);
+    if (number.empty()) return kNoNumber;
+  }
+  if (number.size() > kMaxStyledNumber) return kNoNumber;
+
+  // The whole part runs from the sign to the decimal mark or the exponent; group chars may stand
+  // only there, after one to three digits and then between groups of exactly three.
+  std::size_t size = 0;
+  bool whole = true;
+  bool any_group = false;
+  int group_digits = 0;
+  for (std::size_t i = 0; i < number.size(); ++i) {
+    const char c = number[i];
+    if (whole && style.fGroupChar != '\0' && c == style.fGroupChar) {
+      if (group_digits == 0 || group_digits > 3 || (any_group && group_digits != 3)) return kNoNumber;
+      any_group = true;
+      group_digits = 0;
+      continue;
+    }
+    if (whole && !IsDigit(c) && !(i == 0 && (c == '-' || c == '+'))) {
+      whole = false;
+      if (any_group && group_digits != 3) return kNoNumber;
+    }
+    if (whole && IsDigit(c)) ++group_digits;
+    if (c == style.fGroupChar || (style.fDecimalComma && c == '.')) return kNoNumber;
+    buffer[size++] = c == decimal ? '.' : c;
+  }
+  if (whole && any_group && group_digits != 3) return kNoNumber;
+  if (grouped != nullptr) *grouped = *grouped || any_group;
+  return {buffer, size};
+}
+
 std::string NumberText(double value) {
   char buffer[32];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);

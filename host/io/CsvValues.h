@@ -70,6 +70,25 @@ inline bool ParseNumber(std::string_view text, double& value) {
   return ec == std::errc() && ptr == end && std::isfinite(value);
 }
 
+// How a number field writes its numbers beyond the plain form ("-1234.5").
+struct NumberStyle {
+  bool fDecimalComma = false;  // "1,5" is 1.5; a '.' is then no decimal point
+  char fGroupChar = '\0';      // digits before the decimal mark grouped by threes: "1.234.567,5"
+                               // (an integer may group by points: "1.234")
+  bool fBareNumber = true;     // false: what surrounds the number is dropped ("$ 12", "95 %")
+  bool Plain() const { return !fDecimalComma && fGroupChar == '\0' && fBareNumber; }
+};
+
+inline constexpr std::size_t kMaxStyledNumber = 64;
+
+// `text` of a number in `style` written as a plain number in `buffer` (kMaxStyledNumber bytes):
+// "1.234,5" as "1234.5". A text that cannot be a number of the style gives "x", which reads as no
+// number: a group char out of place ("1.23,4", "12.3456"), a '.' under a decimal comma that is no
+// group char, more than kMaxStyledNumber bytes, nothing left once what surrounds a number is
+// dropped. A blank text gives "". `grouped` (may be null) is set when a group char was dropped.
+std::string_view PlainNumberText(std::string_view text, const NumberStyle& style, char* buffer,
+                                 bool* grouped = nullptr);
+
 // Digits after the decimal point of a number text, or -1 when it has an exponent.
 inline int CountDecimals(std::string_view text) {
   int digits = 0;

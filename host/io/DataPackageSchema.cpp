@@ -36,10 +36,13 @@ constexpr TypeInfo kTypes[] = {
 // Reads a cell text of a numeric field as the field's cells are read.
 bool ParseAs(const ColumnSpec& column, std::string_view text, double& value) {
   text = TrimBlanks(text);
+  char plain[kMaxStyledNumber];
+  const std::string_view number =
+      column.fNumberStyle.Plain() ? text : PlainNumberText(text, column.fNumberStyle, plain);
   switch (column.fKind) {
     case CellKind::kNumber:
-    case CellKind::kInferred: return ParseNumber(text, value);
-    case CellKind::kInteger: return ParseNumber(text, value) && std::trunc(value) == value;
+    case CellKind::kInferred: return ParseNumber(number, value);
+    case CellKind::kInteger: return ParseNumber(number, value) && std::trunc(value) == value;
     case CellKind::kBoolean:
       if (std::find(column.fTrueValues.begin(), column.fTrueValues.end(), text) != column.fTrueValues.end()) {
         value = 1;
@@ -82,7 +85,7 @@ class FieldReader {
     VD_RETURN_IF_ERROR(ReadBooleanValues());
     VD_RETURN_IF_ERROR(ReadFormat());
     VD_RETURN_IF_ERROR(ReadMaxLength());
-    VD_RETURN_IF_ERROR(ReadDecimalChar());
+    VD_RETURN_IF_ERROR(ReadNumberStyle());
     const json* missing = fField.contains("missingValues") ? &fField["missingValues"] : schema_missing;
     if (missing != nullptr) VD_RETURN_IF_ERROR(ReadMissingValues(*missing));
     VD_RETURN_IF_ERROR(ReadCategories());
@@ -179,15 +182,37 @@ class FieldReader {
     return Status::Ok();
   }
 
-  // Table Schema's decimalChar of a number field: "." (the default) or ",".
-  Status ReadDecimalChar() {
+  // Table Schema's way of writing numbers: decimalChar "." (the default) or "," of a number field;
+  // groupChar (none by default) and bareNumber (true by default) of a number or integer field.
+  Status ReadNumberStyle() {
+    NumberStyle& style = fColumn.fNumberStyle;
+    const bool number = fColumn.fKind == CellKind::kNumber;
+    const bool numeric = number || fColumn.fKind == CellKind::kInteger;
     std::string decimal_char;
     VD_RETURN_IF_ERROR(ReadText("decimalChar", decimal_char));
-    if (decimal_char.empty() || decimal_char == ".") return Status::Ok();
-    if (decimal_char != "," || fColumn.fKind != CellKind::kNumber) {
-      return Error("'decimalChar' may be '.' or ',' and only for a number field");
+    if (!decimal_char.empty() && decimal_char != ".") {
+      if (decimal_char != "," || !number) return Error("'decimalChar' may be '.' or ',' and only for a number field");
+      style.fDecimalComma = true;
     }
-    fColumn.fDecimalComma = true;
+    std::string group_char;
+    VD_RETURN_IF_ERROR(ReadText("groupChar", group_char));
+    if (!group_char.empty()) {
+      // An integer has no decimal mark: "1.234" groups its digits by points.
+      const char decimal = !number ? '\0' : style.fDecimalComma ? ',' : '.';
+      if (!numeric || group_char.size() != 1 || group_char[0] == decimal || group_char[0] == '-' ||
+          group_char[0] == '+' || (group_char[0] >= '0' && group_char[0] <= '9')) {
+        return Error(
+            "'groupChar' must be one character other than a digit, a sign or the decimal mark, and only for a "
+            "number or integer field");
+      }
+      style.fGroupChar = group_char[0];
+    }
+    if (fField.contains("bareNumber")) {
+      if (!fField["bareNumber"].is_boolean() || !numeric) {
+        return Error("'bareNumber' must be true or false, and only for a number or integer field");
+      }
+      style.fBareNumber = fField["bareNumber"].get<bool>();
+    }
     return Status::Ok();
   }
 

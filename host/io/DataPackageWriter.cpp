@@ -232,14 +232,16 @@ json DescriptorJson(const host::Dataset& dataset, const std::vector<CellType>& t
   return package;
 }
 
-// Properties of a field that the loader reads and the writer writes afresh; every other property
-// of the loaded field (description, constraints, unknown ones) is carried over; the width is
-// written as no constraint of its own, so a user's maxLength stays as it was.
-constexpr const char* kWrittenFieldKeys[] = {"name",          "type",       "format",
-                                             "title",         "measure",    "width",
-                                             "decimals",      "categories", "categoriesOrdered",
-                                             "missingValues", "attributes", "trueValues",
-                                             "falseValues"};
+// Properties of a field that the loader reads and the writer writes afresh, or that describe how
+// the loaded file wrote its numbers (the saved file writes them plainly: "1234.5"); every other
+// property of the loaded field (description, constraints, unknown ones) is carried over; the
+// width is written as no constraint of its own, so a user's maxLength stays as it was.
+constexpr const char* kWrittenFieldKeys[] = {"name",          "type",        "format",
+                                             "title",         "measure",     "width",
+                                             "decimals",      "categories",  "categoriesOrdered",
+                                             "missingValues", "attributes",  "trueValues",
+                                             "falseValues",   "decimalChar", "groupChar",
+                                             "bareNumber"};
 // Properties of the resource that describe the file as it was read (its place, dialect, size and
 // checksum) or that the writer writes afresh.
 constexpr const char* kWrittenResourceKeys[] = {"path",       "data",    "dialect",   "bytes",       "hash",

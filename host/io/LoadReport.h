@@ -19,6 +19,8 @@ struct LoadReport {
   // Per column: the missing-value tokens met in it while it was numeric (in the order of the
   // token list); empty for string columns.
   std::vector<std::vector<std::string>> fMissingFound;
+  // Per column: whether a number was written with its digits grouped ("1.234,5").
+  std::vector<bool> fGrouped;
 
   // One sentence per thing the user should know: the delimiter when it is not a comma, a decimal
   // comma found, the encoding converted from, each renaming.

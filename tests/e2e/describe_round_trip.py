@@ -35,6 +35,7 @@ def main():
             ("column1", "type"): "integer", ("column1", "categories"): None,
             ("Ozone", "type"): "integer", ("Ozone", "missingValues"): ["", "NA"],
             ("Solar_R", "title"): "Solar R", ("Solar_R", "missingValues"): ["", "NA"],
+            ("Solar_R", "type"): "integer", ("Solar_R", "groupChar"): ".", ("Ozone", "groupChar"): None,
             ("Wind", "type"): "number", ("Wind", "decimalChar"): ",", ("Wind", "decimals"): 1,
             ("Month", "type"): "integer", ("Month", "categories"): [5, 6, 7], ("Month", "measure"): "scale",
             ("city", "type"): "string", ("city", "measure"): "nominal",

@@ -67,6 +67,53 @@ TEST(CsvValues, NumbersOutsideTheShortPathStillRead) {
   }
 }
 
+// Numbers written with a decimal comma, group chars or text around them, as plain numbers; "x"
+// for a text that cannot be a number so written.
+TEST(CsvValues, StyledNumbersAsPlainNumbers) {
+  using host::io::NumberStyle;
+  const NumberStyle comma{true, '\0', true};
+  const NumberStyle comma_points{true, '.', true};
+  const NumberStyle point_commas{false, ',', true};
+  const NumberStyle spaces{false, ' ', true};
+  const NumberStyle not_bare{false, '\0', false};
+  const NumberStyle not_bare_commas{false, ',', false};
+  struct Case {
+    const char* what;
+    const char* text;
+    NumberStyle style;
+    const char* plain;
+    bool grouped;
+  } const cases[] = {
+      {"decimal comma", " -1,5 ", comma, "-1.5", false},
+      {"a point under a decimal comma", "1.5", comma, "x", false},
+      {"grouped by points", "1.234.567,25", comma_points, "1234567.25", true},
+      {"grouped, no decimals", "-1.234", comma_points, "-1234", true},
+      {"not grouped at all", "1234,5", comma_points, "1234.5", false},
+      {"a first group of four", "1234.567", comma_points, "x", false},
+      {"a later group of two", "1.23,4", comma_points, "x", false},
+      {"a later group of four", "12.3456", comma_points, "x", false},
+      {"a group char first", ".123,4", comma_points, "x", false},
+      {"two group chars in a row", "1..234", comma_points, "x", false},
+      {"a group char after the decimal mark", "1,234.5", comma_points, "x", false},
+      {"a date is no number", "12.03.2024", comma_points, "x", false},
+      {"grouped by commas", "+12,345.5", point_commas, "+12345.5", true},
+      {"grouped by commas, exponent", "1,000e3", point_commas, "1000e3", true},
+      {"grouped by spaces", "1 000 000", spaces, "1000000", true},
+      {"currency and percent", "$ 1200.50", not_bare, "1200.50", false},
+      {"percent", "-95 %", not_bare, "-95", false},
+      {"currency and groups", "EUR 1,234", not_bare_commas, "1234", true},
+      {"no digit in it", "n/a", not_bare, "x", false},
+      {"blank", "  ", comma_points, "", false},
+      {"too long", "1,00000000000000000000000000000000000000000000000000000000000000000000", comma, "x", false},
+  };
+  for (const Case& c : cases) {
+    char buffer[host::io::kMaxStyledNumber];
+    bool grouped = false;
+    EXPECT_EQ(host::io::PlainNumberText(c.text, c.style, buffer, &grouped), c.plain) << c.what;
+    EXPECT_EQ(grouped, c.grouped) << c.what;
+  }
+}
+
 TEST(CsvValues, DatesAndTimesBothWays) {
   struct Case {
     const char* fText;

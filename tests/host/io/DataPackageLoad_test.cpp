@@ -149,6 +149,30 @@ TEST(LoadDataPackage, SplitAndWeightFromPackageAndOptions) {
   EXPECT_EQ((*overridden)->fWeightVar, 0);
 }
 
+// Table Schema's decimalChar, groupChar and bareNumber: numbers as spreadsheets and reports write
+// them, missing values and categories written the same way.
+TEST(LoadDataPackage, NumbersWrittenWithGroupsAndAroundText) {
+  TempDir dir;
+  dir.Write("datapackage.json", Package(R"({"name": "eu", "type": "number", "decimalChar": ",", "groupChar": ".",
+                                            "missingValues": ["", "-9.999,5"]},
+                                           {"name": "us", "type": "integer", "groupChar": ",", "bareNumber": false,
+                                            "categories": [{"value": "1,000", "label": "round"}]},
+                                           {"name": "pct", "type": "number", "bareNumber": false})",
+                                        R"("dialect": {"delimiter": ";"}, )"));
+  dir.Write("data.csv", "eu;us;pct\n1.234,5;$1,000;95 %\n-9.999,5;\"USD 12,345,678\";(3.5%)\n;7;\n");
+  auto loaded = host::io::LoadDataset(dir.Path("datapackage.json"));
+  ASSERT_TRUE(loaded.ok()) << loaded.status().message();
+  const host::Dataset& data = **loaded;
+  const std::vector<double> eu = {1234.5, -9999.5, kSysmis};
+  const std::vector<double> us = {1000, 12345678, 7};
+  const std::vector<double> pct = {95, 3.5, kSysmis};
+  EXPECT_EQ(data.At(0).fNumbers, eu);
+  EXPECT_EQ(data.At(0).fInfo.fNumMissing, std::vector<double>{-9999.5});
+  EXPECT_EQ(data.At(1).fNumbers, us);
+  EXPECT_EQ(data.At(1).fInfo.fNumLabels, (std::vector<std::pair<double, std::string>>{{1000, "round"}}));
+  EXPECT_EQ(data.At(2).fNumbers, pct);
+}
+
 struct ErrorCase {
   const char* fName;
   std::string fDescriptor;  // empty: load data.csv as a bare CSV file
@@ -239,6 +263,24 @@ const ErrorCase kErrorCases[] = {
      "ordinal)"},
     {"decimalChar of an integer", Package(R"({"name": "a", "type": "integer", "decimalChar": ","})"), "a\n1\n",
      "{dir}/datapackage.json: field 'a': 'decimalChar' may be '.' or ',' and only for a number field"},
+    {"groupChar of a string", Package(R"({"name": "a", "type": "string", "groupChar": ","})"), "a\n1\n",
+     "{dir}/datapackage.json: field 'a': 'groupChar' must be one character other than a digit, a sign or the "
+     "decimal mark, and only for a number or integer field"},
+    {"groupChar the decimal mark", Package(R"({"name": "a", "type": "number", "groupChar": "."})"), "a\n1\n",
+     "{dir}/datapackage.json: field 'a': 'groupChar' must be one character other than a digit, a sign or the "
+     "decimal mark, and only for a number or integer field"},
+    {"bareNumber not a boolean", Package(R"({"name": "a", "type": "number", "bareNumber": "no"})"), "a\n1\n",
+     "{dir}/datapackage.json: field 'a': 'bareNumber' must be true or false, and only for a number or integer field"},
+    {"a group out of place",
+     Package(R"({"name": "a", "type": "number", "decimalChar": ",", "groupChar": "."})",
+             R"("dialect": {"delimiter": ";"}, )"),
+     "a\n1.234,5\n12.34,5\n",
+     "{dir}/data.csv:3:1: field 'a': expected a number with a decimal comma, digits grouped in threes by '.', "
+     "found '12.34,5'"},
+    {"text around an integer that is not bare", Package(R"({"name": "a", "type": "integer", "bareNumber": false})"),
+     "a\n$5\n5.5 %\n",
+     "{dir}/data.csv:3:1: field 'a': expected an integer with a decimal point, text around it allowed, found "
+     "'5.5 %'"},
     {"bare-file option with a package", Package(R"({"name": "a"})"), "a\n1\n",
      "{dir}/datapackage.json: --delimiter applies to a bare CSV file; a data package says how its file is read "
      "(dialect, missingValues, decimalChar)",
