@@ -173,18 +173,35 @@ bool CsvReader::Next() {
 CsvReader::Step CsvReader::ParseRecord() {
   const char* buf = fBuffer.data();
   const char delimiter = fOptions.fDelimiter;
+  const char quote = fOptions.fQuote;
+  const bool skip_space = fOptions.fSkipInitialSpace;
   std::size_t p = fBegin;
-  // Blank lines are no records; they only count as lines.
-  while (p < fEnd && (buf[p] == '\n' || buf[p] == '\r')) {
-    if (buf[p] == '\r') {
-      if (p + 1 == fEnd && !fEof) {
+  // Blank lines and comment lines are no records; they only count as lines.
+  for (;;) {
+    while (p < fEnd && (buf[p] == '\n' || buf[p] == '\r')) {
+      if (buf[p] == '\r') {
+        if (p + 1 == fEnd && !fEof) {
+          fBegin = p;
+          return Step::kNeedMore;
+        }
+        if (p + 1 < fEnd && buf[p + 1] == '\n') ++p;
+      }
+      ++p;
+      ++fLine;
+    }
+    if (p == fEnd || fOptions.fComment == '\0' || buf[p] != fOptions.fComment) break;
+    const void* line_end = std::memchr(buf + p, '\n', fEnd - p);
+    const void* cr = std::memchr(buf + p, '\r', fEnd - p);
+    if (line_end == nullptr || (cr != nullptr && cr < line_end)) line_end = cr;
+    if (line_end == nullptr) {
+      if (!fEof) {
         fBegin = p;
         return Step::kNeedMore;
       }
-      if (p + 1 < fEnd && buf[p + 1] == '\n') ++p;
+      p = fEnd;
+      break;
     }
-    ++p;
-    ++fLine;
+    p = static_cast<std::size_t>(static_cast<const char*>(line_end) - buf);  // the line end, counted above
   }
   fBegin = p;
   if (p == fEnd) return fEof ? Step::kEnd : Step::kNeedMore;
@@ -198,11 +215,15 @@ CsvReader::Step CsvReader::ParseRecord() {
   int64_t inner_lines = 0;  // line ends inside quoted fields
   for (;;) {
     if (count == fOptions.fMaxFields) return TooManyFields(p);
-    if (p < end && buf[p] == '"') {
+    if (skip_space) {
+      while (p < end && buf[p] == ' ') ++p;
+      if (p == end && !fEof) return Step::kNeedMore;
+    }
+    if (p < end && buf[p] == quote) {
       std::size_t q = p + 1;
       bool escaped = false;
       for (;;) {
-        const void* hit = std::memchr(buf + q, '"', end - q);
+        const void* hit = std::memchr(buf + q, quote, end - q);
         if (hit == nullptr) {
           if (!fEof) return Step::kNeedMore;
           fStatus = Status::Invalid(
@@ -211,7 +232,7 @@ CsvReader::Step CsvReader::ParseRecord() {
         }
         q = static_cast<std::size_t>(static_cast<const char*>(hit) - buf);
         if (q + 1 == end && !fEof) return Step::kNeedMore;
-        if (q + 1 < end && buf[q + 1] == '"') {
+        if (q + 1 < end && buf[q + 1] == quote) {
           escaped = true;
           q += 2;
           continue;
@@ -283,7 +304,7 @@ void CsvReader::MakeFields() {
     const std::size_t start = fScratch.size();
     for (std::size_t k = range.fBegin; k < range.fEnd; ++k) {
       fScratch.push_back(buf[k]);
-      if (buf[k] == '"') ++k;  // the second quote of a doubled pair
+      if (buf[k] == fOptions.fQuote) ++k;  // the second quote of a doubled pair
     }
     range.fBegin = start;
     range.fEnd = fScratch.size();
@@ -314,7 +335,7 @@ int64_t CsvReader::FieldByteOffset(int i, std::size_t k) const {
   if (!range.fInScratch) return fBase + static_cast<int64_t>(range.fBegin + k);
   // Each quote before byte k stands for two in the file.
   const std::string_view text = Field(i).substr(0, k);
-  const auto quotes = static_cast<std::size_t>(std::count(text.begin(), text.end(), '"'));
+  const auto quotes = static_cast<std::size_t>(std::count(text.begin(), text.end(), fOptions.fQuote));
   return fBase + static_cast<int64_t>(range.fRaw + 1 + k + quotes);
 }
 

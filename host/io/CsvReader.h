@@ -21,6 +21,12 @@ struct CsvPosition {
 
 struct CsvOptions {
   char fDelimiter = ',';
+  // The rest of a data package's dialect: the quote character, a character that makes a line
+  // that starts with it a comment, skipped ('\0': none), and whether blanks after a delimiter
+  // are skipped (so that `a, "b"` holds the quoted field b).
+  char fQuote = '"';
+  char fComment = '\0';
+  bool fSkipInitialSpace = false;
   std::size_t fBufferSize = std::size_t{1} << 20;  // bytes read at a time; grows for longer records
   // Reads only the bytes [fStartOffset, fEndOffset) of the file (fEndOffset < 0: to its end); a
   // start past 0 must be the first byte of a record.

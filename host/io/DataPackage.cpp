@@ -16,6 +16,7 @@
 #include <limits>
 #include <new>
 #include <nlohmann/json.hpp>
+#include <string_view>
 #include <vector>
 
 #include "host/Printable.h"
@@ -298,23 +299,70 @@ Result<std::string> ResourcePath(const json& resource, const std::string& where)
   return text;
 }
 
+// A one-character property of the dialect into `c`, left as it is when absent.
+Status ReadDialectChar(const json& dialect, const char* key, const std::string& where, char& c) {
+  if (!dialect.contains(key)) return Status::Ok();
+  const json& value = dialect[key];
+  if (!value.is_string() || value.get<std::string>().size() != 1 || std::strchr("\r\n", value.get<std::string>()[0])) {
+    return Status::Invalid(fmt::format("{}: the dialect's '{}' must be one character, not a line end", where, key));
+  }
+  c = value.get<std::string>()[0];
+  return Status::Ok();
+}
+
+Status ReadDialectFlag(const json& dialect, const char* key, const std::string& where, bool& flag) {
+  if (!dialect.contains(key)) return Status::Ok();
+  if (!dialect[key].is_boolean()) {
+    return Status::Invalid(fmt::format("{}: the dialect's '{}' must be true or false", where, key));
+  }
+  flag = dialect[key].get<bool>();
+  return Status::Ok();
+}
+
+// The CSV dialect: delimiter, quoteChar, doubleQuote, commentChar, skipInitialSpace, header and
+// lineTerminator. A property that would make the file read otherwise than this reader reads it
+// (an escape character, a null sequence, header rows other than the first) is refused rather than
+// passed over, so that no cell is read wrong without a word.
 Status ReadDialect(const json& resource, const std::string& where, TableSpec& table) {
   if (!resource.contains("dialect")) return Status::Ok();
   const json& dialect = resource["dialect"];
   if (!dialect.is_object()) return Status::Invalid(fmt::format("{}: 'dialect' must be an object", where));
-  if (dialect.contains("delimiter")) {
-    const json& delimiter = dialect["delimiter"];
-    if (!delimiter.is_string() || delimiter.get<std::string>().size() != 1 ||
-        std::strchr("\"\r\n", delimiter.get<std::string>()[0]) != nullptr) {
-      return Status::Invalid(fmt::format("{}: the dialect's 'delimiter' must be one character", where));
-    }
-    table.fCsv.fDelimiter = delimiter.get<std::string>()[0];
+  CsvOptions& csv = table.fCsv;
+  VD_RETURN_IF_ERROR(ReadDialectChar(dialect, "delimiter", where, csv.fDelimiter));
+  VD_RETURN_IF_ERROR(ReadDialectChar(dialect, "quoteChar", where, csv.fQuote));
+  VD_RETURN_IF_ERROR(ReadDialectChar(dialect, "commentChar", where, csv.fComment));
+  VD_RETURN_IF_ERROR(ReadDialectFlag(dialect, "skipInitialSpace", where, csv.fSkipInitialSpace));
+  VD_RETURN_IF_ERROR(ReadDialectFlag(dialect, "header", where, table.fHeader));
+  if (csv.fDelimiter == csv.fQuote || csv.fComment == csv.fQuote || csv.fComment == csv.fDelimiter) {
+    return Status::Invalid(fmt::format(
+        "{}: the dialect's delimiter, quoteChar and commentChar must be three different characters", where));
   }
-  if (dialect.contains("header")) {
-    if (!dialect["header"].is_boolean()) {
-      return Status::Invalid(fmt::format("{}: the dialect's 'header' must be true or false", where));
+  bool double_quote = true;
+  VD_RETURN_IF_ERROR(ReadDialectFlag(dialect, "doubleQuote", where, double_quote));
+  if (!double_quote || dialect.contains("escapeChar")) {
+    return Status::Invalid(fmt::format(
+        "{}: the dialect's doubleQuote false and escapeChar are not supported: a quote inside a quoted field must be "
+        "written twice",
+        where));
+  }
+  if (dialect.contains("nullSequence")) {
+    return Status::Invalid(fmt::format(
+        "{}: the dialect's 'nullSequence' is not supported; list its text in the schema's missingValues instead",
+        where));
+  }
+  if (dialect.contains("lineTerminator")) {
+    const json& terminator = dialect["lineTerminator"];
+    if (!terminator.is_string() || (terminator != "\n" && terminator != "\r\n" && terminator != "\r")) {
+      return Status::Invalid(fmt::format(
+          "{}: the dialect's 'lineTerminator' must be \"\\n\", \"\\r\\n\" or \"\\r\" (each of them is read)", where));
     }
-    table.fHeader = dialect["header"].get<bool>();
+  }
+  for (const char* key : {"headerRows", "commentRows", "headerJoin"}) {
+    if (dialect.contains(key) && !(std::string_view(key) == "headerRows" && dialect[key] == json::array({1}))) {
+      return Status::Invalid(fmt::format(
+          "{}: the dialect's '{}' is not supported: the header is the first line (or none, with header false)", where,
+          key));
+    }
   }
   return Status::Ok();
 }

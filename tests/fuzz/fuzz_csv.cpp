@@ -1,8 +1,10 @@
 // Fuzz target: reads arbitrary bytes as a bare CSV file three times, in one piece, in two halves
 // on two threads and in row groups of a few cases, and checks that the reads agree: the same
 // message, or the same table cell for cell. The first byte picks the delimiter, the read buffer's
-// size and the row group's, so that records also cross buffer refills; the decimal mark is found
-// from the bytes as for a bare file. Built by tests/fuzz/CMakeLists.txt; run by scripts/fuzz.sh.
+// size and the row group's, so that records also cross buffer refills, and the dialect a data
+// package may give (blanks after delimiters skipped, '#' comment lines, a single quote as the
+// quote character); the decimal mark is found from the bytes as for a bare file. Built by tests/fuzz/CMakeLists.txt;
+// run by scripts/fuzz.sh.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -32,6 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   host::io::TableSpec whole;
   whole.fCsv.fDelimiter = kDelimiters[data[0] % 4];
   whole.fCsv.fBufferSize = std::size_t{16} << (data[0] / 4 % 8);  // 16 bytes to 2 KiB
+  whole.fCsv.fSkipInitialSpace = (data[0] & 0x20) != 0;
+  whole.fCsv.fComment = (data[0] & 0x40) != 0 ? '#' : '\0';
+  whole.fCsv.fQuote = (data[0] & 0x80) != 0 ? '\'' : '"';
   whole.fCsv.fTwoPartMinBytes = int64_t{1} << 40;
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
   whole.fPath = fuzz::WriteFile("data.csv", text);

@@ -12,8 +12,8 @@ namespace {
 
 using Records = std::vector<std::vector<std::string>>;
 
-Records ReadAll(const std::string& path, std::size_t buffer_size, std::string* error = nullptr) {
-  host::io::CsvOptions options;
+Records ReadAll(const std::string& path, std::size_t buffer_size, std::string* error = nullptr,
+                host::io::CsvOptions options = {}) {
   options.fBufferSize = buffer_size;
   host::io::CsvReader reader(path, options);
   Records records;
@@ -94,6 +94,52 @@ INSTANTIATE_TEST_SUITE_P(Table, CsvTokenTest, ::testing::ValuesIn(kTokenCases), 
   }
   return name;
 });
+
+// A data package's dialect: another quote character, comment lines, blanks after delimiters.
+TEST(CsvReader, DialectsOfDataPackagesAtEveryBufferSize) {
+  struct Case {
+    const char* what;
+    char quote;
+    char comment;
+    bool skip_space;
+    std::string text;
+    Records expected;
+  } const cases[] = {
+      {"single quotes",
+       '\'',
+       '\0',
+       false,
+       "a,b\n'x,y',\"z\"\n'it''s',2\n",
+       {{"a", "b"}, {"x,y", "\"z\""}, {"it's", "2"}}},
+      {"comment lines anywhere",
+       '"',
+       '#',
+       false,
+       "# made by hand\na,b\n#1,2\n3,#4\r\n# last",
+       {{"a", "b"}, {"3", "#4"}}},
+      {"a comment char inside a quoted field is text", '"', '#', false, "a\n\"x\n# y\"\n", {{"a"}, {"x\n# y"}}},
+      {"CRLF comment lines", '"', ';', false, ";c\r\n;d\r\na\r\n1\r\n", {{"a"}, {"1"}}},
+      {"blanks after delimiters",
+       '"',
+       '\0',
+       true,
+       "a, b,  \"c, d\"\n 1,   ,x \n",
+       {{"a", "b", "c, d"}, {"1", "", "x "}}},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    const std::string path = dir.Write("t.csv", c.text);
+    host::io::CsvOptions options;
+    options.fQuote = c.quote;
+    options.fComment = c.comment;
+    options.fSkipInitialSpace = c.skip_space;
+    for (std::size_t size : {std::size_t{1} << 20, std::size_t{16}, std::size_t{17}, std::size_t{19}}) {
+      std::string error;
+      EXPECT_EQ(ReadAll(path, size, &error, options), c.expected) << c.what << ", buffer " << size;
+      EXPECT_EQ(error, "") << c.what;
+    }
+  }
+}
 
 TEST(CsvReader, SkipsByteOrderMark) {
   TempDir dir;

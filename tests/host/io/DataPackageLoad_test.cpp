@@ -173,6 +173,24 @@ TEST(LoadDataPackage, NumbersWrittenWithGroupsAndAroundText) {
   EXPECT_EQ(data.At(2).fNumbers, pct);
 }
 
+// A dialect beyond the delimiter: single quotes, comment lines, blanks after delimiters.
+TEST(LoadDataPackage, DialectWithQuoteCommentAndInitialSpace) {
+  TempDir dir;
+  dir.Write("datapackage.json",
+            Package(R"({"name": "id", "type": "integer"}, {"name": "city"}, {"name": "score", "type": "number"})",
+                    R"("dialect": {"delimiter": ";", "quoteChar": "'", "commentChar": "#", "skipInitialSpace": true,
+                                   "doubleQuote": true, "lineTerminator": "\r\n", "headerRows": [1]}, )"));
+  dir.Write("data.csv",
+            "# exported 2026-12-01\r\nid; city; score\r\n1; 'Bern; Mitte'; 2.5\r\n# a note\r\n2; Chur;\r\n");
+  auto loaded = host::io::LoadDataset(dir.Path("datapackage.json"));
+  ASSERT_TRUE(loaded.ok()) << loaded.status().message();
+  const host::Dataset& data = **loaded;
+  ASSERT_EQ(data.CaseCount(), 2);
+  EXPECT_EQ(Cell(data, "city", 0), "Bern; Mitte");
+  EXPECT_EQ(Cell(data, "city", 1), "Chur");
+  EXPECT_EQ(data.At(2).fNumbers, (std::vector<double>{2.5, kSysmis}));
+}
+
 struct ErrorCase {
   const char* fName;
   std::string fDescriptor;  // empty: load data.csv as a bare CSV file
@@ -281,6 +299,20 @@ const ErrorCase kErrorCases[] = {
      "a\n$5\n5.5 %\n",
      "{dir}/data.csv:3:1: field 'a': expected an integer with a decimal point, text around it allowed, found "
      "'5.5 %'"},
+    {"escape character", Package(kTwoNumbers, R"("dialect": {"escapeChar": "\\"}, )"), "a,b\n1,2\n",
+     "{dir}/datapackage.json: resource 't': the dialect's doubleQuote false and escapeChar are not supported: a quote "
+     "inside a quoted field must be written twice"},
+    {"null sequence", Package(kTwoNumbers, R"("dialect": {"nullSequence": "\\N"}, )"), "a,b\n1,2\n",
+     "{dir}/datapackage.json: resource 't': the dialect's 'nullSequence' is not supported; list its text in the "
+     "schema's missingValues instead"},
+    {"header on a later row", Package(kTwoNumbers, R"("dialect": {"headerRows": [2]}, )"), "x\na,b\n1,2\n",
+     "{dir}/datapackage.json: resource 't': the dialect's 'headerRows' is not supported: the header is the first "
+     "line (or none, with header false)"},
+    {"quote char the delimiter", Package(kTwoNumbers, R"("dialect": {"quoteChar": ","}, )"), "a,b\n1,2\n",
+     "{dir}/datapackage.json: resource 't': the dialect's delimiter, quoteChar and commentChar must be three "
+     "different characters"},
+    {"two-character quote", Package(kTwoNumbers, R"("dialect": {"quoteChar": "''"}, )"), "a,b\n1,2\n",
+     "{dir}/datapackage.json: resource 't': the dialect's 'quoteChar' must be one character, not a line end"},
     {"bare-file option with a package", Package(R"({"name": "a"})"), "a\n1\n",
      "{dir}/datapackage.json: --delimiter applies to a bare CSV file; a data package says how its file is read "
      "(dialect, missingValues, decimalChar)",
