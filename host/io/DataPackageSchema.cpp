@@ -117,6 +117,12 @@ class FieldReader {
   Status ReadType() {
     std::string type = "string";
     VD_RETURN_IF_ERROR(ReadText("type", type));
+    // Table Schema's other types: a year is an integer; the rest are read as their texts (a
+    // nominal variable), which no numeric check can misread.
+    if (type == "year") type = "integer";
+    for (const char* as_text : {"any", "yearmonth", "duration", "geopoint", "geojson", "object", "array", "list"}) {
+      if (type == as_text) type = "string";
+    }
     for (const TypeInfo& info : kTypes) {
       if (type == info.fName) {
         fColumn.fKind = info.fKind;
@@ -127,8 +133,10 @@ class FieldReader {
         return Status::Ok();
       }
     }
-    return Error(fmt::format("unknown type '{}' (expected string, number, integer, boolean, date, datetime or time)",
-                             Printable(type)));
+    return Error(
+        fmt::format("unknown type '{}' (expected string, number, integer, boolean, date, datetime, time, year, "
+                    "yearmonth, duration, geopoint, geojson, object, array, list or any)",
+                    Printable(type)));
   }
 
   Status ReadBooleanValues() {

@@ -173,6 +173,26 @@ TEST(LoadDataPackage, NumbersWrittenWithGroupsAndAroundText) {
   EXPECT_EQ(data.At(2).fNumbers, pct);
 }
 
+// Table Schema's other types: a year is an integer, the others are read as texts.
+TEST(LoadDataPackage, OtherTypesAsIntegersOrTexts) {
+  TempDir dir;
+  dir.Write("datapackage.json", Package(R"({"name": "y", "type": "year"}, {"name": "m", "type": "yearmonth"},
+                                           {"name": "g", "type": "geopoint"}, {"name": "x", "type": "any"},
+                                           {"name": "d", "type": "duration"})"));
+  dir.Write("data.csv", "y,m,g,x,d\n2024,2024-03,\"46.9,7.4\",12,P1D\n1999,1999-12,\"0,0\",abc,PT2H\n");
+  auto loaded = host::io::LoadDataset(dir.Path("datapackage.json"));
+  ASSERT_TRUE(loaded.ok()) << loaded.status().message();
+  const host::Dataset& data = **loaded;
+  EXPECT_EQ(data.At(0).fInfo.fWidth, 0);
+  EXPECT_EQ(data.At(0).fNumbers, (std::vector<double>{2024, 1999}));
+  for (int c = 1; c < 5; ++c) {
+    EXPECT_GT(data.At(c).fInfo.fWidth, 0) << c;
+    EXPECT_EQ(data.At(c).fInfo.fMeasure, host::kNominal) << c;
+  }
+  EXPECT_EQ(Cell(data, "g", 0), "46.9,7.4");
+  EXPECT_EQ(Cell(data, "x", 0), "12");
+}
+
 // A dialect beyond the delimiter: single quotes, comment lines, blanks after delimiters.
 TEST(LoadDataPackage, DialectWithQuoteCommentAndInitialSpace) {
   TempDir dir;
@@ -208,9 +228,9 @@ const ErrorCase kErrorCases[] = {
     {"malformed json", "{\n  \"resources\": [\n    {\"path\": }\n", "",
      "{dir}/datapackage.json:3:14: malformed JSON: syntax error while parsing value - unexpected '}'; "
      "expected '[', '{', or a literal"},
-    {"unknown type", Package(R"({"name": "a", "type": "geopoint"})"), "a\n1\n",
-     "{dir}/datapackage.json: field 'a': unknown type 'geopoint' (expected string, number, integer, boolean, "
-     "date, datetime or time)"},
+    {"unknown type", Package(R"({"name": "a", "type": "decimal"})"), "a\n1\n",
+     "{dir}/datapackage.json: field 'a': unknown type 'decimal' (expected string, number, integer, boolean, date, "
+     "datetime, time, year, yearmonth, duration, geopoint, geojson, object, array, list or any)"},
     {"duplicate field name", Package(R"({"name": "Age"}, {"name": "age"})"), "Age,age\n",
      "{dir}/datapackage.json: field 'age': duplicate variable name: field 1 is 'Age' (names are compared "
      "without regard to case)"},
