@@ -330,21 +330,32 @@ class ColumnBuilder {
         return true;
       case CellKind::kBoolean: return ReadBoolean(text, value, error);
       case CellKind::kDate:
-        if (ParseDate(text, value)) return true;
-        error = fmt::format("expected a date (yyyy-mm-dd), found {}", Quoted(text));
+        if (fSpec.fPattern.empty() ? ParseDate(text, value) : ParseWithPattern(text, fSpec.fPattern, false, value)) {
+          return true;
+        }
+        error = fmt::format("expected a date ({}), found {}", PatternText("yyyy-mm-dd"), Quoted(text));
         return false;
       case CellKind::kDateTime:
-        if (ParseDateTime(text, value)) return true;
-        error = fmt::format("expected a date and time (yyyy-mm-ddThh:mm:ss), found {}", Quoted(text));
+        if (fSpec.fPattern.empty() ? ParseDateTime(text, value)
+                                   : ParseWithPattern(text, fSpec.fPattern, false, value)) {
+          return true;
+        }
+        error =
+            fmt::format("expected a date and time ({}), found {}", PatternText("yyyy-mm-ddThh:mm:ss"), Quoted(text));
         return false;
       case CellKind::kTime:
-        if (ParseTime(text, value)) return true;
-        error = fmt::format("expected a time (hh:mm:ss), found {}", Quoted(text));
+        if (fSpec.fPattern.empty() ? ParseTime(text, value) : ParseWithPattern(text, fSpec.fPattern, true, value)) {
+          return true;
+        }
+        error = fmt::format("expected a time ({}), found {}", PatternText("hh:mm:ss"), Quoted(text));
         return false;
       case CellKind::kString: break;
     }
     return false;
   }
+
+  // The form a date or time cell must take, for messages: the field's pattern, else ISO 8601's.
+  std::string PatternText(const char* iso) const { return fSpec.fPattern.empty() ? iso : Printable(fSpec.fPattern); }
 
   bool ReadBoolean(std::string_view text, double& value, std::string& error) {
     auto listed = [text](const std::vector<std::string>& values) {

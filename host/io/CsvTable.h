@@ -35,6 +35,7 @@ struct ColumnSpec {
   std::vector<std::string> fFalseValues;
   std::vector<std::string> fMissingTexts;  // non-numeric cell texts that are system-missing
   NumberStyle fNumberStyle;                // numbers: decimal comma, group char, bare or not
+  std::string fPattern;                    // dates and times: a strptime pattern, "" ISO 8601
 };
 
 struct TableSpec {

@@ -166,6 +166,67 @@ std::string_view PlainNumberText(std::string_view text, const NumberStyle& style
   return {buffer, size};
 }
 
+std::string UnreadDirective(std::string_view pattern) {
+  for (std::size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] != '%') continue;
+    if (i + 1 == pattern.size()) return "%";
+    const char directive = pattern[++i];
+    if (std::string_view("YymdHMSf%").find(directive) == std::string_view::npos) return {'%', directive};
+  }
+  return "";
+}
+
+bool ParseWithPattern(std::string_view text, std::string_view pattern, bool timeOfDay, double& seconds) {
+  int year = 1900;
+  int month = 1;
+  int day = 1;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  double fraction = 0;
+  std::size_t t = 0;
+  // Up to `most` digits (at least one) at t.
+  auto number = [&](std::size_t least, std::size_t most, int& value) {
+    std::size_t n = 0;
+    value = 0;
+    for (; n < most && t < text.size() && IsDigit(text[t]); ++n, ++t) value = value * 10 + (text[t] - '0');
+    return n >= least;
+  };
+  for (std::size_t p = 0; p < pattern.size(); ++p) {
+    if (pattern[p] != '%' || p + 1 == pattern.size()) {
+      if (t == text.size() || text[t++] != pattern[p]) return false;
+      continue;
+    }
+    bool ok = true;
+    switch (pattern[++p]) {
+      case 'Y': ok = number(4, 4, year); break;
+      case 'y':
+        ok = number(2, 2, year);
+        year += year >= 69 ? 1900 : 2000;
+        break;
+      case 'm': ok = number(1, 2, month) && month >= 1 && month <= 12; break;
+      case 'd': ok = number(1, 2, day) && day >= 1 && day <= 31; break;
+      case 'H': ok = number(1, 2, hour) && hour <= 23; break;
+      case 'M': ok = number(1, 2, minute) && minute <= 59; break;
+      case 'S': ok = number(1, 2, second) && second <= 59; break;
+      case 'f': {
+        const std::size_t start = t;
+        int digits = 0;
+        ok = number(1, 6, digits);
+        fraction = digits / std::pow(10.0, static_cast<double>(t - start));
+        break;
+      }
+      case '%': ok = t < text.size() && text[t++] == '%'; break;
+      default: return false;
+    }
+    if (!ok) return false;
+  }
+  if (t != text.size() || day > DaysInMonth(year, month)) return false;
+  const double clock = hour * 3600.0 + minute * 60.0 + second + fraction;
+  seconds = timeOfDay ? clock : static_cast<double>(host::DaysFromCivil(year, month, day)) * kSecondsPerDay + clock;
+  return true;
+}
+
 std::string NumberText(double value) {
   char buffer[32];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);

@@ -110,6 +110,16 @@ bool ParseDateTime(std::string_view text, double& seconds);
 // that durations written by WriteDataPackage read back.
 bool ParseTime(std::string_view text, double& seconds);
 
+// Date and time patterns as Table Schema writes them after C's strptime ("%d.%m.%Y",
+// "%m/%d/%y %H:%M"). The directives read: %Y (four digits), %y (two: 69 to 99 are 1969 to 1999,
+// the others 2000 to 2068), %m %d %H %M %S (one or two digits), %f (a fraction of a second, one
+// to six digits), %% (a '%'); every other character stands for itself. The first directive of
+// `pattern` this reader does not read ("%b"), or "" when it reads them all.
+std::string UnreadDirective(std::string_view pattern);
+// `text` read as `pattern` says, all of it: seconds since 1970-01-01 00:00 UTC (the date parts
+// default to 1900-01-01, as strptime's), or with `timeOfDay` the seconds since midnight.
+bool ParseWithPattern(std::string_view text, std::string_view pattern, bool timeOfDay, double& seconds);
+
 // Shortest text that reads back as the same double.
 std::string NumberText(double value);
 // ISO texts as the parsers above read them; fractions of a second to the microsecond.

@@ -53,9 +53,13 @@ bool ParseAs(const ColumnSpec& column, std::string_view text, double& value) {
         return true;
       }
       return false;
-    case CellKind::kDate: return ParseDate(text, value);
-    case CellKind::kDateTime: return ParseDateTime(text, value);
-    case CellKind::kTime: return ParseTime(text, value);
+    case CellKind::kDate:
+      return column.fPattern.empty() ? ParseDate(text, value) : ParseWithPattern(text, column.fPattern, false, value);
+    case CellKind::kDateTime:
+      return column.fPattern.empty() ? ParseDateTime(text, value)
+                                     : ParseWithPattern(text, column.fPattern, false, value);
+    case CellKind::kTime:
+      return column.fPattern.empty() ? ParseTime(text, value) : ParseWithPattern(text, column.fPattern, true, value);
     case CellKind::kString: break;
   }
   return false;
@@ -172,9 +176,17 @@ class FieldReader {
     const bool timed =
         fColumn.fKind == CellKind::kDate || fColumn.fKind == CellKind::kDateTime || fColumn.fKind == CellKind::kTime;
     if (timed && !format.empty() && format != "default" && format != "any") {
-      return Error(
-          fmt::format("format '{}' is not supported: dates and times are read in ISO 8601 form (format 'default')",
-                      Printable(format)));
+      // A strptime pattern ("%d.%m.%Y"; older descriptors write "fmt:%d.%m.%Y").
+      std::string_view pattern = format;
+      if (pattern.substr(0, 4) == "fmt:") pattern.remove_prefix(4);
+      const std::string unread = UnreadDirective(pattern);
+      if (pattern.find('%') == std::string_view::npos || !unread.empty()) {
+        return Error(fmt::format(
+            "format '{}' is not supported: dates and times are read in ISO 8601 form (format 'default') or by a "
+            "pattern of %Y %y %m %d %H %M %S %f{}",
+            Printable(format), unread.empty() ? "" : fmt::format(" (not {})", Printable(unread))));
+      }
+      fColumn.fPattern = std::string(pattern);
     }
     if (IsString() || timed || fColumn.fKind == CellKind::kBoolean) return Status::Ok();
     host::FormatSpec& print = fColumn.fInfo.fPrint;

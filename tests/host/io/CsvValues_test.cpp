@@ -114,6 +114,49 @@ TEST(CsvValues, StyledNumbersAsPlainNumbers) {
   }
 }
 
+// Dates and times written by a strptime pattern; seconds as the ISO readers give them.
+TEST(CsvValues, DatesAndTimesByPattern) {
+  struct Case {
+    const char* pattern;
+    const char* text;
+    bool time_of_day;
+    const char* iso;  // what the same value reads as in ISO form; nullptr: no value
+  } const cases[] = {
+      {"%d.%m.%Y", "13.12.2026", false, "2026-12-13"},
+      {"%d.%m.%Y", "1.2.2026", false, "2026-02-01"},
+      {"%m/%d/%y", "2/29/24", false, "2024-02-29"},
+      {"%m/%d/%y", "2/29/23", false, nullptr},
+      {"%m/%d/%y", "12/31/69", false, "1969-12-31"},
+      {"%d.%m.%Y", "32.01.2026", false, nullptr},
+      {"%d.%m.%Y", "13.12.26", false, nullptr},
+      {"%d.%m.%Y", "13.12.2026 ", false, nullptr},
+      {"%d.%m.%Y", "13-12-2026", false, nullptr},
+      {"%Y%m%d", "20261213", false, "2026-12-13"},
+      {"%d/%m/%Y %H:%M", "13/12/2026 09:05", false, "2026-12-13T09:05:00Z"},
+      {"%Y-%m-%dT%H:%M:%S.%fZ", "2026-12-13T23:59:59.25Z", false, "2026-12-13T23:59:59.25Z"},
+      {"%d.%m.%Y %H:%M", "13.12.2026 24:00", false, nullptr},
+      {"%H.%M", "7.30", true, "07:30:00"},
+      {"%H:%M:%S", "23:59:60", true, nullptr},
+      {"100%% at %H", "100% at 5", true, "05:00:00"},
+  };
+  for (const Case& c : cases) {
+    double seconds = 0;
+    const bool read = host::io::ParseWithPattern(c.text, c.pattern, c.time_of_day, seconds);
+    EXPECT_EQ(read, c.iso != nullptr) << c.pattern << " " << c.text;
+    if (!read || c.iso == nullptr) continue;
+    double expected = 0;
+    const std::string_view iso = c.iso;
+    ASSERT_TRUE(c.time_of_day      ? host::io::ParseTime(iso, expected)
+                : iso.size() == 10 ? host::io::ParseDate(iso, expected)
+                                   : host::io::ParseDateTime(iso, expected))
+        << c.iso;
+    EXPECT_EQ(seconds, expected) << c.pattern << " " << c.text;
+  }
+  EXPECT_EQ(host::io::UnreadDirective("%d.%m.%Y %H:%M:%S.%f %%"), "");
+  EXPECT_EQ(host::io::UnreadDirective("%d %b %Y"), "%b");
+  EXPECT_EQ(host::io::UnreadDirective("%Y-%"), "%");
+}
+
 TEST(CsvValues, DatesAndTimesBothWays) {
   struct Case {
     const char* fText;

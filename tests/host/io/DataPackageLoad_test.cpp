@@ -5,6 +5,7 @@
 
 #include "host/data/MCMissing.h"
 #include "host/data/ValueFormat.h"
+#include "host/io/CsvValues.h"
 #include "host/io/DataPackage.h"
 #include "tests/support/TempDir.h"
 
@@ -193,6 +194,28 @@ TEST(LoadDataPackage, OtherTypesAsIntegersOrTexts) {
   EXPECT_EQ(Cell(data, "x", 0), "12");
 }
 
+// Dates and times written by a strptime pattern, as Table Schema's format gives it.
+TEST(LoadDataPackage, DatesAndTimesByPattern) {
+  TempDir dir;
+  dir.Write("datapackage.json",
+            Package(R"({"name": "d", "type": "date", "format": "%d.%m.%Y", "missingValues": ["", "00.00.0000"]},
+                       {"name": "t", "type": "datetime", "format": "fmt:%m/%d/%Y %H:%M"},
+                       {"name": "c", "type": "time", "format": "%H.%M"})"));
+  dir.Write("data.csv", "d,t,c\n13.12.2026,12/13/2026 09:05,7.30\n00.00.0000,,\n");
+  auto loaded = host::io::LoadDataset(dir.Path("datapackage.json"));
+  ASSERT_TRUE(loaded.ok()) << loaded.status().message();
+  const host::Dataset& data = **loaded;
+  double date = 0;
+  double datetime = 0;
+  double time = 0;
+  ASSERT_TRUE(host::io::ParseDate("2026-12-13", date));
+  ASSERT_TRUE(host::io::ParseDateTime("2026-12-13T09:05:00", datetime));
+  ASSERT_TRUE(host::io::ParseTime("07:30:00", time));
+  EXPECT_EQ(data.At(0).fNumbers, (std::vector<double>{date, kSysmis}));
+  EXPECT_EQ(data.At(1).fNumbers, (std::vector<double>{datetime, kSysmis}));
+  EXPECT_EQ(data.At(2).fNumbers, (std::vector<double>{time, kSysmis}));
+}
+
 // A dialect beyond the delimiter: single quotes, comment lines, blanks after delimiters.
 TEST(LoadDataPackage, DialectWithQuoteCommentAndInitialSpace) {
   TempDir dir;
@@ -333,6 +356,12 @@ const ErrorCase kErrorCases[] = {
      "different characters"},
     {"two-character quote", Package(kTwoNumbers, R"("dialect": {"quoteChar": "''"}, )"), "a,b\n1,2\n",
      "{dir}/datapackage.json: resource 't': the dialect's 'quoteChar' must be one character, not a line end"},
+    {"date pattern with a directive not read", Package(R"({"name": "d", "type": "date", "format": "%d %b %Y"})"),
+     "d\n1 Jan 2026\n",
+     "{dir}/datapackage.json: field 'd': format '%d %b %Y' is not supported: dates and times are read in ISO 8601 "
+     "form (format 'default') or by a pattern of %Y %y %m %d %H %M %S %f (not %b)"},
+    {"date not as its pattern", Package(R"({"name": "d", "type": "date", "format": "%d.%m.%Y"})"),
+     "d\n28.02.2026\n29.02.2026\n", "{dir}/data.csv:3:1: field 'd': expected a date (%d.%m.%Y), found '29.02.2026'"},
     {"bare-file option with a package", Package(R"({"name": "a"})"), "a\n1\n",
      "{dir}/datapackage.json: --delimiter applies to a bare CSV file; a data package says how its file is read "
      "(dialect, missingValues, decimalChar)",

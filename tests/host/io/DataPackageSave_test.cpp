@@ -200,28 +200,29 @@ TEST(WriteDataPackage, CarriesOverWhatItDoesNotModel) {
   }
 }
 
-// A package read with decimal commas, group chars or text around numbers is saved with plain
-// numbers, and its fields say so: the saved package reads back as the same data.
-TEST(WriteDataPackage, NumbersWrittenInAStyleAreSavedPlainly) {
+// A package read with decimal commas, group chars, text around numbers or dates by a pattern is
+// saved with plain numbers and ISO dates, and its fields say so: the saved package reads back as
+// the same data.
+TEST(WriteDataPackage, ValuesWrittenInAStyleAreSavedPlainly) {
   TempDir dir;
-  dir.Write("in/data.csv", "eu;us\n1.234,5;$1,000\n-0,25;7 %\n");
+  dir.Write("in/data.csv", "eu;us;day\n1.234,5;$1,000;13.12.2026\n-0,25;7 %;1.1.1999\n");
   dir.Write("in/datapackage.json", R"({"resources": [{"name": "d", "path": "data.csv",
       "dialect": {"delimiter": ";"}, "schema": {"fields": [
         {"name": "eu", "type": "number", "decimalChar": ",", "groupChar": ".", "description": "kept"},
-        {"name": "us", "type": "integer", "groupChar": ",", "bareNumber": false}]}}]})");
+        {"name": "us", "type": "integer", "groupChar": ",", "bareNumber": false},
+        {"name": "day", "type": "date", "format": "%d.%m.%Y"}]}}]})");
   auto loaded = host::io::LoadDataset(dir.Path("in"));
   ASSERT_TRUE(loaded.ok()) << loaded.status().message();
   ASSERT_TRUE(host::io::WriteDataPackage(**loaded, dir.Path("out")).ok());
   const auto saved = nlohmann::json::parse(dir.Read("out/datapackage.json"));
   const auto& fields = saved["resources"][0]["schema"]["fields"];
-  for (const char* key : {"decimalChar", "groupChar", "bareNumber"}) {
-    EXPECT_FALSE(fields[0].contains(key)) << key;
-    EXPECT_FALSE(fields[1].contains(key)) << key;
+  for (const char* key : {"decimalChar", "groupChar", "bareNumber", "format"}) {
+    for (int c = 0; c < 3; ++c) EXPECT_FALSE(fields[c].contains(key)) << key << " " << c;
   }
   EXPECT_EQ(fields[0]["description"], "kept");
   auto reloaded = host::io::LoadDataset(dir.Path("out"));
   ASSERT_TRUE(reloaded.ok()) << reloaded.status().message();
-  for (int c = 0; c < 2; ++c) ExpectSameVariable((*loaded)->At(c), (*reloaded)->At(c));
+  for (int c = 0; c < 3; ++c) ExpectSameVariable((*loaded)->At(c), (*reloaded)->At(c));
 }
 
 TEST(WriteDataPackage, NeverReplacesAFileTheDatasetCameFrom) {
