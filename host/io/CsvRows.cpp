@@ -37,16 +37,8 @@ Status CheckHeaderNames(const CsvReader& reader, const TableSpec& spec, std::vec
   // 2. Names a command can write, the header's text kept as the label of a renamed variable.
   std::vector<Renaming> renamings;
   const std::vector<std::string> names = RepairNames(header, renamings);
-  std::unordered_map<std::string, std::size_t> index_by_upper_name;
   for (int i = 0; i < reader.FieldCount(); ++i) {
     const std::string& name = names[static_cast<std::size_t>(i)];
-    const auto [same, added] = index_by_upper_name.emplace(UpperAscii(name), columns.size());
-    if (!added) {
-      const std::size_t first = same->second;
-      return Status::Invalid(fmt::format(
-          "{}: duplicate variable name '{}': column {} is '{}' (names are compared without regard to case)",
-          reader.Where(reader.FieldPosition(i)), Printable(name), first + 1, Printable(columns[first].fInfo.fName)));
-    }
     ColumnSpec column;
     column.fInfo.fName = name;
     if (name != header[static_cast<std::size_t>(i)]) column.fInfo.fLabel = header[static_cast<std::size_t>(i)];

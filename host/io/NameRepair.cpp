@@ -46,15 +46,17 @@ std::string Repaired(const std::string& original, int column) {
 }  // namespace
 
 std::vector<std::string> RepairNames(const std::vector<std::string>& names, std::vector<Renaming>& renamings) {
-  // 1. The names that stay are taken first, so that a new name never takes one of theirs.
+  // 1. The names that stay are taken first, so that a new name never takes one of theirs. A
+  // name that an earlier column has already (without regard to case) does not stay.
   std::unordered_set<std::string> taken;
-  for (const std::string& name : names) {
-    if (IsWritable(name)) taken.insert(UpperAscii(name));
+  std::vector<bool> stays(names.size(), false);
+  for (std::size_t column = 0; column < names.size(); ++column) {
+    stays[column] = IsWritable(names[column]) && taken.insert(UpperAscii(names[column])).second;
   }
   // 2. The others get a writable name of their own.
   std::vector<std::string> result = names;
   for (std::size_t column = 0; column < names.size(); ++column) {
-    if (IsWritable(names[column])) continue;
+    if (stays[column]) continue;
     const std::string base = Repaired(names[column], static_cast<int>(column));
     std::string name = base;
     for (int k = 2; !taken.insert(UpperAscii(name)).second; ++k) {

@@ -15,9 +15,9 @@ struct Renaming {
 // an empty one becomes "column<n>" (n its 1-based column); any other gets '_' for every
 // character a name cannot hold, a "v" before a leading digit, '_' or '.', a '_' after a
 // reserved word or a trailing '.', and is cut to 64 bytes. A new name differs, without regard
-// to case, from every other name ("_2", "_3", ... added when needed). Each change is listed in
-// `renamings`. Names that need no change and are equal without regard to case stay equal: the
-// caller refuses them.
+// to case, from every other name ("_2", "_3", ... added when needed); so does a name that an
+// earlier column has already, without regard to case (spreadsheets and R allow two "Total"
+// columns). Each change is listed in `renamings`.
 std::vector<std::string> RepairNames(const std::vector<std::string>& names, std::vector<Renaming>& renamings);
 
 }  // namespace host::io

@@ -118,6 +118,7 @@ TEST(RepairNames, WritableNamesWithTheOriginalsListed) {
        {"first_name_3", "first_name", "FIRST_NAME_2"},
        1},
       {"two repairs to one name", {"a b", "a-b", "a+b"}, {"a_b", "a_b_2", "a_b_3"}, 3},
+      {"a name twice, or in another case", {"x", "y", "X", "x", "x_2"}, {"x", "y", "X_3", "x_4", "x_2"}, 2},
       {"an empty header at column 3 is column3 unless taken", {"column3", "x", ""}, {"column3", "x", "column3_2"}, 1},
       {"cut to 64 bytes", {std::string(70, 'x') + " y"}, {std::string(64, 'x')}, 1},
   };
@@ -291,6 +292,20 @@ TEST(LoadBareCsv, RenamingsKeepTheHeaderAsLabelAndAreReported) {
             (std::vector<std::string>{"r.csv: column 1 has no name; it is named column1",
                                       "r.csv: column 2 'first name' is named first_name (the original name is its "
                                       "label)"}));
+}
+
+// A spreadsheet's two columns of one name are both read, the second renamed with a note.
+TEST(LoadBareCsv, ANameTwiceIsRenamedNotRefused) {
+  TempDir dir;
+  const std::string path = dir.Write("t.csv", "x,y,X\n1,2,3\n");
+  host::io::LoadReport report;
+  auto loaded = host::io::LoadDataset(path, {}, &report);
+  ASSERT_TRUE(loaded.ok()) << loaded.status().message();
+  EXPECT_EQ(Cells(**loaded), (std::vector<std::string>{"n", "n", "n", "1", "2", "3"}));
+  EXPECT_EQ((*loaded)->At(2).fInfo.fName, "X_2");
+  EXPECT_EQ((*loaded)->At(2).fInfo.fLabel, "X");
+  EXPECT_EQ(report.Notes("t.csv"),
+            std::vector<std::string>{"t.csv: column 3 'X' is named X_2 (the original name is its label)"});
 }
 
 TEST(LoadBareCsv, NotesSayTheDecimalCommaOnlyWhenFound) {

@@ -257,9 +257,6 @@ const ErrorCase kErrorCases[] = {
     {"duplicate field name", Package(R"({"name": "Age"}, {"name": "age"})"), "Age,age\n",
      "{dir}/datapackage.json: field 'age': duplicate variable name: field 1 is 'Age' (names are compared "
      "without regard to case)"},
-    {"duplicate header name", "", "x,y,X\n1,2,3\n",
-     "{dir}/data.csv:1:5: duplicate variable name 'X': column 1 is 'x' (names are compared without regard to "
-     "case)"},
     {"ragged row, too few", Package(kTwoNumbers), "a,b\n1,2\n3\n", "{dir}/data.csv:3:2: row has 1 fields, expected 2"},
     {"ragged row, too many", Package(kTwoNumbers), "a,b\n1,2,3\n",
      "{dir}/data.csv:2:5: row has more than 2 fields, expected 2"},

@@ -131,18 +131,18 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"link_inside", "data.csv", "pkg/inside/data.csv", Package(""), ""}),
     [](const auto& info) { return std::string(info.param.fName); });
 
-// Wide files: the duplicate-name check takes one look per name (100,000 columns took 24 s).
+// Wide files: the duplicate-name check and its renaming take one look per name (100,000 columns
+// took 24 s).
 TEST(WideHeader, DuplicateNameAmongManyColumns) {
   TempDir dir;
   std::string header;
   for (int c = 0; c < 100000; ++c) header += "v" + std::to_string(c) + ",";
   header += "V17\n";
-  auto csv = host::io::LoadCsv(dir.Write("wide.csv", header + std::string(100000, ',') + "\n"));
-  ASSERT_FALSE(csv.ok());
-  EXPECT_EQ(csv.status().message(),
-            dir.Path() +
-                "/wide.csv:1:688891: duplicate variable name 'V17': column 18 is 'v17' (names are compared "
-                "without regard to case)");
+  host::io::LoadReport report;
+  auto csv = host::io::LoadCsv(dir.Write("wide.csv", header + std::string(100000, ',') + "\n"), {}, &report);
+  ASSERT_TRUE(csv.ok()) << csv.status().message();
+  EXPECT_EQ((*csv)->At(100000).fInfo.fName, "V17_2");
+  EXPECT_EQ(report.fRenamings.size(), 1u);
 
   std::string fields;
   for (int c = 0; c < 100000; ++c) fields += R"({"name": "v)" + std::to_string(c) + R"("}, )";
