@@ -7,11 +7,9 @@
 #include <string_view>
 #include <system_error>
 #include <thread>
-#include <unordered_map>
 
 #include "host/Printable.h"
 #include "host/data/Progress.h"
-#include "host/data/VornVarName.h"
 #include "host/io/NameRepair.h"
 #include "host/io/TextEncoding.h"
 
