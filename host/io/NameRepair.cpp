@@ -33,9 +33,12 @@ void CutTo(std::string& name, std::size_t size) {
 }
 
 std::string Repaired(const std::string& original, int column) {
-  if (original.empty()) return "column" + std::to_string(column + 1);
+  // Blanks around a header (a spreadsheet's "Total ") are no part of the name.
+  const std::size_t first = original.find_first_not_of(" \t");
+  if (first == std::string::npos) return "column" + std::to_string(column + 1);
+  const std::size_t last = original.find_last_not_of(" \t");
   std::string name;
-  for (char c : original) name.push_back(IsNameChar(c) ? c : '_');
+  for (char c : std::string_view(original).substr(first, last + 1 - first)) name.push_back(IsNameChar(c) ? c : '_');
   if (!IsNameStart(name.front())) name.insert(0, "v");
   CutTo(name, kMaxNameBytes);
   if (name.back() == '.') name.back() = '_';

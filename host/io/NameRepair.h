@@ -12,9 +12,9 @@ struct Renaming {
 };
 
 // Names for the header `names`, in order: a name the command syntax can write stays as it is;
-// an empty one becomes "column<n>" (n its 1-based column); any other gets '_' for every
-// character a name cannot hold, a "v" before a leading digit, '_' or '.', a '_' after a
-// reserved word or a trailing '.', and is cut to 64 bytes. A new name differs, without regard
+// an empty or blank one becomes "column<n>" (n its 1-based column); any other, blanks around it
+// dropped, gets '_' for every character a name cannot hold, a "v" before a leading digit, '_' or
+// '.', a '_' after a reserved word or a trailing '.', and is cut to 64 bytes. A new name differs, without regard
 // to case, from every other name ("_2", "_3", ... added when needed); so does a name that an
 // earlier column has already, without regard to case (spreadsheets and R allow two "Total"
 // columns). Each change is listed in `renamings`.

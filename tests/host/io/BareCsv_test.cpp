@@ -118,6 +118,7 @@ TEST(RepairNames, WritableNamesWithTheOriginalsListed) {
        {"first_name_3", "first_name", "FIRST_NAME_2"},
        1},
       {"two repairs to one name", {"a b", "a-b", "a+b"}, {"a_b", "a_b_2", "a_b_3"}, 3},
+      {"blanks around a name", {" Total ", "\tx y", "  "}, {"Total", "x_y", "column3"}, 3},
       {"a name twice, or in another case", {"x", "y", "X", "x", "x_2"}, {"x", "y", "X_3", "x_4", "x_2"}, 2},
       {"an empty header at column 3 is column3 unless taken", {"column3", "x", ""}, {"column3", "x", "column3_2"}, 1},
       {"cut to 64 bytes", {std::string(70, 'x') + " y"}, {std::string(64, 'x')}, 1},
