@@ -8,7 +8,7 @@ namespace app {
 void AddCsvReadOptions(CLI::App& command, CsvReadFlags& flags) {
   command.add_option("--delimiter", flags.fDelimiter,
                      "field delimiter of a bare CSV file: one character or 'tab' (default: the one a first line "
-                     "sep=C names, else found from the first lines among , ; tab |)");
+                     "sep=C names, else found from the first lines among , ; tab | and then blanks)");
   command.add_option("--decimal", flags.fDecimal,
                      "decimal mark of the numbers in a bare CSV file: . or , (default: ',' when the fields are not "
                      "separated by commas and the first lines hold numbers with a decimal comma, none with a point)");

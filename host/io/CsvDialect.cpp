@@ -113,20 +113,52 @@ std::size_t SepLineLength(std::string_view text, bool wholeFile) {
   return text[6] == '\n' ? 7 : 6;
 }
 
-char DetectDelimiter(std::string_view head, bool wholeFile) {
-  char best = ',';
-  int best_fields = 0;
-  for (const char candidate : kDelimiterCandidates) {
-    const std::vector<int> counts = CountsPerRecord(head, wholeFile, candidate);
-    if (counts.empty() || counts.front() == 0) continue;
-    bool same = true;
-    for (const int count : counts) same = same && count == counts.front();
-    if (same && counts.front() > best_fields) {
-      best = candidate;
-      best_fields = counts.front();
-    }
+namespace {
+
+// The delimiters per record of `counts` (the header's first) when every record has the same, or,
+// with `oneShort`, when every record after the header has the same and the header one less; -1
+// else.
+int ConsistentCount(const std::vector<int>& counts, bool oneShort) {
+  if (counts.empty()) return -1;
+  const int records = counts.size() > 1 ? counts[1] : counts[0];
+  for (std::size_t i = 1; i < counts.size(); ++i) {
+    if (counts[i] != records) return -1;
   }
-  return best;
+  return counts[0] == records || (oneShort && counts[0] == records - 1) ? records : -1;
+}
+
+}  // namespace
+
+char DetectDelimiter(std::string_view head, bool wholeFile) {
+  // Lines split alike win over a header one short ("a;b" over "21,0;6" read with commas); a
+  // blank splits texts written without quotes too, so it is taken only when nothing else splits.
+  for (const bool one_short : {false, true}) {
+    char best = '\0';
+    int best_fields = 0;
+    for (const char candidate : kDelimiterCandidates) {
+      const int count = ConsistentCount(CountsPerRecord(head, wholeFile, candidate), one_short);
+      if (count > best_fields) {
+        best = candidate;
+        best_fields = count;
+      }
+    }
+    if (best != '\0') return best;
+  }
+  return ConsistentCount(CountsPerRecord(head, wholeFile, ' '), true) > 0 ? ' ' : ',';
+}
+
+bool HeaderOneShort(std::string_view head, bool wholeFile, char delimiter) {
+  const std::vector<int> counts = CountsPerRecord(head, wholeFile, delimiter);
+  if (counts.size() < 2 || ConsistentCount(counts, true) != counts[0] + 1) return false;
+  // Records that all end in an empty field have a delimiter too many at their end, not row names
+  // at their start: they stay a ragged file.
+  bool all_end_empty = true;
+  bool header = true;
+  ForEachRecord(head, wholeFile, delimiter, [&](const std::vector<std::string_view>& fields) {
+    if (!std::exchange(header, false)) all_end_empty = all_end_empty && fields.back().empty();
+    return all_end_empty;
+  });
+  return !all_end_empty;
 }
 
 const char* DelimiterName(char delimiter) {
@@ -135,6 +167,7 @@ const char* DelimiterName(char delimiter) {
     case ';': return "';'";
     case '\t': return "tab";
     case '|': return "'|'";
+    case ' ': return "blanks";
     default: return "the given character";
   }
 }

@@ -11,9 +11,16 @@ inline constexpr std::string_view kDelimiterCandidates = ",;\t|";
 
 // The delimiter of the text that starts a CSV file: the candidate that splits every complete
 // line of `head` (up to a few dozen, quoted fields taken whole) into the same number of fields,
-// more than one, and the most fields among those. ',' when no candidate does. `wholeFile`: the
-// head is all of the file, so its last line counts even without a line end.
+// more than one, and the most fields among those; when none does, the same with the header one
+// field short (see HeaderOneShort); when none does either, a blank if it splits so (R's
+// write.table), else ','. `wholeFile`: the head is all of the file, so its last line counts even
+// without a line end.
 char DetectDelimiter(std::string_view head, bool wholeFile);
+
+// Whether the header of the file is one field short of every record after it, as R's
+// write.table writes a table with row names: the first column, the row names, has no header.
+// Not when every record ends in an empty field (a delimiter too many at the end of each line).
+bool HeaderOneShort(std::string_view head, bool wholeFile, char delimiter);
 
 // Whether the numbers of a file whose fields are not separated by commas are written with a
 // decimal comma, as spreadsheets and R write them where the comma is the decimal mark: some
@@ -28,7 +35,7 @@ bool DetectDecimalComma(std::string_view head, bool wholeFile, char delimiter);
 // `text` is all of the file, so the line needs no line end.
 std::size_t SepLineLength(std::string_view text, bool wholeFile);
 
-// The delimiter as a message shows it: "','", "';'", "tab", "'|'".
+// The delimiter as a message shows it: "','", "';'", "tab", "'|'", "blanks".
 const char* DelimiterName(char delimiter);
 
 }  // namespace host::io

@@ -21,6 +21,7 @@ Status CheckHeaderNames(const CsvReader& reader, const TableSpec& spec, std::vec
                         LoadReport* report) {
   // 1. The header's texts, which must be UTF-8 like every value.
   std::vector<std::string> header;
+  if (spec.fHeaderOneShort) header.emplace_back();
   for (int i = 0; i < reader.FieldCount(); ++i) {
     const std::string_view text = reader.Field(i);
     if (const std::size_t bad = FindInvalidUtf8(text); bad != std::string_view::npos) {
@@ -35,11 +36,11 @@ Status CheckHeaderNames(const CsvReader& reader, const TableSpec& spec, std::vec
   // 2. Names a command can write, the header's text kept as the label of a renamed variable.
   std::vector<Renaming> renamings;
   const std::vector<std::string> names = RepairNames(header, renamings);
-  for (int i = 0; i < reader.FieldCount(); ++i) {
-    const std::string& name = names[static_cast<std::size_t>(i)];
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
     ColumnSpec column;
     column.fInfo.fName = name;
-    if (name != header[static_cast<std::size_t>(i)]) column.fInfo.fLabel = header[static_cast<std::size_t>(i)];
+    if (name != header[i]) column.fInfo.fLabel = header[i];
     column.fKind = CellKind::kInferred;
     column.fInferDecimals = true;
     column.fMissingTexts = spec.fInferredMissing;

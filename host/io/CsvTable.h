@@ -43,6 +43,8 @@ struct TableSpec {
   std::string fSchema;  // where the column specifications came from, for messages; "" none
   CsvOptions fCsv;
   bool fHeader = true;
+  // The header lacks the name of the first column (R's row names): it is read as an empty name.
+  bool fHeaderOneShort = false;
   // Empty: one inferred column per header name. Else one per column, in order; a header must
   // then name them in the same order.
   std::vector<ColumnSpec> fColumns;

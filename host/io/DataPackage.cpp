@@ -598,6 +598,7 @@ Result<std::unique_ptr<host::Dataset>> LoadCsv(const std::string& csvPath, const
   table.fCsv.fDelimiter = options.fDelimiter != 0 ? options.fDelimiter
                           : named != '\0'         ? named
                                                   : DetectDelimiter(head, source->HeadIsWhole());
+  table.fHeaderOneShort = HeaderOneShort(head, source->HeadIsWhole(), table.fCsv.fDelimiter);
   table.fInferredMissing = options.fMissingTokens ? *options.fMissingTokens : kMissingTokens;
   const bool find_decimal = !options.fDecimalComma && !options.fDecimalGiven;
   table.fInferredDecimalComma =

@@ -33,14 +33,36 @@ TEST(DetectDelimiter, TheCandidateThatSplitsEveryLineAlike) {
       {"quoted semicolons do not count", "a,b\n\"x;y\",1\n\"z;w\",2\n", true, ','},
       {"quoted line end inside a field", "a;b\n\"x\ny\";1\n2;3\n", true, ';'},
       {"one column: comma", "a\n1\n2\n", true, ','},
-      {"lines differ for every candidate: comma", "a;b\n1;2;3\n", true, ','},
+      {"lines differ for every candidate: comma", "a;b\n1;2;3;4\n", true, ','},
       {"the most fields wins among consistent ones", "a;b,c;d\n1;2,3;4\n", true, ';'},
       {"a cut-off last line is left out", "a;b\n1;2\n3;4;5;6", false, ';'},
       {"one line without a line end, whole file", "a|b", true, '|'},
       {"CRLF line ends", "a\tb\r\n1\t2\r\n", true, '\t'},
       {"nothing", "", true, ','},
+      {"a header one short (R's row names)", "a,b\n\"1\",2,3\n\"2\",4,5\n", true, ','},
+      {"R's write.table: blanks when nothing else splits", "\"x\" \"s\"\n\"1\" 2.5 \"New York\"\n", true, ' '},
+      {"blanks are not taken when a comma splits", "a b c,d\n1 2 3,4\n", true, ','},
+      {"words are no table", "just some words\nand more of them here\n", true, ','},
   };
   for (const Case& c : cases) EXPECT_EQ(host::io::DetectDelimiter(c.head, c.whole), c.expected) << c.what;
+}
+
+TEST(HeaderOneShort, RowNamesWithoutAHeader) {
+  struct Case {
+    const char* what;
+    std::string head;
+    char delimiter;
+    bool one_short;
+  } const cases[] = {
+      {"R's write.table", "\"x\" \"y\"\n\"1\" 2 3\n\"2\" 4 5\n", ' ', true},
+      {"R's write.csv names its row names \"\"", "\"\",\"x\"\n\"1\",2\n", ',', false},
+      {"as many names as fields", "a,b\n1,2\n", ',', false},
+      {"a delimiter too many at the end of every row", "a,b\n1,2,\n3,4,\n", ',', false},
+      {"some rows end empty, some do not", "a,b\n1,2,\n3,4,5\n", ',', true},
+      {"rows of different lengths", "a,b\n1,2,3\n4,5,6,7\n", ',', false},
+      {"a header only", "a,b\n", ',', false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(host::io::HeaderOneShort(c.head, true, c.delimiter), c.one_short) << c.what;
 }
 
 TEST(DetectDecimalComma, SomeNumberWithACommaAndNoneWithAPoint) {
@@ -255,6 +277,11 @@ TEST(LoadBareCsv, FilesAsUsersWriteThem) {
        "id\n9007199254740991\n-9007199254740991\n",
        {},
        {"n", "9007199254740991", "-9007199254740991"},
+       {}},
+      {"R's write.table with row names",
+       "\"x\" \"s\"\n\"r1\" 2.5 \"New York\"\n\"r2\" NA \"Bern\"\n",
+       {},
+       {"s", "n", "s", "r1", "2.5", "New York", "r2", ".", "Bern"},
        {}},
       {"a spreadsheet's sep= line names the delimiter", "sep=;\na;b\n1,5;x\n", {}, {"n", "s", "1.5", "x"}, {}},
       {"a sep= line after a byte-order mark, CRLF",
