@@ -3,8 +3,8 @@
 // message, or the same table cell for cell. The first byte picks the delimiter, the read buffer's
 // size and the row group's, so that records also cross buffer refills, and the dialect a data
 // package may give (blanks after delimiters skipped, '#' comment lines, a single quote as the
-// quote character); the decimal mark is found from the bytes as for a bare file. Built by tests/fuzz/CMakeLists.txt;
-// run by scripts/fuzz.sh.
+// quote character); the decimal mark and a header one short are found from the bytes as for a
+// bare file. Built by tests/fuzz/CMakeLists.txt; run by scripts/fuzz.sh.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -42,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   whole.fPath = fuzz::WriteFile("data.csv", text);
   // The decimal mark as a bare file's first lines give it (so decimal commas are read too).
   whole.fInferredDecimalComma = host::io::DetectDecimalComma(text, true, whole.fCsv.fDelimiter);
+  whole.fHeaderOneShort = host::io::HeaderOneShort(text, true, whole.fCsv.fDelimiter);
   host::io::TableSpec halves = whole;
   halves.fCsv.fTwoPartMinBytes = 1;
 
