@@ -185,7 +185,7 @@ bool ParseWithPattern(std::string_view text, std::string_view pattern, bool time
   int second = 0;
   double fraction = 0;
   std::size_t t = 0;
-  // Up to `most` digits (at least one) at t.
+  // From `least` to `most` digits at t.
   auto number = [&](std::size_t least, std::size_t most, int& value) {
     std::size_t n = 0;
     value = 0;
