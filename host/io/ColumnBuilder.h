@@ -330,23 +330,16 @@ class ColumnBuilder {
         return true;
       case CellKind::kBoolean: return ReadBoolean(text, value, error);
       case CellKind::kDate:
-        if (fSpec.fPattern.empty() ? ParseDate(text, value) : ParseWithPattern(text, fSpec.fPattern, false, value)) {
-          return true;
-        }
+        if (ParseTimed(fSpec, text, value)) return true;
         error = fmt::format("expected a date ({}), found {}", PatternText("yyyy-mm-dd"), Quoted(text));
         return false;
       case CellKind::kDateTime:
-        if (fSpec.fPattern.empty() ? ParseDateTime(text, value)
-                                   : ParseWithPattern(text, fSpec.fPattern, false, value)) {
-          return true;
-        }
+        if (ParseTimed(fSpec, text, value)) return true;
         error =
             fmt::format("expected a date and time ({}), found {}", PatternText("yyyy-mm-ddThh:mm:ss"), Quoted(text));
         return false;
       case CellKind::kTime:
-        if (fSpec.fPattern.empty() ? ParseTime(text, value) : ParseWithPattern(text, fSpec.fPattern, true, value)) {
-          return true;
-        }
+        if (ParseTimed(fSpec, text, value)) return true;
         error = fmt::format("expected a time ({}), found {}", PatternText("hh:mm:ss"), Quoted(text));
         return false;
       case CellKind::kString: break;

@@ -132,13 +132,15 @@ int ConsistentCount(const std::vector<int>& counts, bool oneShort) {
 char DetectDelimiter(std::string_view head, bool wholeFile) {
   // Lines split alike win over a header one short ("a;b" over "21,0;6" read with commas); a
   // blank splits texts written without quotes too, so it is taken only when nothing else splits.
+  std::array<std::vector<int>, kDelimiterCandidates.size()> counts;
+  for (std::size_t k = 0; k < counts.size(); ++k) counts[k] = CountsPerRecord(head, wholeFile, kDelimiterCandidates[k]);
   for (const bool one_short : {false, true}) {
     char best = '\0';
     int best_fields = 0;
-    for (const char candidate : kDelimiterCandidates) {
-      const int count = ConsistentCount(CountsPerRecord(head, wholeFile, candidate), one_short);
+    for (std::size_t k = 0; k < counts.size(); ++k) {
+      const int count = ConsistentCount(counts[k], one_short);
       if (count > best_fields) {
-        best = candidate;
+        best = kDelimiterCandidates[k];
         best_fields = count;
       }
     }

@@ -190,18 +190,15 @@ CsvReader::Step CsvReader::ParseRecord() {
       ++fLine;
     }
     if (p == fEnd || fOptions.fComment == '\0' || buf[p] != fOptions.fComment) break;
-    const void* line_end = std::memchr(buf + p, '\n', fEnd - p);
-    const void* cr = std::memchr(buf + p, '\r', fEnd - p);
-    if (line_end == nullptr || (cr != nullptr && cr < line_end)) line_end = cr;
-    if (line_end == nullptr) {
-      if (!fEof) {
-        fBegin = p;
-        return Step::kNeedMore;
-      }
-      p = fEnd;
-      break;
+    // To the comment's line end, counted above; no further, so that many comment lines cost
+    // their own length.
+    std::size_t line_end = p;
+    while (line_end < fEnd && buf[line_end] != '\n' && buf[line_end] != '\r') ++line_end;
+    if (line_end == fEnd && !fEof) {
+      fBegin = p;
+      return Step::kNeedMore;
     }
-    p = static_cast<std::size_t>(static_cast<const char*>(line_end) - buf);  // the line end, counted above
+    p = line_end;
   }
   fBegin = p;
   if (p == fEnd) return fEof ? Step::kEnd : Step::kNeedMore;

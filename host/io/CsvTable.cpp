@@ -196,6 +196,13 @@ Result<std::unique_ptr<host::Dataset>> ReadCsvTable(const TableSpec& spec, LoadR
   return ReadSequentially(spec, report);
 }
 
+bool ParseTimed(const ColumnSpec& column, std::string_view text, double& seconds) {
+  const bool time_of_day = column.fKind == CellKind::kTime;
+  if (!column.fPattern.empty()) return ParseWithPattern(text, column.fPattern, time_of_day, seconds);
+  if (time_of_day) return ParseTime(text, seconds);
+  return column.fKind == CellKind::kDate ? ParseDate(text, seconds) : ParseDateTime(text, seconds);
+}
+
 Result<CsvPosition> LocateCell(const TableSpec& spec, int64_t record, int column) {
   CsvReader reader(spec.fPath, spec.fCsv);
   VD_RETURN_IF_ERROR(reader.Open());

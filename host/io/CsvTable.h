@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/Status.h"
@@ -37,6 +38,10 @@ struct ColumnSpec {
   NumberStyle fNumberStyle;                // numbers: decimal comma, group char, bare or not
   std::string fPattern;                    // dates and times: a strptime pattern, "" ISO 8601
 };
+
+// A date, date-time or time cell of `column` as seconds (see CsvValues.h): by the column's
+// pattern, else in ISO 8601 form.
+bool ParseTimed(const ColumnSpec& column, std::string_view text, double& seconds);
 
 struct TableSpec {
   std::string fPath;    // the CSV file

@@ -54,12 +54,8 @@ bool ParseAs(const ColumnSpec& column, std::string_view text, double& value) {
       }
       return false;
     case CellKind::kDate:
-      return column.fPattern.empty() ? ParseDate(text, value) : ParseWithPattern(text, column.fPattern, false, value);
     case CellKind::kDateTime:
-      return column.fPattern.empty() ? ParseDateTime(text, value)
-                                     : ParseWithPattern(text, column.fPattern, false, value);
-    case CellKind::kTime:
-      return column.fPattern.empty() ? ParseTime(text, value) : ParseWithPattern(text, column.fPattern, true, value);
+    case CellKind::kTime: return ParseTimed(column, text, value);
     case CellKind::kString: break;
   }
   return false;
