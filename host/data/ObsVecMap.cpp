@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cassert>
-
 #include <cstring>
+#include <utility>
 
 namespace {
 
 constexpr std::size_t kInitialSlots = 64;
 constexpr int64_t kMaxExpectedKeys = int64_t{1} << 31;  // the slots index entries in 32 bits
+constexpr int64_t kEntriesAhead = 8;                    // how far ahead a run of lookups prefetches
 
 uint64_t Mix(uint64_t h) {
   // Final mix of MurmurHash3 (fmix64): spreads the bits so that the low bits index well.
@@ -19,6 +20,10 @@ uint64_t Mix(uint64_t h) {
   h ^= h >> 33;
   return h;
 }
+
+// The control byte of a used slot: the top eight bits of the hash, which the slot's place (the
+// low bits) does not already tell.
+uint8_t ControlOf(uint64_t hash) { return static_cast<uint8_t>(hash >> 56); }
 
 }  // namespace
 
@@ -33,17 +38,30 @@ ObsVecMap::ObsVecMap(const KeySpec& keySpec, int payloadCells, int64_t expectedK
     : fKeySpec(keySpec), fKeyCells(0), fPayloadCells(payloadCells) {
   assert(payloadCells >= 0 && "payload cells must not be negative");
   for (int width : fKeySpec) fKeyCells += KeyCells(width);
+  fEntryCells = static_cast<std::size_t>(std::max(CellSize(), 1));
   // Sized for the expected keys from the start: growing a table of a million keys step by step
   // costs as much again as filling it, the rehashing writing all over memory.
-  const auto expected = static_cast<std::size_t>(std::clamp<int64_t>(expectedKeys, 0, kMaxExpectedKeys));
+  const int64_t expected = std::clamp<int64_t>(expectedKeys, 0, kMaxExpectedKeys);
   std::size_t slots = kInitialSlots;
-  while (slots < expected * 2) slots *= 2;
-  fSlots.assign(slots, 0);
-  fUsed.assign(slots / 64, 0);
-  fEntries.reserve(expected * static_cast<std::size_t>(CellSize()));
+  while (slots < static_cast<std::size_t>(expected) * 2) slots *= 2;
+  MakeSlots(slots);
+  fEntryCapacity = std::max<int64_t>(expected, static_cast<int64_t>(kInitialSlots / 2));
+  fpEntries = std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(fEntryCapacity) * fEntryCells);
+  // The slots are met at random, the entries front to back: the slots first.
+  fPrefault.Start({{fpControl.get(), fSlotCount},
+                   {fpSlots.get(), fSlotCount * sizeof(uint32_t)},
+                   {fpEntries.get(), static_cast<std::size_t>(fEntryCapacity) * fEntryCells * sizeof(double)}});
 }
 
-ObsVecMap::~ObsVecMap() = default;
+ObsVecMap::~ObsVecMap() { fPrefault.Stop(); }
+
+void ObsVecMap::MakeSlots(std::size_t slots) {
+  fpUsed = std::make_unique<uint64_t[]>(slots / 64);  // zeroed: every slot empty
+  fpControl = std::make_unique_for_overwrite<uint8_t[]>(slots);
+  fpSlots = std::make_unique_for_overwrite<uint32_t[]>(slots);
+  fSlotCount = slots;
+  fMissSlot = SIZE_MAX;
+}
 
 uint64_t ObsVecMap::Hash(const double* key) const {
   // Hashes the raw bytes, so that it agrees with the byte-wise key comparison.
@@ -68,34 +86,32 @@ bool ObsVecMap::SameKey(const double* cells, const double* key) const {
 }
 
 double* ObsVecMap::Contains(const double* key) {
-  const auto cell_size = static_cast<std::size_t>(CellSize());
   // A later pass over the same cases looks keys up in the order they were inserted: trying the
   // entry after the furthest one found so far reads the entries front to back instead of
-  // missing the cache twice per key at random places.
+  // missing the cache twice per key at random places. The pass reads many other columns at the
+  // same time, more streams than the hardware follows on its own: ask for entries ahead.
   if (fNextGuess < fSize) {
-    double* cells = fEntries.data() + static_cast<std::size_t>(fNextGuess) * cell_size;
+    if (fNextGuess + kEntriesAhead < fSize) __builtin_prefetch(Entry(fNextGuess + kEntriesAhead));
+    double* cells = Entry(fNextGuess);
     if (SameKey(cells, key)) {
       ++fNextGuess;
       fGuessMisses = 0;
       return cells + fKeyCells;
     }
   }
-  const std::size_t mask = fSlots.size() - 1;
+  const std::size_t mask = fSlotCount - 1;
   const uint64_t hash = Hash(key);
-  const uint64_t tag = hash >> 32;
+  const uint8_t control = ControlOf(hash);
   for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    // Most keys of a first pass are new: the bitmap, small enough to stay in the cache, tells so
-    // without reading the slot, a cache miss at a random place in a large table.
-    if (!IsUsed(fUsed, slot)) {
+    if (!IsUsed(slot)) {
       // The usual next step after a miss is inserting this very key: remember where it goes.
       fMissHash = hash;
       fMissSlot = slot;
       return nullptr;
     }
-    const uint64_t entry = fSlots[slot];
-    if ((entry >> 32) != tag) continue;
-    const auto found = static_cast<int64_t>(entry & 0xffffffffULL) - 1;
-    double* cells = fEntries.data() + static_cast<std::size_t>(found) * cell_size;
+    if (fpControl[slot] != control) continue;
+    const int64_t found = fpSlots[slot];
+    double* cells = Entry(found);
     if (SameKey(cells, key)) {
       // A key met out of order once (a duplicate) leaves the run where it is; two such keys in a
       // row, or a run at its end (a new pass), make this key the start of the run.
@@ -110,20 +126,17 @@ double* ObsVecMap::Contains(const double* key) {
 
 double* ObsVecMap::Insert(const double* key) {
   // Keep the table at most half full so that probe runs stay short.
-  if (static_cast<std::size_t>(fSize + 1) * 2 > fSlots.size()) Grow();
-  const auto cell_size = static_cast<std::size_t>(CellSize());
-  const std::size_t offset = static_cast<std::size_t>(fSize) * cell_size;
-  fEntries.resize(offset + cell_size, 0.0);
-  double* cells = fEntries.data() + offset;
-  std::memcpy(cells, key, static_cast<std::size_t>(fKeyCells) * sizeof(double));
+  if (static_cast<std::size_t>(fSize + 1) * 2 > fSlotCount) GrowSlots();
+  if (fSize == fEntryCapacity) GrowEntries();
+  double* cells = Entry(fSize);
+  std::copy_n(key, fKeyCells, cells);
+  std::fill_n(cells + fKeyCells, fPayloadCells, 0.0);
 
   const uint64_t hash = Hash(key);
-  if (fMissSlot < fSlots.size() && fMissHash == hash && !IsUsed(fUsed, fMissSlot)) {
-    // Only written, never read: the store does not hold up the pass.
-    fSlots[fMissSlot] = (hash & 0xffffffff00000000ULL) | static_cast<uint64_t>(fSize + 1);
-    MarkUsed(fUsed, fMissSlot);
+  if (fMissSlot < fSlotCount && fMissHash == hash && !IsUsed(fMissSlot)) {
+    Use(fMissSlot, hash, fSize);
   } else {
-    Place(fSlots, fUsed, hash, fSize);
+    Place(hash, fSize);
   }
   fMissSlot = SIZE_MAX;
   ++fSize;
@@ -131,22 +144,30 @@ double* ObsVecMap::Insert(const double* key) {
   return cells + fKeyCells;
 }
 
-void ObsVecMap::Place(std::vector<uint64_t>& slots, std::vector<uint64_t>& used, uint64_t hash, int64_t entry) {
-  const std::size_t mask = slots.size() - 1;
+void ObsVecMap::Place(uint64_t hash, int64_t entry) {
+  const std::size_t mask = fSlotCount - 1;
   std::size_t slot = hash & mask;
-  while (IsUsed(used, slot)) slot = (slot + 1) & mask;
-  slots[slot] = (hash & 0xffffffff00000000ULL) | static_cast<uint64_t>(entry + 1);
-  MarkUsed(used, slot);
+  while (IsUsed(slot)) slot = (slot + 1) & mask;
+  Use(slot, hash, entry);
 }
 
-void ObsVecMap::Grow() {
-  std::vector<uint64_t> slots(fSlots.size() * 2, 0);
-  std::vector<uint64_t> used(slots.size() / 64, 0);
-  const auto cell_size = static_cast<std::size_t>(CellSize());
-  for (int64_t entry = 0; entry < fSize; ++entry) {
-    Place(slots, used, Hash(fEntries.data() + static_cast<std::size_t>(entry) * cell_size), entry);
-  }
-  fSlots.swap(slots);
-  fUsed.swap(used);
-  fMissSlot = SIZE_MAX;
+void ObsVecMap::Use(std::size_t slot, uint64_t hash, int64_t entry) {
+  fpUsed[slot / 64] |= uint64_t{1} << (slot % 64);
+  fpControl[slot] = ControlOf(hash);
+  fpSlots[slot] = static_cast<uint32_t>(entry);
+}
+
+void ObsVecMap::GrowSlots() {
+  fPrefault.Stop();  // it may be populating the slots about to be freed
+  MakeSlots(fSlotCount * 2);
+  for (int64_t entry = 0; entry < fSize; ++entry) Place(Hash(Entry(entry)), entry);
+}
+
+void ObsVecMap::GrowEntries() {
+  fPrefault.Stop();
+  const std::size_t cells = static_cast<std::size_t>(fSize) * fEntryCells;
+  auto entries = std::make_unique_for_overwrite<double[]>(cells * 2);
+  std::copy_n(fpEntries.get(), cells, entries.get());
+  fpEntries = std::move(entries);
+  fEntryCapacity = fSize * 2;
 }

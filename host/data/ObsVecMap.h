@@ -3,8 +3,10 @@
 // Key cells per variable: 1 for numeric variables and strings of up to 8 bytes, else (w + 7) / 8.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "host/data/BackgroundPrefault.h"
 #include "host/data/ProcedureDataSource.h"
 
 class alignas(64) ObsVecMap {
@@ -17,6 +19,8 @@ class alignas(64) ObsVecMap {
   // expectedKeys: how many keys the map will likely hold (0: unknown); it only saves growing.
   ObsVecMap(const KeySpec& keySpec, int payloadCells, int64_t expectedKeys = 0);
   ~ObsVecMap();
+  ObsVecMap(const ObsVecMap&) = delete;
+  ObsVecMap& operator=(const ObsVecMap&) = delete;
 
   const KeySpec& GetKeySpec() const { return fKeySpec; }
   int CellSize() const { return fKeyCells + fPayloadCells; }  // key plus payload cells
@@ -31,24 +35,33 @@ class alignas(64) ObsVecMap {
  private:
   uint64_t Hash(const double* key) const;
   bool SameKey(const double* cells, const double* key) const;
-  static void Place(std::vector<uint64_t>& slots, std::vector<uint64_t>& used, uint64_t hash, int64_t entry);
-  static bool IsUsed(const std::vector<uint64_t>& used, std::size_t slot) {
-    return (used[slot / 64] >> (slot % 64)) & 1;
-  }
-  static void MarkUsed(std::vector<uint64_t>& used, std::size_t slot) { used[slot / 64] |= uint64_t{1} << (slot % 64); }
-  void Grow();
+  double* Entry(int64_t index) const { return fpEntries.get() + static_cast<std::size_t>(index) * fEntryCells; }
+  void MakeSlots(std::size_t slots);
+  bool IsUsed(std::size_t slot) const { return (fpUsed[slot / 64] >> (slot % 64)) & 1; }
+  void Use(std::size_t slot, uint64_t hash, int64_t entry);
+  void Place(uint64_t hash, int64_t entry);
+  void GrowSlots();
+  void GrowEntries();
 
   KeySpec fKeySpec;
   int fKeyCells;
   int fPayloadCells;
-  std::vector<double> fEntries;  // entry i at i * CellSize()
-  // Open addressing. A used slot holds the key's hash in its high 32 bits and 1 + the entry index
-  // in its low 32 bits, so that probing rarely has to touch an entry that does not match.
-  std::vector<uint64_t> fSlots;
-  std::vector<uint64_t> fUsed;  // one bit per slot: whether it holds an entry
-  uint64_t fMissHash = 0;       // the last key Contains did not find, and its empty slot
+  std::size_t fEntryCells;  // CellSize(), at least 1
+  // Entry i at Entry(i), in the order inserted; room for fEntryCapacity of them.
+  std::unique_ptr<double[]> fpEntries;
+  int64_t fEntryCapacity = 0;
+  // Open addressing. Per slot a bit, set when the slot is used; a control byte, eight bits of the
+  // key's hash; and the entry index. Probing for a new key mostly reads bits only, a
+  // table small enough to stay in the cache while a pass reads its columns; a used slot is
+  // passed over on its control byte, and the index and the entry are read when that matches.
+  std::unique_ptr<uint64_t[]> fpUsed;
+  std::unique_ptr<uint8_t[]> fpControl;
+  std::unique_ptr<uint32_t[]> fpSlots;
+  std::size_t fSlotCount = 0;
+  uint64_t fMissHash = 0;  // the last key Contains did not find, and its empty slot
   std::size_t fMissSlot = SIZE_MAX;
   int64_t fSize = 0;
   int64_t fNextGuess = 0;  // the entry Contains tries before hashing (see there)
   int fGuessMisses = 0;
+  host::BackgroundPrefault fPrefault;  // faults in the memory of a map sized ahead
 };
