@@ -41,7 +41,7 @@ void Dataset::SetWindowSource(std::unique_ptr<RowWindowSource> source, int32_t c
 }
 
 void Dataset::ReadOnly(std::vector<int> columns) {
-  if (!IsStreamed()) return;
+  if (!fpWindowSource) return;
   columns.insert(columns.end(), fHookReads.begin(), fHookReads.end());
   std::sort(columns.begin(), columns.end());
   columns.erase(std::unique(columns.begin(), columns.end()), columns.end());

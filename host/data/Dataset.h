@@ -141,9 +141,9 @@ class Dataset {
     fWindowHooks.push_back(std::move(hook));
     fHookReads.insert(fHookReads.end(), reads.begin(), reads.end());
   }
-  // For a sweep that reads few variables: until ReadAll, a streamed dataset reads only the
-  // variables `columns` (and those the window hooks read) from its file; the others are empty
-  // in the windows loaded meanwhile. Nothing changes for a dataset held in memory.
+  // For a sweep that reads few variables: until ReadAll, a dataset held as row groups (in memory
+  // or in its file) fills only the variables `columns` (and those the window hooks read) into
+  // the windows loaded meanwhile; the others are empty there. A sweep only reads the window.
   void ReadOnly(std::vector<int> columns);
   // Every variable read again, the window included.
   void ReadAll();

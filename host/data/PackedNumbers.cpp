@@ -24,22 +24,46 @@ bool Fits(int32_t low, int32_t high) {
 
 // The whole number nearest to `scaled`, which must lie within the range of a 4-byte integer. Not
 // std::nearbyint: on the processors the program is built for, that is a library call per value.
-int32_t Nearest(double scaled) { return static_cast<int32_t>(static_cast<int64_t>(scaled < 0 ? scaled - 0.5 : scaled + 0.5)); }
+int32_t Nearest(double scaled) {
+  return static_cast<int32_t>(static_cast<int64_t>(scaled < 0 ? scaled - 0.5 : scaled + 0.5));
+}
 
-// The value times 10^decimals as a whole number in the range of a 4-byte integer, into `whole`,
-// when dividing it by 10^decimals gives the value back exactly: the division is what Unpack does.
-bool Scaled(double value, int decimals, int32_t& whole) {
-  const double scaled = value * kPowers[decimals];
+// Whether the value, times 10^decimals, is a whole number in the range of a 4-byte integer that
+// divided by 10^decimals gives the value back exactly (the division is what Unpack does), into
+// `whole`. Minus zero would come back as zero.
+template <bool kDecimals>
+bool Scaled(double value, double scale, int32_t& whole) {
+  const double scaled = kDecimals ? value * scale : value;
   if (!(scaled >= kLowest && scaled <= kHighest)) return false;
-  whole = Nearest(scaled);
-  return static_cast<double>(whole) / kPowers[decimals] == value && !(whole == 0 && std::signbit(value));
+  whole = kDecimals ? Nearest(scaled) : static_cast<int32_t>(scaled);
+  const double back = kDecimals ? static_cast<double>(whole) / scale : static_cast<double>(whole);
+  return back == value && !(whole == 0 && std::signbit(value));
+}
+
+// Whether every value but the missing ones packs with `decimals`, and the range of the scaled
+// values; else the first value that does not, in `failed`.
+template <bool kDecimals>
+bool Measure(const std::vector<double>& values, int decimals, int32_t& low, int32_t& high, double& failed) {
+  const double scale = kPowers[decimals];
+  low = high = 0;
+  for (const double v : values) {
+    if (v == MCMV::gMissingValue) continue;
+    int32_t whole = 0;
+    if (!Scaled<kDecimals>(v, scale, whole)) {
+      failed = v;
+      return false;
+    }
+    low = whole < low ? whole : low;
+    high = whole > high ? whole : high;
+  }
+  return true;
 }
 
 // The fewest decimals, from `from` on, with which the value packs; -1 when none does.
 int DecimalsOf(double value, int from) {
   int32_t whole = 0;
   for (int decimals = from; decimals <= PackedNumbers::kMaxDecimals; ++decimals) {
-    if (Scaled(value, decimals, whole)) return decimals;
+    if (Scaled<true>(value, kPowers[decimals], whole)) return decimals;
   }
   return -1;
 }
@@ -49,25 +73,18 @@ int DecimalsOf(double value, int from) {
 bool PackedNumbers::Pack(const std::vector<double>& values) {
   Clear();
   // 1. The fewest decimals that every value packs with, and the range of the scaled values. A
-  //    value that needs more decimals than those found so far starts the scan again with its
-  //    own, so it restarts at most kMaxDecimals times; a value that packs with none (a fraction
-  //    written with many digits, a value out of range) ends it.
+  //    value that needs more decimals than those tried starts the scan again with its own, so
+  //    it restarts at most kMaxDecimals times; a value that packs with none (a fraction written
+  //    with many digits, a value out of range) ends it.
   int decimals = 0;
   int32_t low = 0;
   int32_t high = 0;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const double v = values[i];
-    if (v == MCMV::gMissingValue) continue;
-    int32_t whole = 0;
-    if (!Scaled(v, decimals, whole)) {
-      decimals = DecimalsOf(v, decimals + 1);
+  double failed = 0;
+  if (!Measure<false>(values, 0, low, high, failed)) {
+    do {
+      decimals = DecimalsOf(failed, decimals + 1);
       if (decimals < 0) return false;
-      low = high = 0;
-      i = static_cast<std::size_t>(-1);  // from the first value again
-      continue;
-    }
-    low = whole < low ? whole : low;
-    high = whole > high ? whole : high;
+    } while (!Measure<true>(values, decimals, low, high, failed));
   }
 
   // 2. The narrowest integer that holds the range.
@@ -88,6 +105,13 @@ bool PackedNumbers::Pack(const std::vector<double>& values) {
 template <class Int>
 void PackedNumbers::Store(const std::vector<double>& values, int decimals, std::vector<Int>& packed) {
   packed.resize(values.size());
+  if (decimals == 0) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      const double v = values[i];
+      packed[i] = v == MCMV::gMissingValue ? kMissing<Int> : static_cast<Int>(v);
+    }
+    return;
+  }
   const double scale = kPowers[decimals];
   for (std::size_t i = 0; i < values.size(); ++i) {
     const double v = values[i];

@@ -47,6 +47,17 @@ bool ResidentRowGroups::Load(Dataset& data, int32_t case_index, int32_t& begin, 
   return true;
 }
 
+void ResidentRowGroups::ReadOnly(const std::vector<int>* columns) {
+  fOnly.clear();
+  if (columns == nullptr) return;
+  for (int index : *columns) {
+    if (index < 0) continue;
+    if (fOnly.size() <= static_cast<std::size_t>(index)) fOnly.resize(static_cast<std::size_t>(index) + 1, 0);
+    fOnly[static_cast<std::size_t>(index)] = 1;
+  }
+  if (fOnly.empty()) fOnly.push_back(0);  // a sweep that reads no column still reads only those
+}
+
 void ResidentRowGroups::ColumnWritten(Dataset&, int index) {
   if (fWrittenAt.size() <= static_cast<std::size_t>(index)) fWrittenAt.resize(static_cast<std::size_t>(index) + 1);
   fWrittenAt[static_cast<std::size_t>(index)] = ++fWrites;
@@ -62,6 +73,8 @@ void ResidentRowGroups::GiveBack(Dataset& data, RowGroup& group) {
   }
   for (int index = 0; index < data.ColumnCount(); ++index) {
     const auto at = static_cast<std::size_t>(index);
+    // A column the window did not take in is where it was, in its row group.
+    if (at < held && at < fTakenIn.size() && !fTakenIn[at]) continue;
     CellBlock& block = group.fCells[at];
     Column& column = data.At(index);
     // Written since its values last went back, or not.
@@ -84,9 +97,16 @@ void ResidentRowGroups::GiveBack(Dataset& data, RowGroup& group) {
 
 void ResidentRowGroups::TakeIn(Dataset& data, RowGroup& group) {
   const std::size_t held = std::min(group.fCells.size(), static_cast<std::size_t>(data.ColumnCount()));
+  fTakenIn.assign(static_cast<std::size_t>(data.ColumnCount()), 1);
   for (std::size_t index = 0; index < held; ++index) {
     CellBlock& block = group.fCells[index];
     Column& column = data.At(static_cast<int>(index));
+    if (!fOnly.empty() && (index >= fOnly.size() || !fOnly[index])) {
+      fTakenIn[index] = 0;
+      column.fNumbers.clear();
+      column.fStrings.Reset();
+      continue;
+    }
     if (!block.fPacked.IsEmpty()) {
       block.fPacked.Unpack(column.fNumbers);
       continue;

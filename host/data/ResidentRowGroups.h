@@ -45,6 +45,9 @@ class ResidentRowGroups : public RowWindowSource {
   // The windows visited next may be written into column `index` (rule outcomes computed): each
   // row group's cells of it are packed again, or kept unpacked, when they next go back.
   void ColumnWritten(Dataset&, int index) override;
+  // A sweep that reads few columns: the windows loaded until ReadOnly(nullptr) take in only
+  // these; the others are left empty and stay in their row group as they are.
+  void ReadOnly(const std::vector<int>* columns) override;
 
  private:
   void GiveBack(Dataset& data, RowGroup& group);
@@ -56,6 +59,8 @@ class ResidentRowGroups : public RowWindowSource {
   int64_t fWrites = 0;              // ColumnWritten calls so far
   std::vector<int64_t> fWrittenAt;  // per column: fWrites at its last ColumnWritten (0: never)
   bool fWindowWritten = false;      // the procedure wrote into the window's new variables
+  std::vector<char> fOnly;          // per column: whether a ReadOnly sweep reads it; empty: all
+  std::vector<char> fTakenIn;       // per column: whether the window holds its cells
 };
 
 }  // namespace host

@@ -186,6 +186,8 @@ std::string ValueText(const host::Dataset& data, int index, int32_t cell) {
   return host::FormatString(column.Text(cell));
 }
 
+Status FindSplitStarts(host::Dataset& data, const TableSpec& table);
+
 // Split groups must be runs of consecutive cases: a group that comes back after another is an
 // error, reported at the case where it comes back. Where each group starts is noted for the
 // passes over the data; a dataset read in row groups may have noted it while it was first read.
@@ -195,6 +197,14 @@ Status CheckGrouped(host::Dataset& data, const TableSpec& table) {
     return Status::Ok();
   }
   if (!data.fSplitStarts.empty() && data.fSplitStartsFor == data.fSplitVars) return Status::Ok();
+  // Only the split variables are read: a dataset held as row groups fills nothing else.
+  data.ReadOnly(data.fSplitVars);
+  const Status status = FindSplitStarts(data, table);
+  data.ReadAll();
+  return status;
+}
+
+Status FindSplitStarts(host::Dataset& data, const TableSpec& table) {
   SplitRuns runs;
   for (int32_t first = 0; first < data.CaseCount(); first = data.WindowEnd()) {
     data.EnsureCase(first);

@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -138,6 +139,65 @@ TEST(CsvRowGroupsInMemory, WrittenValuesStayWithTheirRowGroup) {
       data.EnsureCase(row);
       EXPECT_EQ(data.At(1).fNumbers[static_cast<std::size_t>(row - data.WindowBegin())], offset + row) << row;
     }
+  }
+}
+
+// A sweep that reads a few variables of a dataset held in memory takes only those into its
+// windows; the others stay in their row groups as they were: numbers packed or not, texts, and
+// values written into a new variable before the sweep.
+TEST(CsvRowGroupsInMemory, ASweepOfSomeVariablesLeavesTheOthersInTheirRowGroups) {
+  TempDir dir;
+  const std::string path = dir.Path() + "/data.csv";
+  std::string text = "id,third,price,s\n";
+  for (int i = 0; i < 100; ++i) {
+    // A third does not pack (too many digits); a price with two decimals does.
+    text += fmt::format("{},{:.15f},{}.{:02d},t{}\n", i, i / 3.0, i, i % 100, i % 4);
+  }
+  std::ofstream(path, std::ios::binary) << text;
+  host::io::TableSpec spec;
+  spec.fPath = path;
+  spec.fCsv.fTwoPartMinBytes = 1;
+  auto read = host::io::ReadCsvTable(spec, nullptr, 8);
+  ASSERT_TRUE(read.ok()) << read.status().message();
+  host::Dataset& data = *read.value();
+  auto whole = host::io::ReadCsvTable(spec);
+  ASSERT_TRUE(whole.ok());
+  const host::Dataset& expected = *whole.value();
+  host::VariableInfo info;
+  info.fName = "added";
+  const int added = data.AddVariable(info);
+  data.ForEachWindow([&] {
+    for (int32_t cell = 0; cell < data.WindowCases(); ++cell) {
+      data.At(added).fNumbers[static_cast<std::size_t>(cell)] = 0.25 + data.WindowBegin() + cell;
+    }
+    data.NoteWindowWritten();
+  });
+  data.EnsureCase(50);  // a window in place, with every variable, when the sweep starts
+
+  data.ReadOnly({0});
+  int32_t seen = 0;
+  ASSERT_TRUE(data.ForEachWindow([&] {
+    for (int32_t cell = 0; cell < data.WindowCases(); ++cell) {
+      EXPECT_EQ(data.At(0).fNumbers[static_cast<std::size_t>(cell)], data.WindowBegin() + cell);
+    }
+    EXPECT_TRUE(data.At(1).fNumbers.empty());
+    EXPECT_TRUE(data.At(2).fNumbers.empty());
+    EXPECT_EQ(data.At(3).fStrings.Size(), 0);
+    EXPECT_TRUE(data.At(added).fNumbers.empty());
+    seen += data.WindowCases();
+  }));
+  EXPECT_EQ(seen, 100);
+
+  data.ReadAll();
+  for (const int32_t row : {99, 0, 57, 8, 7, 96, 50}) {
+    data.EnsureCase(row);
+    const auto cell = static_cast<std::size_t>(row - data.WindowBegin());
+    for (int column = 0; column < 3; ++column) {
+      EXPECT_EQ(data.At(column).fNumbers[cell], expected.At(column).fNumbers[static_cast<std::size_t>(row)])
+          << row << " " << column;
+    }
+    EXPECT_EQ(data.At(3).Text(static_cast<int32_t>(cell)), expected.At(3).Text(row)) << row;
+    EXPECT_EQ(data.At(added).fNumbers[cell], 0.25 + row) << row;
   }
 }
 
