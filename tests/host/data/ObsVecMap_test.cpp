@@ -49,15 +49,33 @@ TEST(ObsVecMap, WideStringsWithEqualPrefixesAreDistinct) {
   }
 }
 
+void ExpectEveryPayloadKept(int64_t expected, int count);
+
+// Sized ahead or not, and past the size expected: a map sized for many keys faults its memory in
+// on a thread of its own, which must be stopped before the table grows.
 TEST(ObsVecMap, ManyInsertsKeepEveryPayload) {
-  ObsVecMap map({0, 0}, 1);
-  constexpr int kCount = 100000;  // many times the initial table: the table grows repeatedly
-  for (int i = 0; i < kCount; ++i) {
+  const struct {
+    int64_t expected;
+    int count;
+  } cases[] = {
+      {0, 100000},       // many times the initial table: the table grows repeatedly
+      {200000, 300000},  // memory faulted in ahead, then the entries and the slots grow past it
+      {400000, 100000},  // memory faulted in ahead, most of it left unused
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expected);
+    ExpectEveryPayloadKept(c.expected, c.count);
+  }
+}
+
+void ExpectEveryPayloadKept(int64_t expected, int count) {
+  ObsVecMap map({0, 0}, 1, expected);
+  for (int i = 0; i < count; ++i) {
     const double key[] = {static_cast<double>(i % 1000), static_cast<double>(i / 1000)};
     map.Insert(key)[0] = i;
   }
-  EXPECT_EQ(map.Size(), kCount);
-  for (int i = 0; i < kCount; ++i) {
+  EXPECT_EQ(map.Size(), count);
+  for (int i = 0; i < count; ++i) {
     const double key[] = {static_cast<double>(i % 1000), static_cast<double>(i / 1000)};
     const double* payload = map.Contains(key);
     ASSERT_NE(payload, nullptr) << i;
