@@ -86,16 +86,21 @@ TEST_P(CsvTwoPartTest, EqualsTheOnePieceRead) {
   }
 }
 
+// `text` as dir/data.csv, read on two threads into row groups of 8 cases held in memory.
+host::Result<std::unique_ptr<host::Dataset>> ReadInGroupsOfEight(const TempDir& dir, const std::string& text,
+                                                                 host::io::TableSpec& spec) {
+  spec.fPath = dir.Path() + "/data.csv";
+  std::ofstream(spec.fPath, std::ios::binary) << text;
+  spec.fCsv.fTwoPartMinBytes = 1;
+  return host::io::ReadCsvTable(spec, nullptr, 8);
+}
+
 // Values written into a window held in memory (a new variable's, a file column's) stay with their
 // row group.
 TEST(CsvRowGroupsInMemory, WrittenValuesStayWithTheirRowGroup) {
   TempDir dir;
-  const std::string path = dir.Path() + "/data.csv";
-  std::ofstream(path, std::ios::binary) << Rows(100, ",1,a\n");
   host::io::TableSpec spec;
-  spec.fPath = path;
-  spec.fCsv.fTwoPartMinBytes = 1;
-  auto read = host::io::ReadCsvTable(spec, nullptr, 8);
+  auto read = ReadInGroupsOfEight(dir, Rows(100, ",1,a\n"), spec);
   ASSERT_TRUE(read.ok()) << read.status().message();
   host::Dataset& data = *read.value();
   data.EnsureCase(50);
@@ -147,17 +152,13 @@ TEST(CsvRowGroupsInMemory, WrittenValuesStayWithTheirRowGroup) {
 // values written into a new variable before the sweep.
 TEST(CsvRowGroupsInMemory, ASweepOfSomeVariablesLeavesTheOthersInTheirRowGroups) {
   TempDir dir;
-  const std::string path = dir.Path() + "/data.csv";
   std::string text = "id,third,price,s\n";
   for (int i = 0; i < 100; ++i) {
     // A third does not pack (too many digits); a price with two decimals does.
     text += fmt::format("{},{:.15f},{}.{:02d},t{}\n", i, i / 3.0, i, i % 100, i % 4);
   }
-  std::ofstream(path, std::ios::binary) << text;
   host::io::TableSpec spec;
-  spec.fPath = path;
-  spec.fCsv.fTwoPartMinBytes = 1;
-  auto read = host::io::ReadCsvTable(spec, nullptr, 8);
+  auto read = ReadInGroupsOfEight(dir, text, spec);
   ASSERT_TRUE(read.ok()) << read.status().message();
   host::Dataset& data = *read.value();
   auto whole = host::io::ReadCsvTable(spec);
