@@ -55,7 +55,7 @@ void ResidentRowGroups::ReadOnly(const std::vector<int>* columns) {
     if (fOnly.size() <= static_cast<std::size_t>(index)) fOnly.resize(static_cast<std::size_t>(index) + 1, 0);
     fOnly[static_cast<std::size_t>(index)] = 1;
   }
-  if (fOnly.empty()) fOnly.push_back(0);  // a sweep that reads no column still reads only those
+  if (fOnly.empty()) fOnly.push_back(0);  // a sweep that reads no column takes none in
 }
 
 void ResidentRowGroups::ColumnWritten(Dataset&, int index) {
