@@ -186,24 +186,8 @@ std::string ValueText(const host::Dataset& data, int index, int32_t cell) {
   return host::FormatString(column.Text(cell));
 }
 
-Status FindSplitStarts(host::Dataset& data, const TableSpec& table);
-
-// Split groups must be runs of consecutive cases: a group that comes back after another is an
-// error, reported at the case where it comes back. Where each group starts is noted for the
-// passes over the data; a dataset read in row groups may have noted it while it was first read.
-Status CheckGrouped(host::Dataset& data, const TableSpec& table) {
-  if (data.fSplitVars.empty() || data.CaseCount() == 0) {
-    data.fSplitStarts.clear();
-    return Status::Ok();
-  }
-  if (!data.fSplitStarts.empty() && data.fSplitStartsFor == data.fSplitVars) return Status::Ok();
-  // Only the split variables are read: a dataset held as row groups fills nothing else.
-  data.ReadOnly(data.fSplitVars);
-  const Status status = FindSplitStarts(data, table);
-  data.ReadAll();
-  return status;
-}
-
+// Where each split group starts, window by window; the error at the first case whose group came
+// back after another.
 Status FindSplitStarts(host::Dataset& data, const TableSpec& table) {
   SplitRuns runs;
   for (int32_t first = 0; first < data.CaseCount(); first = data.WindowEnd()) {
@@ -239,6 +223,22 @@ Status FindSplitStarts(host::Dataset& data, const TableSpec& table) {
   data.fSplitStarts = std::move(runs.Starts());
   data.fSplitStartsFor = data.fSplitVars;
   return Status::Ok();
+}
+
+// Split groups must be runs of consecutive cases: a group that comes back after another is an
+// error, reported at the case where it comes back. Where each group starts is noted for the
+// passes over the data; a dataset read in row groups may have noted it while it was first read.
+Status CheckGrouped(host::Dataset& data, const TableSpec& table) {
+  if (data.fSplitVars.empty() || data.CaseCount() == 0) {
+    data.fSplitStarts.clear();
+    return Status::Ok();
+  }
+  if (!data.fSplitStarts.empty() && data.fSplitStartsFor == data.fSplitVars) return Status::Ok();
+  // Only the split variables are read: a dataset held as row groups fills nothing else.
+  data.ReadOnly(data.fSplitVars);
+  const Status status = FindSplitStarts(data, table);
+  data.ReadAll();
+  return status;
 }
 
 // Whether the dataset of a CSV file is likely to fit in the memory available: a loaded dataset
