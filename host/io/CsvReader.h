@@ -32,8 +32,9 @@ struct CsvOptions {
   // start past 0 must be the first byte of a record.
   int64_t fStartOffset = 0;
   int64_t fEndOffset = -1;
-  // Files of at least this size are read in two halves on two threads.
+  // Files of at least this size are read in parts on two threads, parts of about fPartBytes.
   int64_t fTwoPartMinBytes = int64_t{16} << 20;
+  int64_t fPartBytes = int64_t{8} << 20;
   // The file to open when it is not the one messages name (a copy converted to UTF-8).
   std::string fOpenPath;
   // Limits that keep a hostile file from taking memory out of proportion: a record may hold at

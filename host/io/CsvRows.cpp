@@ -2,8 +2,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string_view>
 #include <system_error>
 #include <thread>
@@ -135,20 +137,44 @@ Status ReadRows(CsvReader& reader, const std::vector<ColumnSpec>& columns, std::
   return reader.status();
 }
 
-int64_t SecondPartStart(const std::string& path, const CsvOptions& options) {
-  if (std::thread::hardware_concurrency() < 2) return 0;
-  std::error_code ec;
-  const auto size = static_cast<int64_t>(std::filesystem::file_size(path, ec));
-  if (ec || size < options.fTwoPartMinBytes || size < 2) return 0;
-  std::ifstream in(path, std::ios::binary);
-  const int64_t middle = size / 2;
-  in.seekg(middle);
-  std::string chunk(1 << 16, '\0');
+namespace {
+
+// The first byte after the first line end at or after `at`, 0 when none is within 64 KiB.
+int64_t NextLineStart(std::ifstream& in, int64_t at, std::string& chunk) {
+  in.clear();
+  in.seekg(at);
+  chunk.resize(std::size_t{1} << 16);
   in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
   const auto got = static_cast<std::size_t>(in.gcount());
   const std::size_t line_end = std::string_view(chunk.data(), got).find('\n');
-  if (line_end == std::string_view::npos) return 0;
-  return middle + static_cast<int64_t>(line_end) + 1;
+  return line_end == std::string_view::npos ? 0 : at + static_cast<int64_t>(line_end) + 1;
+}
+
+}  // namespace
+
+std::vector<int64_t> PartStarts(const std::string& path, const CsvOptions& options) {
+  if (std::thread::hardware_concurrency() < 2) return {};
+  std::error_code ec;
+  const auto size = static_cast<int64_t>(std::filesystem::file_size(path, ec));
+  if (ec || size < options.fTwoPartMinBytes || size < 2) return {};
+  const int64_t part_bytes = std::max<int64_t>(options.fPartBytes, 1);
+  const int64_t parts = std::clamp<int64_t>(size / part_bytes, 2, kMaxParts);
+  std::ifstream in(path, std::ios::binary);
+  std::vector<int64_t> starts;
+  std::string chunk;
+  for (int64_t k = 1; k < parts; ++k) {
+    // A line longer than a part leaves its part's start where the one before it put it.
+    const int64_t start = NextLineStart(in, size / parts * k, chunk);
+    if (start > 0 && start < size && (starts.empty() || start > starts.back())) starts.push_back(start);
+  }
+  return starts;
+}
+
+int64_t SecondPartStart(const std::string& path, const CsvOptions& options) {
+  CsvOptions halves = options;
+  halves.fPartBytes = std::numeric_limits<int64_t>::max();
+  const std::vector<int64_t> starts = PartStarts(path, halves);
+  return starts.empty() ? 0 : starts.front();
 }
 
 void MakePartBuilders(const host::Dataset& dataset, const std::vector<ColumnSpec>& specs, int64_t expected_rows,

@@ -26,6 +26,14 @@ Status ReadRows(CsvReader& reader, const std::vector<ColumnSpec>& columns, std::
                 int64_t& rows, int64_t max_rows = std::numeric_limits<int64_t>::max(), bool* at_end = nullptr,
                 bool progress = true, const std::vector<int>* only = nullptr);
 
+// Where the parts of a file read on two threads start, in order, after the first: each after a
+// line end near its share of the file, parts of about fPartBytes each (at least two, at most
+// kMaxParts); empty: read it in one piece (a small file, one core). Each thread takes the next
+// part left when it is done with one, so neither waits long for the other. A line end inside a
+// quoted field makes the part before it fail, and the file is read again in one piece, as below.
+constexpr int64_t kMaxParts = 4096;
+std::vector<int64_t> PartStarts(const std::string& path, const CsvOptions& options);
+
 // Where the second part of a file read in two parts on two threads starts: after a line end near
 // the middle (0: read it in one piece: a small file, one core). That line end may lie inside a
 // quoted field: the first part then ends inside quotes and fails, and the file is read again in

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <deque>
@@ -123,17 +124,18 @@ void JoinGroups(host::Dataset& dataset, std::vector<host::RowGroup>& groups, int
   }
 }
 
-// Large files are read in two parts on two threads, each part a row group at a time, each row
-// group parsed straight into buffers of its own. The second part starts after a line end near the
-// middle; if that line end lies inside a quoted field, the first part ends inside quotes and
-// fails, and so does any other surprise (an error, a column that turns from numbers into texts
-// after its first row group, or in one part only): the file is then read again in one piece,
-// which also gives exact messages. With `group_cases` 0 the groups are joined into whole columns.
-std::unique_ptr<host::Dataset> ReadInRowGroups(const TableSpec& spec, int64_t split, int32_t group_cases,
-                                               LoadReport* report) {
-  // 1. The header, the columns and a builder per column for each part.
+// Large files are read in parts on two threads, each thread taking the next part left when it
+// is done with one, each part a row group at a time, each row group parsed straight into buffers
+// of its own. A part starts after a line end; if that line end lies inside a quoted field, the
+// part before ends inside quotes and fails, and so does any other surprise (an error, a column
+// that turns from numbers into texts after its first row group, or in some parts only): the file
+// is then read again in one piece, which also gives exact messages. With `group_cases` 0 the
+// groups are joined into whole columns.
+std::unique_ptr<host::Dataset> ReadInRowGroups(const TableSpec& spec, const std::vector<int64_t>& starts,
+                                               int32_t group_cases, LoadReport* report) {
+  // 1. The header, the columns and a builder per column for each thread.
   CsvOptions first_options = spec.fCsv;
-  first_options.fEndOffset = split;
+  first_options.fEndOffset = starts.front();
   CsvReader first(spec.fPath, first_options);
   if (!first.Open().ok()) return nullptr;
   std::vector<ColumnSpec> columns = spec.fColumns;
@@ -147,35 +149,65 @@ std::unique_ptr<host::Dataset> ReadInRowGroups(const TableSpec& spec, int64_t sp
   std::vector<ColumnBuilder> second_builders;
   MakePartBuilders(*dataset, columns, expected_rows, second_columns, second_builders);
 
-  // 2. Both parts at once, the second on a thread of its own.
-  PartGroups parts[2];
-  Status first_status;
-  Status second_status;
-  const bool ran = host::RunOnTwoThreads(
-      [&] { first_status = ReadPartInGroups(first, columns, builders, cases_per_group, parts[0]); },
-      [&] {
-        second_status = ReadFrom(spec, split, [&](CsvReader& second) {
-          return ReadPartInGroups(second, columns, second_builders, cases_per_group, parts[1]);
-        });
+  // 2. The first part on this thread (its reader is the one past the header), the last on the
+  //    other, then the parts between in file order by whichever thread is free. A failed part
+  //    stops both threads at their next part.
+  const std::size_t part_count = starts.size() + 1;
+  std::vector<PartGroups> parts(part_count);
+  std::vector<Status> statuses(part_count);
+  std::atomic<std::size_t> next_part{1};
+  std::atomic<bool> failed{false};
+  const auto read_part = [&](std::size_t k, std::vector<ColumnBuilder>& part_builders) {
+    PartGroups& part = parts[k];
+    Status& status = statuses[k];
+    if (k == 0) {
+      status = ReadPartInGroups(first, columns, part_builders, cases_per_group, part);
+    } else {
+      TableSpec from = spec;
+      if (k < starts.size()) from.fCsv.fEndOffset = starts[k];
+      status = ReadFrom(from, starts[k - 1], [&](CsvReader& reader) {
+        return ReadPartInGroups(reader, columns, part_builders, cases_per_group, part);
       });
-  if (!ran) return nullptr;  // no second thread: read in one piece
+    }
+    if (!status.ok() || !part.fUsable) failed = true;
+    return !part.fGroups.empty();
+  };
+  const auto read_parts = [&](std::size_t own, std::vector<ColumnBuilder>& part_builders, bool& read_any) {
+    read_any = read_part(own, part_builders);
+    for (std::size_t k = next_part++; k + 1 < part_count && !failed; k = next_part++) {
+      read_any = read_part(k, part_builders) || read_any;
+    }
+  };
+  bool first_read_any = false;
+  bool second_read_any = false;
+  const bool ran = host::RunOnTwoThreads([&] { read_parts(0, builders, first_read_any); },
+                                         [&] { read_parts(part_count - 1, second_builders, second_read_any); });
+  if (!ran || failed) return nullptr;  // no second thread, or a surprise: read in one piece
 
   // 3. The parts must agree on every column's kind.
-  const int64_t rows = parts[0].fRows + parts[1].fRows;
-  if (!first_status.ok() || !second_status.ok() || !parts[0].fUsable || !parts[1].fUsable || rows > kMaxCases) {
-    return nullptr;
+  int64_t rows = 0;
+  const PartGroups* kinds = nullptr;
+  for (const PartGroups& part : parts) {
+    rows += part.fRows;
+    if (part.fGroups.empty()) continue;
+    if (kinds != nullptr && part.fString != kinds->fString) return nullptr;
+    kinds = &part;
   }
+  // The dataset's builders say what each column turned out to be: they must have read a row.
+  if (rows > kMaxCases || (second_read_any && !first_read_any)) return nullptr;
   for (std::size_t c = 0; c < builders.size(); ++c) {
-    if (!parts[1].fGroups.empty() && builders[c].IsString() != second_builders[c].IsString()) return nullptr;
+    if (second_read_any && builders[c].IsString() != second_builders[c].IsString()) return nullptr;
     builders[c].MergeFormat(second_builders[c]);
     builders[c].Finish();
   }
   NoteColumnFindings(builders, report);
 
   // 4. The row groups in file order, held as they are or joined.
-  std::vector<host::RowGroup> groups = std::move(parts[0].fGroups);
-  groups.insert(groups.end(), std::make_move_iterator(parts[1].fGroups.begin()),
-                std::make_move_iterator(parts[1].fGroups.end()));
+  std::vector<host::RowGroup> groups;
+  for (PartGroups& part : parts) {
+    groups.insert(groups.end(), std::make_move_iterator(part.fGroups.begin()),
+                  std::make_move_iterator(part.fGroups.end()));
+  }
   if (join) {
     JoinGroups(*dataset, groups, rows);
     dataset->SetCaseCount(static_cast<int32_t>(rows));
@@ -189,8 +221,8 @@ std::unique_ptr<host::Dataset> ReadInRowGroups(const TableSpec& spec, int64_t sp
 
 Result<std::unique_ptr<host::Dataset>> ReadCsvTable(const TableSpec& spec, LoadReport* report, int32_t group_cases) {
   const std::string& open_path = spec.fCsv.fOpenPath.empty() ? spec.fPath : spec.fCsv.fOpenPath;
-  if (const int64_t split = SecondPartStart(open_path, spec.fCsv); split > 0) {
-    if (std::unique_ptr<host::Dataset> dataset = ReadInRowGroups(spec, split, group_cases, report)) return dataset;
+  if (const std::vector<int64_t> starts = PartStarts(open_path, spec.fCsv); !starts.empty()) {
+    if (std::unique_ptr<host::Dataset> dataset = ReadInRowGroups(spec, starts, group_cases, report)) return dataset;
     host::ReportProgress({host::ProgressEvent::Kind::kLoadingRestart});
   }
   return ReadSequentially(spec, report);

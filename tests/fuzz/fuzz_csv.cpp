@@ -1,5 +1,5 @@
-// Fuzz target: reads arbitrary bytes as a bare CSV file three times, in one piece, in two halves
-// on two threads and in row groups of a few cases, and checks that the reads agree: the same
+// Fuzz target: reads arbitrary bytes as a bare CSV file three times, in one piece, in parts on
+// two threads and in row groups of a few cases, and checks that the reads agree: the same
 // message, or the same table cell for cell. The first byte picks the delimiter, the read buffer's
 // size and the row group's, so that records also cross buffer refills, and the dialect a data
 // package may give (blanks after delimiters skipped, '#' comment lines, a single quote as the
@@ -45,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   whole.fHeaderOneShort = host::io::HeaderOneShort(text, true, whole.fCsv.fDelimiter);
   host::io::TableSpec halves = whole;
   halves.fCsv.fTwoPartMinBytes = 1;
+  // In halves, or in parts of 16 to 1024 bytes that the two threads take in turn.
+  halves.fCsv.fPartBytes = size % 3 == 0 ? int64_t{1} << 40 : int64_t{16} << (size % 7);
 
   // Read whole in one piece; in two parts on two threads, held as row groups; streamed in row
   // groups, first read in two parts.

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "host/io/CsvRows.h"
 #include "host/io/CsvTable.h"
 #include "tests/support/TempDir.h"
 
@@ -59,9 +61,13 @@ TEST_P(CsvTwoPartTest, EqualsTheOnePieceRead) {
 
   auto expected = host::io::ReadCsvTable(whole);
   ASSERT_TRUE(expected.ok() || !GetParam().fInRowGroups);
-  // Whole columns joined from the row groups, then row groups of 7 cases held as they are.
-  for (const int32_t group_cases : {0, 7}) {
-    SCOPED_TRACE(group_cases);
+  // Whole columns joined from the row groups, then row groups of 7 cases held as they are; the
+  // file in two halves, then in parts of 300 bytes that the two threads take in turn.
+  constexpr int64_t kHalves = int64_t{1} << 40;
+  const std::vector<std::pair<int64_t, int32_t>> reads = {{kHalves, 0}, {kHalves, 7}, {300, 0}, {300, 7}};
+  for (const auto& [part_bytes, group_cases] : reads) {
+    SCOPED_TRACE(fmt::format("parts of {} bytes, row groups of {} cases", part_bytes, group_cases));
+    halves.fCsv.fPartBytes = part_bytes;
     auto actual = host::io::ReadCsvTable(halves, nullptr, group_cases);
     ASSERT_EQ(expected.ok(), actual.ok());
     if (!expected.ok()) {
@@ -75,7 +81,12 @@ TEST_P(CsvTwoPartTest, EqualsTheOnePieceRead) {
     EXPECT_FALSE(a.IsStreamed());
     a.EnsureCase(0);
     const bool in_row_groups = group_cases > 0 && GetParam().fInRowGroups;
-    EXPECT_EQ(a.WindowCases(), in_row_groups ? std::min(group_cases, a.CaseCount()) : a.CaseCount());
+    // A part's last row group may be short.
+    if (in_row_groups) {
+      EXPECT_LE(a.WindowCases(), std::min(group_cases, a.CaseCount()));
+    } else {
+      EXPECT_EQ(a.WindowCases(), a.CaseCount());
+    }
     const std::vector<Cells> cells = GatherWindows(a);
     for (int c = 0; c < e.ColumnCount(); ++c) {
       EXPECT_EQ(a.At(c).fInfo.fWidth, e.At(c).fInfo.fWidth) << c;
@@ -237,3 +248,38 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.fName); });
 
 }  // namespace
+
+// Where the parts of a file start: each just after a line end, in order, about a part apart; a
+// line longer than a part makes the parts around it one.
+TEST(CsvParts, StartAfterALineEndInOrder) {
+  struct Case {
+    const char* fName;
+    std::string fText;
+    int64_t fPartBytes;
+    std::size_t fStarts;
+  };
+  const std::string long_line = "1,2,\"" + std::string(1000, 'z') + "\"\n";
+  const std::vector<Case> cases = {
+      {"two_halves", Rows(100, ",1,a\n"), int64_t{1} << 40, 1},
+      {"parts_of_100_bytes", Rows(100, ",1,a\n"), 100, 5},
+      {"a_line_longer_than_parts", Rows(20, ",1,a\n") + long_line + Rows(20, ",1,a\n").substr(7), 100, 3},
+      {"no_line_end_after_the_middle", "id,x,s\n" + std::string(200, 'q'), 50, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fName);
+    TempDir dir;
+    const std::string path = dir.Path() + "/data.csv";
+    std::ofstream(path, std::ios::binary) << c.fText;
+    host::io::CsvOptions options;
+    options.fTwoPartMinBytes = 1;
+    options.fPartBytes = c.fPartBytes;
+    const std::vector<int64_t> starts = host::io::PartStarts(path, options);
+    EXPECT_EQ(starts.size(), c.fStarts);
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+      EXPECT_EQ(c.fText[static_cast<std::size_t>(starts[k] - 1)], '\n') << k;
+      if (k > 0) {
+        EXPECT_GT(starts[k], starts[k - 1]) << k;
+      }
+    }
+  }
+}
