@@ -319,6 +319,10 @@ void VDTProcAdapter::CountRuleViolations() {
   if (fSavedVars.fRuleViol >= 0) caseIter->SetColumnValue(fSavedVars.fRuleViol, caseTotal);
 }
 
+const std::vector<int>* VDTProcAdapter::VariablesRead() const {
+  return fPass == VDTPass::kIdentifiers ? fpVDTValidSpecs->GetCaseIdVarList() : nullptr;
+}
+
 void VDTProcAdapter::PrepareNewSplit() {
   fNDuplicGroupsBefore += fSplit.GetNDuplicGroups();
   fSplit = fZeroCounts;

@@ -66,6 +66,8 @@ class VDTProcAdapter : public UAInputAdapter {
   void SetOutput(VDTOutput* output);
   bool ProcessCase(int) override;
   void PrepareNewSplit() override;
+  // The identifier pass reads the identifiers and nothing else.
+  const std::vector<int>* VariablesRead() const override;
 
   // Counts of the current split group.
   const VDTSplitCounts& GetSplitCounts() const { return fSplit; }

@@ -3,6 +3,7 @@
 // PrepareNewSplit at the start of every split group.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "host/data/ProcedureDataSource.h"
 #include "host/data/UAVarValidSpecs.h"
@@ -18,6 +19,10 @@ class UAInputAdapter {
   virtual bool ProcessCase(int) { return true; }
   virtual void PrepareNewPass() {}
   virtual void PrepareNewSplit() {}
+  // The variables a pass reads through its case readers when it reads no field of the record
+  // (an identifiers-only pass, say); null: it may read any. The pass's windows then hold only
+  // these and the split variables, so that the rest is neither unpacked nor parsed.
+  virtual const std::vector<int>* VariablesRead() const { return nullptr; }
 
   void SetSplitFile(BpProcedure* procedure, bool, bool, bool) { fpProcedure = procedure; }
 

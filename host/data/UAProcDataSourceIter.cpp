@@ -125,10 +125,18 @@ UAProcDataSourceIter::UAProcDataSourceIter(UAInputAdapter* adapter, bool /*unuse
   }
   fFields.assign(fEncoders.size(), MCMV::gMissingValue);
   fRecord = MCCommon::Record(fFields.data(), static_cast<int>(fFields.size()), fEncoders.empty() ? nullptr : this);
+  if (const std::vector<int>* read = adapter->VariablesRead()) {
+    std::vector<int> columns = *read;
+    columns.insert(columns.end(), fpData->fSplitVars.begin(), fpData->fSplitVars.end());
+    fpData->ReadOnly(std::move(columns));
+    fReadingSome = true;
+  }
   fpAdapter->PrepareNewPass();
 }
 
-UAProcDataSourceIter::~UAProcDataSourceIter() = default;
+UAProcDataSourceIter::~UAProcDataSourceIter() {
+  if (fReadingSome) fpData->ReadAll();
+}
 
 namespace {
 
@@ -214,6 +222,12 @@ bool UAProcDataSourceIter::NewSplit() {
 bool UAProcDataSourceIter::HasMore() { return fStarted && fNextRow < fSplitEnd; }
 
 void UAProcDataSourceIter::FillRecord() {
+  // The adapter said it reads no field: the windows do not hold them, and the pass fails.
+  if (fReadingSome) {
+    std::fill(fFields.begin(), fFields.end(), MCMV::gMissingValue);
+    fFailReason = kReadFailed;
+    return;
+  }
   const int32_t cell = fRecordRow - fpData->WindowBegin();
   for (std::size_t field = 0; field < fEncoders.size(); ++field) {
     fFields[field] = fEncoders[field] ? fEncoders[field]->Encode(cell) : MCMV::gMissingValue;

@@ -41,7 +41,8 @@ class UAProcDataSourceIter : public MCCommon::RecordIterator, private MCCommon::
   int32_t fNextRow = 0;   // next case to read
   int32_t fSplitEnd = 0;  // one past the last case of the current split group
   bool fStarted = false;
-  int32_t fRecordRow = 0;  // the case of the record handed out last
+  int32_t fRecordRow = 0;     // the case of the record handed out last
+  bool fReadingSome = false;  // the adapter reads only some variables: the record has no fields
   std::vector<double> fFields;
   MCCommon::Record fRecord;
   struct Encoder;

@@ -3,12 +3,15 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "host/data/UAProcDataSourceIter.h"
 #include "host/io/CsvRows.h"
 #include "host/io/CsvTable.h"
+#include "host/output/OutputApi.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -211,6 +214,73 @@ TEST(CsvRowGroupsInMemory, ASweepOfSomeVariablesLeavesTheOthersInTheirRowGroups)
     EXPECT_EQ(data.At(3).Text(static_cast<int32_t>(cell)), expected.At(3).Text(row)) << row;
     EXPECT_EQ(data.At(added).fNumbers[cell], 0.25 + row) << row;
   }
+}
+
+// An adapter of a pass that reads only the first column (an identifiers-only pass): at each
+// case it notes whether the window holds each column's cells.
+class FirstColumnAdapter : public UAInputAdapter {
+ public:
+  using UAInputAdapter::UAInputAdapter;
+  const std::vector<int>* VariablesRead() const override { return &fRead; }
+  bool ProcessCase(int) override {
+    const host::Dataset& data = GetDataSource().GetDataset();
+    for (int c = 0; c < data.ColumnCount(); ++c) {
+      const host::Column& column = data.At(c);
+      const int32_t held =
+          column.fInfo.fWidth > 0 ? column.fStrings.Size() : static_cast<int32_t>(column.fNumbers.size());
+      if (held == data.WindowCases()) fHeld.insert(c);
+    }
+    return true;
+  }
+  std::vector<int> fRead = {0};
+  std::set<int> fHeld;  // the columns whose cells some window held
+};
+
+// A pass whose adapter reads only some variables finds only those (and the split variables) in
+// its windows; the others stay in their row groups and are all there after it. Reading its
+// record, whose fields the windows lack, fails the pass instead of reading what is not there.
+TEST(CsvRowGroupsInMemory, APassThatReadsSomeVariablesHoldsOnlyThoseInItsWindows) {
+  TempDir dir;
+  host::io::TableSpec spec;
+  auto read = ReadInGroupsOfEight(dir, Rows(100, ",1.5,a\n"), spec);
+  ASSERT_TRUE(read.ok()) << read.status().message();
+  host::Dataset& data = *read.value();
+  const std::vector<Cells> before = GatherWindows(data);
+  data.fSplitVars = {1};
+  host::SetActiveDataset(&data);
+  ProcedureDataSource source;
+  for (const bool read_record : {false, true}) {
+    SCOPED_TRACE(read_record);
+    UAVarValidSpecs specs(true, true, true);
+    std::vector<int> components;
+    specs.AddVariables({2}, {true}, components);
+    FirstColumnAdapter adapter(&specs, source);
+    {
+      UAProcDataSourceIter iter(&adapter, true);
+      int32_t cases = 0;
+      while (iter.GetFailReason() == UAProcDataSourceIter::kNoFailure && iter.NewSplit()) {
+        while (iter.HasMore()) {
+          const MCCommon::Record* record = iter.Next();
+          if (read_record && record != nullptr) record->GetAll();
+          if (iter.GetFailReason() != UAProcDataSourceIter::kNoFailure) break;
+          ++cases;
+        }
+      }
+      if (read_record) {
+        EXPECT_EQ(iter.GetFailReason(), UAProcDataSourceIter::kReadFailed);
+      } else {
+        EXPECT_EQ(cases, 100);
+        EXPECT_EQ(adapter.fHeld, (std::set<int>{0, 1}));
+      }
+    }
+    const std::vector<Cells> after = GatherWindows(data);
+    for (std::size_t c = 0; c < before.size(); ++c) {
+      EXPECT_EQ(after[c].fNumbers, before[c].fNumbers) << c;
+      EXPECT_TRUE(after[c].fStrings == before[c].fStrings) << c;
+    }
+  }
+  host::SetActiveDataset(nullptr);
+  host::output::SetCurrentSplit({});
 }
 
 std::string QuotedBreakAtMiddle() {
