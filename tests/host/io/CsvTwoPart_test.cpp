@@ -100,23 +100,34 @@ TEST_P(CsvTwoPartTest, EqualsTheOnePieceRead) {
   }
 }
 
-// `text` as dir/data.csv, read on two threads into row groups of 8 cases held in memory.
-host::Result<std::unique_ptr<host::Dataset>> ReadInGroupsOfEight(const TempDir& dir, const std::string& text,
-                                                                 host::io::TableSpec& spec) {
-  spec.fPath = dir.Path() + "/data.csv";
-  std::ofstream(spec.fPath, std::ios::binary) << text;
-  spec.fCsv.fTwoPartMinBytes = 1;
-  return host::io::ReadCsvTable(spec, nullptr, 8);
-}
+// Tables read on two threads into row groups of 8 cases held in memory.
+class CsvRowGroupsInMemory : public ::testing::Test {
+ protected:
+  // `text` as data.csv in the test's folder, read so; null, the test failed, when it cannot be.
+  host::Dataset* ReadInGroupsOfEight(const std::string& text) {
+    fSpec.fPath = fDir.Path() + "/data.csv";
+    std::ofstream(fSpec.fPath, std::ios::binary) << text;
+    fSpec.fCsv.fTwoPartMinBytes = 1;
+    auto read = host::io::ReadCsvTable(fSpec, nullptr, 8);
+    if (!read.ok()) {
+      ADD_FAILURE() << read.status().message();
+      return nullptr;
+    }
+    fpData = std::move(read.value());
+    return fpData.get();
+  }
+
+  TempDir fDir;
+  host::io::TableSpec fSpec;
+  std::unique_ptr<host::Dataset> fpData;
+};
 
 // Values written into a window held in memory (a new variable's, a file column's) stay with their
 // row group.
-TEST(CsvRowGroupsInMemory, WrittenValuesStayWithTheirRowGroup) {
-  TempDir dir;
-  host::io::TableSpec spec;
-  auto read = ReadInGroupsOfEight(dir, Rows(100, ",1,a\n"), spec);
-  ASSERT_TRUE(read.ok()) << read.status().message();
-  host::Dataset& data = *read.value();
+TEST_F(CsvRowGroupsInMemory, WrittenValuesStayWithTheirRowGroup) {
+  host::Dataset* read = ReadInGroupsOfEight(Rows(100, ",1,a\n"));
+  ASSERT_NE(read, nullptr);
+  host::Dataset& data = *read;
   data.EnsureCase(50);
   host::VariableInfo info;
   info.fName = "twice";
@@ -164,18 +175,16 @@ TEST(CsvRowGroupsInMemory, WrittenValuesStayWithTheirRowGroup) {
 // A sweep that reads a few variables of a dataset held in memory takes only those into its
 // windows; the others stay in their row groups as they were: numbers packed or not, texts, and
 // values written into a new variable before the sweep.
-TEST(CsvRowGroupsInMemory, ASweepOfSomeVariablesLeavesTheOthersInTheirRowGroups) {
-  TempDir dir;
+TEST_F(CsvRowGroupsInMemory, ASweepOfSomeVariablesLeavesTheOthersInTheirRowGroups) {
   std::string text = "id,third,price,s\n";
   for (int i = 0; i < 100; ++i) {
     // A third does not pack (too many digits); a price with two decimals does.
     text += fmt::format("{},{:.15f},{}.{:02d},t{}\n", i, i / 3.0, i, i % 100, i % 4);
   }
-  host::io::TableSpec spec;
-  auto read = ReadInGroupsOfEight(dir, text, spec);
-  ASSERT_TRUE(read.ok()) << read.status().message();
-  host::Dataset& data = *read.value();
-  auto whole = host::io::ReadCsvTable(spec);
+  host::Dataset* read = ReadInGroupsOfEight(text);
+  ASSERT_NE(read, nullptr);
+  host::Dataset& data = *read;
+  auto whole = host::io::ReadCsvTable(fSpec);
   ASSERT_TRUE(whole.ok());
   const host::Dataset& expected = *whole.value();
   host::VariableInfo info;
@@ -239,12 +248,10 @@ class FirstColumnAdapter : public UAInputAdapter {
 // A pass whose adapter reads only some variables finds only those (and the split variables) in
 // its windows; the others stay in their row groups and are all there after it. Reading its
 // record, whose fields the windows lack, fails the pass instead of reading what is not there.
-TEST(CsvRowGroupsInMemory, APassThatReadsSomeVariablesHoldsOnlyThoseInItsWindows) {
-  TempDir dir;
-  host::io::TableSpec spec;
-  auto read = ReadInGroupsOfEight(dir, Rows(100, ",1.5,a\n"), spec);
-  ASSERT_TRUE(read.ok()) << read.status().message();
-  host::Dataset& data = *read.value();
+TEST_F(CsvRowGroupsInMemory, APassThatReadsSomeVariablesHoldsOnlyThoseInItsWindows) {
+  host::Dataset* read = ReadInGroupsOfEight(Rows(100, ",1.5,a\n"));
+  ASSERT_NE(read, nullptr);
+  host::Dataset& data = *read;
   const std::vector<Cells> before = GatherWindows(data);
   data.fSplitVars = {1};
   host::SetActiveDataset(&data);
