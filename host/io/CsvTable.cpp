@@ -154,12 +154,11 @@ std::unique_ptr<host::Dataset> ReadInRowGroups(const TableSpec& spec, const std:
   //    stops both threads at their next part.
   const std::size_t part_count = starts.size() + 1;
   std::vector<PartGroups> parts(part_count);
-  std::vector<Status> statuses(part_count);
   std::atomic<std::size_t> next_part{1};
   std::atomic<bool> failed{false};
   const auto read_part = [&](std::size_t k, std::vector<ColumnBuilder>& part_builders) {
     PartGroups& part = parts[k];
-    Status& status = statuses[k];
+    Status status;
     if (k == 0) {
       status = ReadPartInGroups(first, columns, part_builders, cases_per_group, part);
     } else {
