@@ -166,18 +166,6 @@ Result<std::unique_ptr<host::Dataset>> LoadData(const std::string& path, const C
   return loaded;
 }
 
-// The size of a row group, in memory or read from the file. VALIDATEDATA_ROW_GROUP_CASES sets
-// it, for tests of row group boundaries; a file of any size is then read into memory on two
-// threads, as a large one is.
-const char* TestRowGroupCases() { return std::getenv("VALIDATEDATA_ROW_GROUP_CASES"); }
-
-int32_t RowGroupCases() {
-  const char* size = TestRowGroupCases();
-  const long cases = size != nullptr ? std::strtol(size, nullptr, 10) : 0;
-  return cases > 0 && cases <= host::io::kDefaultRowGroupCases ? static_cast<int32_t>(cases)
-                                                               : host::io::kDefaultRowGroupCases;
-}
-
 // The loading notes as the first notes of the report, before any command's section.
 void AddLoadNotes(const std::vector<std::string>& notes) {
   for (const std::string& note : notes)
@@ -239,15 +227,15 @@ std::unique_ptr<host::Dataset> LoadForRun(const RunOptions& options, TerminalPro
   loadOptions.fWeightBy = options.fWeightBy;
   // Into memory, as row groups, or a row group at a time from the file (with --stream, or when
   // the data would not fit).
-  loadOptions.fRowGroupCases = options.fStream ? RowGroupCases() : LoadOptions::kRowGroupsWhenLarge;
-  loadOptions.fInMemoryGroupCases = RowGroupCases();
-  if (TestRowGroupCases() != nullptr) loadOptions.fTwoPartMinBytes = 1;
+  loadOptions.fStorage = options.fStream ? host::io::Storage::kStreamed : options.fStorage;
+  if (options.fRowGroupCases > 0) loadOptions.fRowGroupCases = options.fRowGroupCases;
+  loadOptions.fPartBytes = options.fPartBytes;
   if (progress != nullptr) progress->Display().StartLoading(options.fDataPath);
   auto loaded = LoadData(options.fDataPath, options.fCsv, loadOptions, loadNotes);
   ClearProgress(progress);
   if (!loaded.ok()) return nullptr;
   std::unique_ptr<host::Dataset> dataset = std::move(loaded).value();
-  if (dataset->IsStreamed() && !options.fStream && !options.fQuiet) {
+  if (dataset->IsStreamed() && loadOptions.fStorage == host::io::Storage::kAuto && !options.fQuiet) {
     std::cerr << "validatedata: note: the data would not fit in the memory available: they are read a row group "
                  "at a time, once per pass\n";
   }
@@ -402,7 +390,7 @@ int RunValidation(const RunOptions& options) {
 
   // 4. The outputs. A streamed dataset whose file could not be read again mid-run has none
   //    worth trusting.
-  if (!dataset->FlushWindow()) {
+  if (!dataset->ReadError().empty()) {
     std::cerr << "validatedata: " << host::Printable(dataset->ReadError()) << "; nothing was written\n";
     return kExitUsage;
   }

@@ -6,6 +6,7 @@
 
 #include "app/CsvReadFlags.h"
 #include "app/RankCommand.h"
+#include "host/io/DataPackage.h"
 
 namespace app {
 
@@ -28,6 +29,11 @@ struct RunOptions {
   // Read the data a row group at a time, once per pass, instead of holding it in memory; also
   // chosen when the data would not fit in the memory available.
   bool fStream = false;
+  // Where the cases are held (--stream says kStreamed): automatic for users; the others, with
+  // the row group and part sizes, let tests take every path through the reading on small files.
+  host::io::Storage fStorage = host::io::Storage::kAuto;
+  int32_t fRowGroupCases = 0;  // 0: the default size
+  int64_t fPartBytes = 0;      // 0: the reader's own size
 };
 
 int RunValidation(const RunOptions& options);

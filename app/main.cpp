@@ -2,6 +2,8 @@
 #include <CLI/CLI.hpp>
 
 #include <iostream>
+#include <map>
+#include <string>
 
 #include "app/DescribeCommand.h"
 #include "app/MemorySetup.h"
@@ -44,6 +46,21 @@ int main(int argc, char** argv) {
                "read the data a row group at a time, once per pass, instead of holding it in memory (chosen "
                "on its own when the data would not fit)");
   cli.add_flag("--quiet", run.fQuiet, "no text output on standard output, no progress on standard error");
+  // Hidden: the paths a small file would otherwise never take, for tests that compare them.
+  const std::map<std::string, host::io::Storage> storages = {{"auto", host::io::Storage::kAuto},
+                                                             {"whole", host::io::Storage::kWhole},
+                                                             {"row-groups", host::io::Storage::kRowGroups},
+                                                             {"stream", host::io::Storage::kStreamed}};
+  auto* storage = cli.add_option("--storage", run.fStorage, "where the cases are held")
+                      ->transform(CLI::CheckedTransformer(storages))
+                      ->group("");
+  storage->excludes("--stream");
+  cli.add_option("--row-group-cases", run.fRowGroupCases, "cases per row group")
+      ->check(CLI::Range(1, host::io::kDefaultRowGroupCases))
+      ->group("");
+  cli.add_option("--part-bytes", run.fPartBytes, "bytes per part of a file read in parts")
+      ->check(CLI::Range(int64_t{1}, int64_t{1} << 40))
+      ->group("");
   app::AddCsvReadOptions(cli, run.fCsv);
 
   app::RankRunOptions rank;

@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   }
   app::SetUpMemory(argv);
   host::io::LoadOptions options;
-  options.fInMemoryGroupCases = host::io::kDefaultRowGroupCases;
+  options.fStorage = host::io::Storage::kAuto;
   for (int i = 2; i + 1 < argc; i += 2) {
     if (std::string(argv[i]) == "--split-by") options.fSplitBy.push_back(argv[i + 1]);
   }

@@ -40,34 +40,92 @@ void Dataset::SetWindowSource(std::unique_ptr<RowWindowSource> source, int32_t c
   fWindowEnd = 0;
 }
 
-void Dataset::ReadOnly(std::vector<int> columns) {
-  if (!fpWindowSource) return;
-  columns.insert(columns.end(), fHookReads.begin(), fHookReads.end());
-  std::sort(columns.begin(), columns.end());
-  columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
-  fReadingSome = true;
-  fpWindowSource->ReadOnly(&columns);
+bool Dataset::Writes(int index) const {
+  const auto at = static_cast<std::size_t>(index);
+  if (at < fWrites.size() && fWrites[at]) return true;
+  return fWritesNew && index >= 0 && index < ColumnCount() && At(index).fInfo.fIsNew;
 }
 
-void Dataset::ReadAll() {
-  if (!fReadingSome) return;
-  fReadingSome = false;
-  fpWindowSource->ReadOnly(nullptr);
-  // A window loaded meanwhile lacks variables: the next case asked for loads it again.
-  if (fWindowPartial && FlushWindow()) fWindowBegin = fWindowEnd = 0;
-  fWindowPartial = false;
-}
-
-bool Dataset::FlushWindow() {
-  if (!fpWindowSource || fWindowEnd <= fWindowBegin || !fReadError.empty()) return fReadError.empty();
-  if (!fWindowWritten) return true;
-  std::string error;
-  if (fpWindowSource->Leave(*this, fWindowBegin, fWindowEnd, error)) {
-    fWindowWritten = false;
-    return true;
+bool Dataset::AddComputed(const std::vector<int>& targets, const std::vector<int>& reads,
+                          std::function<void(Dataset&)> compute) {
+  if (IsStreamed()) {
+    fWindowHooks.push_back(std::move(compute));
+    fHookReads.insert(fHookReads.end(), reads.begin(), reads.end());
+    // The window standing now was read without them.
+    return DropWindow();
   }
-  fReadError = error;
+  ScanColumns columns;
+  columns.fReads = reads;
+  columns.fWrites = targets;
+  DatasetScan scan(*this, columns);
+  const bool read = scan.ForEachWindow([this, &compute] { compute(*this); });
+  return scan.Finish() && read;
+}
+
+void Dataset::BeginScan(const ScanColumns& columns) {
+  assert(!fScanning && "one sweep over a dataset at a time");
+  fScanning = true;
+  fWrites.assign(static_cast<std::size_t>(ColumnCount()), 0);
+  for (int index : columns.fWrites) {
+    if (index >= 0 && index < ColumnCount()) fWrites[static_cast<std::size_t>(index)] = 1;
+  }
+  fWritesNew = columns.fWritesNewVariables;
+  fScanPartial = false;
+  if (!fpWindowSource) return;
+  // A window that an earlier sweep loaded with only its own variables lacks this one's.
+  if (fWindowPartial) DropWindow();
+  if (!columns.fReads) {
+    fpWindowSource->Scan(nullptr);
+    return;
+  }
+  // What a sweep writes it must hold, and the computed variables need what they read.
+  std::vector<int> reads = *columns.fReads;
+  reads.insert(reads.end(), columns.fWrites.begin(), columns.fWrites.end());
+  reads.insert(reads.end(), fHookReads.begin(), fHookReads.end());
+  std::sort(reads.begin(), reads.end());
+  reads.erase(std::unique(reads.begin(), reads.end()), reads.end());
+  fScanPartial = true;
+  fpWindowSource->Scan(&reads);
+}
+
+bool Dataset::EndScan() {
+  bool kept = true;
+  if (fpWindowSource) {
+    // What was written goes back with its row group while the sweep's writes are still known,
+    // and a window of only some variables must not serve the next sweep.
+    const bool wrote = fWritesNew || std::find(fWrites.begin(), fWrites.end(), 1) != fWrites.end();
+    if (wrote || fWindowPartial) kept = DropWindow();
+    fpWindowSource->Scan(nullptr);
+  }
+  fWrites.clear();
+  fWritesNew = false;
+  fScanPartial = false;
+  fScanning = false;
+  return kept && fReadError.empty();
+}
+
+bool Dataset::KeepWritten() {
+  if (!fReadError.empty()) return false;
+  if (fWindowEnd <= fWindowBegin) return true;
+  const bool wrote = fWritesNew || std::find(fWrites.begin(), fWrites.end(), 1) != fWrites.end();
+  if (!wrote) return true;
+  std::string error;
+  if (fpWindowSource->Leave(*this, fWindowBegin, fWindowEnd, error)) return true;
+  fReadError = error.empty() ? "the values written could not be kept" : error;
   return false;
+}
+
+bool Dataset::DropWindow() {
+  if (!fpWindowSource) return true;  // whole columns: the window is every case
+  const bool kept = KeepWritten();
+  fpWindowSource->Release(*this);
+  fWindowBegin = fWindowEnd = 0;
+  fWindowPartial = false;
+  for (auto& column : fColumns) {
+    column->fNumbers.clear();
+    column->fStrings.Reset();
+  }
+  return kept;
 }
 
 void Dataset::MoveWindow(int32_t case_index) {
@@ -75,20 +133,31 @@ void Dataset::MoveWindow(int32_t case_index) {
   int32_t begin = 0;
   int32_t end = 0;
   std::string error;
-  if (FlushWindow() && fpWindowSource->Load(*this, case_index, begin, end, error)) {
+  if (KeepWritten() && fpWindowSource->Load(*this, case_index, begin, end, error)) {
     fWindowBegin = begin;
     fWindowEnd = end;
-    fWindowPartial = fWindowPartial || fReadingSome;
+    fWindowPartial = fScanPartial;
     for (const auto& hook : fWindowHooks) hook(*this);
     return;
   }
   // The rest of the run sees no more cases where it expected them; the program reports why.
   if (fReadError.empty()) fReadError = error.empty() ? "the data file could not be read again" : error;
+  fpWindowSource->Release(*this);
   fWindowBegin = fWindowEnd = 0;
   for (auto& column : fColumns) {
     column->fNumbers.clear();
     column->fStrings.Reset();
   }
+}
+
+DatasetScan::DatasetScan(Dataset& data, const ScanColumns& columns) : fData(data) { fData.BeginScan(columns); }
+
+DatasetScan::~DatasetScan() { Finish(); }
+
+bool DatasetScan::Finish() {
+  if (fFinished) return fData.fReadError.empty();
+  fFinished = true;
+  return fData.EndScan();
 }
 
 int Dataset::Find(std::string_view name) const {

@@ -4,12 +4,13 @@
 //
 // The columns hold a window of the cases: every case of a dataset read whole, one row group at a
 // time of a dataset held as row groups, in memory or in its file (a RowWindowSource fills the
-// window). Cell i of a column is case WindowBegin() + i; readers that follow case numbers ask for
-// a case with EnsureCase first, readers of whole columns go window by window.
+// window). Cell i of a column is case WindowBegin() + i. Every reader and writer goes through a
+// DatasetScan, which names the variables it reads and writes and moves the window.
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -63,6 +64,18 @@ struct Column {
 
 class Dataset;
 
+// What a sweep over the cases reads and writes (see DatasetScan).
+struct ScanColumns {
+  // The variables it reads; none given: every one. A dataset held as row groups, in memory or in
+  // its file, fills only these (and those it writes) into the sweep's windows; the others are
+  // empty there.
+  std::optional<std::vector<int>> fReads;
+  // The variables whose values it writes: they stay with their row group when the window moves on.
+  std::vector<int> fWrites;
+  // It writes the variables a procedure added (fIsNew), also those added while it runs.
+  bool fWritesNewVariables = false;
+};
+
 // Fills the dataset's columns with the row group that holds a case.
 class RowWindowSource {
  public:
@@ -70,19 +83,21 @@ class RowWindowSource {
   // Whether every row group stays in memory, values written into it included; else the row
   // groups are read again from the file (the dataset is streamed).
   virtual bool HoldsAllCases() const { return false; }
+  // A sweep starts that reads these columns (null: every one); the windows loaded from now on
+  // need the file's values of these only (the others may be left empty). Which columns it writes
+  // the source asks with Dataset::Writes.
+  virtual void Scan(const std::vector<int>*) {}
   // Makes [begin, end) the window, `case_index` inside it; false when the file can no longer be
   // read as it was when it was opened (the reason in `error`).
   virtual bool Load(Dataset& data, int32_t case_index, int32_t& begin, int32_t& end, std::string& error) = 0;
-  // Called before the columns are filled again: a chance to keep what was written into the
-  // window; false with the reason in `error` when that fails.
+  // Called before the window moves or is dropped while the sweep writes: the chance to keep what
+  // was written into it; false with the reason in `error` when that fails.
   virtual bool Leave(Dataset& data, int32_t begin, int32_t end, std::string& error) = 0;
+  // The window is dropped: whatever the columns hold goes back where it belongs, and the next
+  // window is loaded afresh.
+  virtual void Release(Dataset&) {}
   // Called for a variable added while the window stands.
   virtual void VariableAdded(Dataset& data, int index) = 0;
-  // Called before values are written into a column that was read from the file.
-  virtual void ColumnWritten(Dataset&, int) {}
-  // The windows loaded from now on need the file's values of these columns only (the others may
-  // be left empty); null: of every column.
-  virtual void ReadOnly(const std::vector<int>*) {}
 };
 
 class Dataset {
@@ -114,54 +129,29 @@ class Dataset {
     fWindowEnd = fpWindowSource ? fWindowEnd : n;
   }
 
-  // The cases the columns hold: [WindowBegin(), WindowEnd()).
+  // The cases the columns hold: [WindowBegin(), WindowEnd()). Readers move the window through a
+  // DatasetScan.
   int32_t WindowBegin() const { return fWindowBegin; }
   int32_t WindowEnd() const { return fWindowEnd; }
   int32_t WindowCases() const { return fWindowEnd - fWindowBegin; }
+  // Whether the cases are read again from the file for each sweep (for what the program tells
+  // the user; readers and writers need not ask).
   bool IsStreamed() const { return fpWindowSource != nullptr && !fpWindowSource->HoldsAllCases(); }
-  // Moves the window onto `case_index` if it is elsewhere. A failed read leaves an empty window
-  // and the reason in ReadError(); the run reports it.
-  void EnsureCase(int32_t case_index) {
-    if (case_index < fWindowBegin || case_index >= fWindowEnd) MoveWindow(case_index);
-  }
-  // Calls `visit` with each window in case order, from the first case to the last; false when
-  // the data could not be read again (the reason in ReadError()).
-  template <class Visit>
-  bool ForEachWindow(Visit&& visit) {
-    for (int32_t first = 0; first < fCaseCount; first = fWindowEnd) {
-      EnsureCase(first);
-      if (fWindowEnd <= first) return false;
-      visit();
-    }
-    return true;
-  }
-  // Called after each row group a streamed dataset reads, in the order added: variables computed
-  // from others (rule outcomes) are computed there, from the variables `reads`.
-  void AddWindowHook(std::function<void(Dataset&)> hook, std::vector<int> reads) {
-    fWindowHooks.push_back(std::move(hook));
-    fHookReads.insert(fHookReads.end(), reads.begin(), reads.end());
-  }
-  // For a sweep that reads few variables: until ReadAll, a dataset held as row groups (in memory
-  // or in its file) fills only the variables `columns` (and those the window hooks read) into
-  // the windows loaded meanwhile; the others are empty there. A sweep only reads the window.
-  void ReadOnly(std::vector<int> columns);
-  // Every variable read again, the window included.
-  void ReadAll();
-  // Says that values were written into the window's new variables: a streamed dataset keeps
-  // them when the window moves on, and only then.
-  void NoteWindowWritten() { fWindowWritten = true; }
-  // Says that values are about to be written into column `index` though it was read from the
-  // file (rule outcomes computed again): every writer but the procedure's, whose new variables
-  // are its own, says so first.
-  void NoteColumnWritten(int index) {
-    if (fpWindowSource) fpWindowSource->ColumnWritten(*this, index);
-  }
-  // Lets the source keep what the current window holds (values written into new variables);
-  // false, with ReadError() set, when it cannot.
-  bool FlushWindow();
+  // Why the data could not be read again, after a sweep stopped short; empty when they could.
   const std::string& ReadError() const { return fReadError; }
   // Takes the cases from `source` a row group at a time: `cases` of them, none in the window yet.
   void SetWindowSource(std::unique_ptr<RowWindowSource> source, int32_t cases);
+
+  // Variables computed from others (rule outcomes): `compute` fills the `targets` for the
+  // window from the variables `reads`. A dataset held in memory computes them now, once, and
+  // keeps them with their row groups; a streamed one computes them for each row group it reads.
+  // Either way every sweep sees them filled. False, with ReadError() set, when the data could
+  // not be read for it.
+  bool AddComputed(const std::vector<int>& targets, const std::vector<int>& reads,
+                   std::function<void(Dataset&)> compute);
+
+  // Whether the sweep under way writes column `index` (for window sources).
+  bool Writes(int index) const;
 
   // Where each split group starts, when the loader has found it (first case of each group, in
   // order), and for which split variables; empty means the groups are found from the values.
@@ -179,7 +169,16 @@ class Dataset {
   void Rename(int index, const std::string& name);
 
  private:
+  friend class DatasetScan;
+
+  void BeginScan(const ScanColumns& columns);
+  bool EndScan();
   void MoveWindow(int32_t case_index);
+  // Lets the source keep what the sweep wrote into the window; false, with ReadError() set,
+  // when it cannot.
+  bool KeepWritten();
+  // Empties the window, its written values kept: the next case asked for is loaded afresh.
+  bool DropWindow();
 
   std::deque<std::unique_ptr<Column>> fColumns;
   std::unordered_map<std::string, int> fByUpperName;
@@ -189,10 +188,48 @@ class Dataset {
   std::unique_ptr<RowWindowSource> fpWindowSource;
   std::vector<std::function<void(Dataset&)>> fWindowHooks;
   std::vector<int> fHookReads;
-  bool fReadingSome = false;    // between ReadOnly and ReadAll
-  bool fWindowPartial = false;  // the window was loaded while only some variables were read
+  std::vector<char> fWrites;    // per column: the sweep under way writes it
+  bool fWritesNew = false;      // the sweep under way writes the new variables
+  bool fScanning = false;       // a DatasetScan is under way
+  bool fScanPartial = false;    // the sweep under way reads only some variables
+  bool fWindowPartial = false;  // the window holds only some of the file's variables
   std::string fReadError;
-  bool fWindowWritten = false;
+};
+
+// One sweep over the cases of a dataset, however it holds them: whole columns, row groups in
+// memory, or row groups read from the file. It names what it reads and writes; the window it
+// stands on holds those variables, and what it writes stays with the cases when the window moves
+// on or the sweep ends. One sweep at a time.
+class DatasetScan {
+ public:
+  DatasetScan(Dataset& data, const ScanColumns& columns);
+  // Ends the sweep; use Finish to learn whether what it wrote could be kept.
+  ~DatasetScan();
+  DatasetScan(const DatasetScan&) = delete;
+  DatasetScan& operator=(const DatasetScan&) = delete;
+
+  // Moves the window onto the case if it is elsewhere; false when the data could not be read
+  // again (the reason in ReadError(); the window is empty then).
+  bool Seek(int32_t case_index) {
+    if (case_index < fData.fWindowBegin || case_index >= fData.fWindowEnd) fData.MoveWindow(case_index);
+    return case_index >= fData.fWindowBegin && case_index < fData.fWindowEnd;
+  }
+  // Calls `visit` with each window in case order, from the first case to the last; false when
+  // the data could not be read again.
+  template <class Visit>
+  bool ForEachWindow(Visit&& visit) {
+    for (int32_t first = 0; first < fData.fCaseCount; first = fData.fWindowEnd) {
+      if (!Seek(first)) return false;
+      visit();
+    }
+    return true;
+  }
+  // Ends the sweep now, what it wrote kept; false, with ReadError() set, when that failed.
+  bool Finish();
+
+ private:
+  Dataset& fData;
+  bool fFinished = false;
 };
 
 // The dataset that procedures work on. Not owned.

@@ -1,6 +1,7 @@
 #include "host/data/ResidentRowGroups.h"
 
 #include <algorithm>
+#include <cassert>
 #include <utility>
 
 #include "host/data/MCMissing.h"
@@ -47,7 +48,7 @@ bool ResidentRowGroups::Load(Dataset& data, int32_t case_index, int32_t& begin, 
   return true;
 }
 
-void ResidentRowGroups::ReadOnly(const std::vector<int>* columns) {
+void ResidentRowGroups::Scan(const std::vector<int>* columns) {
   fOnly.clear();
   if (columns == nullptr) return;
   for (int index : *columns) {
@@ -58,9 +59,9 @@ void ResidentRowGroups::ReadOnly(const std::vector<int>* columns) {
   if (fOnly.empty()) fOnly.push_back(0);  // a sweep that reads no column takes none in
 }
 
-void ResidentRowGroups::ColumnWritten(Dataset&, int index) {
-  if (fWrittenAt.size() <= static_cast<std::size_t>(index)) fWrittenAt.resize(static_cast<std::size_t>(index) + 1);
-  fWrittenAt[static_cast<std::size_t>(index)] = ++fWrites;
+void ResidentRowGroups::Release(Dataset& data) {
+  if (fCurrent >= 0) GiveBack(data, fGroups[static_cast<std::size_t>(fCurrent)]);
+  fCurrent = -1;
 }
 
 // Swapping keeps every buffer in use: the one a row group gets back in exchange is the spare
@@ -77,13 +78,12 @@ void ResidentRowGroups::GiveBack(Dataset& data, RowGroup& group) {
     if (at < held && at < fTakenIn.size() && !fTakenIn[at]) continue;
     CellBlock& block = group.fCells[at];
     Column& column = data.At(index);
-    // Written since its values last went back, or not.
-    const bool written = at < fWrittenAt.size() && block.fKeptAt < fWrittenAt[at];
-    // A new variable's values may have changed when the procedure wrote into the window, or when
-    // the row group had none of them yet.
-    const bool changed = written || (column.fInfo.fIsNew && (fWindowWritten || at >= held));
+    assert((column.fInfo.fWidth > 0 ? column.fStrings.Size() : static_cast<int64_t>(column.fNumbers.size())) ==
+               group.fCases &&
+           "a window's column holds one cell per case of its row group");
+    // Written by the sweep, or new to this row group: its values go back as they are now.
+    const bool changed = data.Writes(index) || at >= held;
     if (!block.fPacked.IsEmpty() && !changed) continue;
-    block.fKeptAt = fWrites;
     if (changed && column.fInfo.fWidth == 0 && block.fPacked.Pack(column.fNumbers)) {
       block.fNumbers = std::vector<double>();
       continue;
@@ -92,7 +92,6 @@ void ResidentRowGroups::GiveBack(Dataset& data, RowGroup& group) {
     std::swap(column.fNumbers, block.fNumbers);
     std::swap(column.fStrings, block.fStrings);
   }
-  fWindowWritten = false;
 }
 
 void ResidentRowGroups::TakeIn(Dataset& data, RowGroup& group) {

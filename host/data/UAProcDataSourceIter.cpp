@@ -126,17 +126,15 @@ UAProcDataSourceIter::UAProcDataSourceIter(UAInputAdapter* adapter, bool /*unuse
   fFields.assign(fEncoders.size(), MCMV::gMissingValue);
   fRecord = MCCommon::Record(fFields.data(), static_cast<int>(fFields.size()), fEncoders.empty() ? nullptr : this);
   if (const std::vector<int>* read = adapter->VariablesRead()) {
-    std::vector<int> columns = *read;
-    columns.insert(columns.end(), fpData->fSplitVars.begin(), fpData->fSplitVars.end());
-    fpData->ReadOnly(std::move(columns));
+    fReads = *read;
+    fReads->insert(fReads->end(), fpData->fSplitVars.begin(), fpData->fSplitVars.end());
     fReadingSome = true;
   }
   fpAdapter->PrepareNewPass();
 }
 
-UAProcDataSourceIter::~UAProcDataSourceIter() {
-  if (fReadingSome) fpData->ReadAll();
-}
+// The sweep ends with the pass: what it wrote stays with the cases.
+UAProcDataSourceIter::~UAProcDataSourceIter() = default;
 
 namespace {
 
@@ -208,8 +206,14 @@ bool UAProcDataSourceIter::NewSplit() {
     return false;
   }
   const bool split = !fpData->fSplitVars.empty();
-  fpData->EnsureCase(fNextRow);
-  if (!InWindow(fNextRow)) return false;
+  if (!fpScan) {
+    // The last pass writes the procedure's new variables; the passes before only read.
+    host::ScanColumns columns;
+    columns.fReads = fReads;
+    columns.fWritesNewVariables = fLastPass;
+    fpScan = std::make_unique<host::DatasetScan>(*fpData, columns);
+  }
+  if (!Seek(fNextRow)) return false;
   fSplitEnd = SplitGroupEnd(*fpData, fNextRow);
   fpAdapter->PrepareNewSplit();
   ++fpAdapter->fSplitGroup;
@@ -234,8 +238,8 @@ void UAProcDataSourceIter::FillRecord() {
   }
 }
 
-bool UAProcDataSourceIter::InWindow(int32_t row) {
-  if (row >= fpData->WindowBegin() && row < fpData->WindowEnd()) return true;
+bool UAProcDataSourceIter::Seek(int32_t row) {
+  if (fpScan->Seek(row)) return true;
   // The data file could not be read again: the pass ends here, and the program reports why.
   fFailReason = kReadFailed;
   fNextRow = fSplitEnd = fpData->CaseCount();
@@ -245,8 +249,7 @@ bool UAProcDataSourceIter::InWindow(int32_t row) {
 
 const MCCommon::Record* UAProcDataSourceIter::Next() {
   if (!HasMore()) return nullptr;
-  fpData->EnsureCase(fNextRow);
-  if (!InWindow(fNextRow)) return nullptr;
+  if (!Seek(fNextRow)) return nullptr;
   fRecordRow = fNextRow++;
   fpAdapter->fpCaseIter->SetRow(fRecordRow);
   fRecord.MarkUnfilled();

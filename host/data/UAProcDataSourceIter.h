@@ -3,6 +3,7 @@
 // case, lets the adapter process it and hands out the case's record fields.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "host/data/MCRecord.h"
@@ -24,15 +25,16 @@ class UAProcDataSourceIter : public MCCommon::RecordIterator, private MCCommon::
   bool HasMore() override;
   const MCCommon::Record* Next() override;
   int GetFailReason() const { return fFailReason; }
-  // Marks this pass as the last over the data: values written to new variables are kept.
+  // Marks this pass as the last over the data: values written to new variables are kept. Only
+  // before the first NewSplit.
   void SetLastPass() { fLastPass = true; }
   bool IsLastPass() const { return fLastPass; }
 
  private:
   void FillRecord() override;
   void ReportProgress(host::ProgressEvent::Kind kind) const;
-  // Whether the dataset's window holds case `row`; if not, the pass fails.
-  bool InWindow(int32_t row);
+  // Moves the dataset's window onto case `row`; if the data cannot be read there, the pass fails.
+  bool Seek(int32_t row);
 
   UAInputAdapter* fpAdapter;
   host::Dataset* fpData;
@@ -41,8 +43,10 @@ class UAProcDataSourceIter : public MCCommon::RecordIterator, private MCCommon::
   int32_t fNextRow = 0;   // next case to read
   int32_t fSplitEnd = 0;  // one past the last case of the current split group
   bool fStarted = false;
-  int32_t fRecordRow = 0;     // the case of the record handed out last
-  bool fReadingSome = false;  // the adapter reads only some variables: the record has no fields
+  int32_t fRecordRow = 0;                     // the case of the record handed out last
+  bool fReadingSome = false;                  // the adapter reads only some variables: the record has no fields
+  std::optional<std::vector<int>> fReads;     // the variables the pass reads; none: every one
+  std::unique_ptr<host::DatasetScan> fpScan;  // from the first split group on
   std::vector<double> fFields;
   MCCommon::Record fRecord;
   struct Encoder;

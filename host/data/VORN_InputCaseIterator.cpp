@@ -8,5 +8,4 @@ void VORN_InputCaseIterator::SetColumnValue(int index, double value) {
   if (!column.fInfo.fIsNew || column.fInfo.fWidth != 0) return;
   if (column.fNumbers.size() <= static_cast<std::size_t>(fCell)) return;
   column.fNumbers[static_cast<std::size_t>(fCell)] = value;
-  fpData->NoteWindowWritten();
 }

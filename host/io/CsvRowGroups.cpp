@@ -131,7 +131,7 @@ class CsvRowGroupSource : public host::RowWindowSource {
     return true;
   }
 
-  void ReadOnly(const std::vector<int>* columns) override {
+  void Scan(const std::vector<int>* columns) override {
     // Of the file's columns: the variables added since are filled as always.
     fOnly.reset();
     if (columns != nullptr) {

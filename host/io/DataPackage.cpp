@@ -190,9 +190,12 @@ std::string ValueText(const host::Dataset& data, int index, int32_t cell) {
 // back after another.
 Status FindSplitStarts(host::Dataset& data, const TableSpec& table) {
   SplitRuns runs;
+  // Only the split variables are read: a dataset held as row groups fills nothing else.
+  host::ScanColumns columns;
+  columns.fReads = data.fSplitVars;
+  host::DatasetScan scan(data, columns);
   for (int32_t first = 0; first < data.CaseCount(); first = data.WindowEnd()) {
-    data.EnsureCase(first);
-    if (data.WindowEnd() <= first) return Status::IoError(data.ReadError());
+    if (!scan.Seek(first)) return Status::IoError(data.ReadError());
     for (int32_t row = first; row < data.WindowEnd(); ++row) {
       const int32_t cell = row - data.WindowBegin();
       for (int index : data.fSplitVars) {
@@ -234,11 +237,7 @@ Status CheckGrouped(host::Dataset& data, const TableSpec& table) {
     return Status::Ok();
   }
   if (!data.fSplitStarts.empty() && data.fSplitStartsFor == data.fSplitVars) return Status::Ok();
-  // Only the split variables are read: a dataset held as row groups fills nothing else.
-  data.ReadOnly(data.fSplitVars);
-  const Status status = FindSplitStarts(data, table);
-  data.ReadAll();
-  return status;
+  return FindSplitStarts(data, table);
 }
 
 // Whether the dataset of a CSV file is likely to fit in the memory available: a loaded dataset
@@ -259,17 +258,29 @@ bool FitsInMemory(const std::string& path) {
   return true;
 }
 
-// The table read whole into memory, or held in its file and read in row groups.
+// The table read into memory (whole columns or row groups), or held in its file and read a row
+// group at a time, as the storage chosen says.
 Result<std::unique_ptr<host::Dataset>> ReadTable(const TableSpec& given, const LoadOptions& options,
                                                  LoadReport* report) {
   TableSpec table = given;
-  if (options.fTwoPartMinBytes >= 0) table.fCsv.fTwoPartMinBytes = options.fTwoPartMinBytes;
-  if (options.fRowGroupCases > 0) return OpenCsvTableInRowGroups(table, options.fRowGroupCases, report);
-  const std::string& open_path = table.fCsv.fOpenPath.empty() ? table.fPath : table.fCsv.fOpenPath;
-  if (options.fRowGroupCases == LoadOptions::kRowGroupsWhenLarge && !FitsInMemory(open_path)) {
-    return OpenCsvTableInRowGroups(table, kDefaultRowGroupCases, report);
+  if (options.fPartBytes > 0) {
+    table.fCsv.fPartBytes = options.fPartBytes;
+    table.fCsv.fTwoPartMinBytes = 2 * options.fPartBytes;
   }
-  return ReadCsvTable(table, report, options.fInMemoryGroupCases);
+  const int32_t group_cases = std::clamp(options.fRowGroupCases, 1, kDefaultRowGroupCases);
+  const std::string& open_path = table.fCsv.fOpenPath.empty() ? table.fPath : table.fCsv.fOpenPath;
+  switch (options.fStorage) {
+    case Storage::kStreamed: return OpenCsvTableInRowGroups(table, group_cases, report);
+    case Storage::kAuto:
+      if (!FitsInMemory(open_path)) return OpenCsvTableInRowGroups(table, group_cases, report);
+      return ReadCsvTable(table, report, group_cases);
+    case Storage::kRowGroups:
+      // Row groups whatever the file's size: it is read in parts however small it is.
+      if (options.fPartBytes <= 0) table.fCsv.fTwoPartMinBytes = 1;
+      return ReadCsvTable(table, report, group_cases);
+    case Storage::kWhole: break;
+  }
+  return ReadCsvTable(table, report, /*group_cases=*/0);
 }
 
 Status ApplySplitAndWeight(host::Dataset& data, const TableSpec& table, const std::vector<std::string>& split_by,

@@ -10,10 +10,20 @@
 
 #include "host/Status.h"
 #include "host/data/Dataset.h"
+#include "host/io/CsvRowGroups.h"
 #include "host/io/LoadReport.h"
 #include "host/io/TextEncoding.h"
 
 namespace host::io {
+
+// How a loaded dataset holds its cases.
+enum class Storage {
+  kWhole,      // in memory, as whole columns
+  kRowGroups,  // in memory, as row groups parsed straight into place (whole numbers packed)
+  kStreamed,   // in its file, read a row group at a time, once per pass
+  kAuto,       // streamed when the file would not fit in the memory available; else row groups
+               // for a file read in parts, whole columns for a smaller one
+};
 
 struct LoadOptions {
   // Split-file variables; when not empty they replace the package's splitBy (--split-by).
@@ -30,18 +40,13 @@ struct LoadOptions {
   std::optional<std::vector<std::string>> fMissingTokens;
   // The encoding of a file without a UTF-16 byte-order mark, bare CSV or package (--encoding).
   TextEncoding fEncoding = TextEncoding::kUtf8;
-  // 0: the whole dataset is read into memory. Else it stays in its file and is read in row
-  // groups of this many cases, once more for each pass over it (--stream). kRowGroupsWhenLarge:
-  // so when the file would not fit in the memory available, else into memory.
-  int32_t fRowGroupCases = 0;
-  static constexpr int32_t kRowGroupsWhenLarge = -1;
-  // Read into memory: 0, whole columns; else a large file is held as row groups of this many
-  // cases, each parsed straight into place, reached through the dataset's window (a run that
-  // reads the data case by case or window by window; commands that want whole columns keep 0).
-  int32_t fInMemoryGroupCases = 0;
-  // Files from this size on are read on two threads (into memory, or first read when streamed);
-  // negative, the reader's own threshold. For tests of the two-thread read on small files.
-  int64_t fTwoPartMinBytes = -1;
+  // Where the cases are held: decided once, by the program, and only here.
+  Storage fStorage = Storage::kWhole;
+  // The most cases of a row group, held in memory or read from the file.
+  int32_t fRowGroupCases = kDefaultRowGroupCases;
+  // Files larger than two parts are read in parts of about this many bytes, which the reading
+  // threads take in turn; 0: the reader's own size.
+  int64_t fPartBytes = 0;
   // The decimal mark was given (--decimal . or ,): it is not looked for in the first lines.
   bool fDecimalGiven = false;
 };

@@ -52,11 +52,11 @@ std::vector<CellType> ColumnTypes(host::Dataset& dataset, const SaveOptions& opt
     bool fIntegers = true;
   };
   std::vector<Values> values(static_cast<std::size_t>(dataset.ColumnCount()));
+  host::DatasetScan scan(dataset, {});
   for (int32_t first = 0; first < dataset.CaseCount(); first = dataset.WindowEnd()) {
     // A streamed dataset is read once more for this: worth a look at the stop request.
     if (dataset.IsStreamed() && options.fStopRequested && options.fStopRequested()) return {};
-    dataset.EnsureCase(first);
-    if (dataset.WindowEnd() <= first) break;  // the save reports the read error
+    if (!scan.Seek(first)) break;  // the save reports the read error
     for (int c = 0; c < dataset.ColumnCount(); ++c) {
       const host::Column& column = dataset.At(c);
       if (column.fInfo.fWidth > 0) continue;
@@ -171,10 +171,10 @@ Status WriteCsv(host::Dataset& dataset, const std::vector<CellType>& types, Temp
   const int columns = dataset.ColumnCount();
   for (int c = 0; c < columns; ++c) writer.Field(dataset.At(c).fInfo.fName, c == 0);
   VD_RETURN_IF_ERROR(writer.EndRecord());
+  host::DatasetScan scan(dataset, {});
   for (int32_t row = 0; row < dataset.CaseCount(); ++row) {
     if (row % kStopCheckCases == 0 && options.fStopRequested && options.fStopRequested()) return Stopped(dir);
-    dataset.EnsureCase(row);
-    if (row >= dataset.WindowEnd()) return Status::IoError(dataset.ReadError());
+    if (!scan.Seek(row)) return Status::IoError(dataset.ReadError());
     const auto cell = static_cast<std::size_t>(row - dataset.WindowBegin());
     for (int c = 0; c < columns; ++c) {
       const host::Column& column = dataset.At(c);

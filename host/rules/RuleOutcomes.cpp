@@ -54,8 +54,7 @@ struct Computation {
   CompiledRule fRule;
 };
 
-// Computes column `target` from the rule for the window (now, and for every window a streamed
-// dataset reads later).
+// Computes column `target` from the rule for the window.
 void ComputeWindow(host::Dataset& data, int target, const OutcomeFunction& compute) {
   std::vector<double>& values = data.At(target).fNumbers;
   values.resize(static_cast<std::size_t>(data.WindowCases()));
@@ -112,10 +111,12 @@ void CountDisagreements(host::Dataset& dataset, std::vector<Comparison>& compari
     reads.insert(reads.end(), comparison.fReads.begin(), comparison.fReads.end());
     reads.push_back(comparison.fStored);
   }
-  dataset.ReadOnly(std::move(reads));
+  host::ScanColumns columns;
+  columns.fReads = std::move(reads);
+  host::DatasetScan scan(dataset, columns);
   std::vector<double> computed;
   // A file that could not be read again is reported by the run.
-  dataset.ForEachWindow([&dataset, &comparisons, &computed] {
+  scan.ForEachWindow([&dataset, &comparisons, &computed] {
     computed.resize(static_cast<std::size_t>(dataset.WindowCases()));
     for (Comparison& comparison : comparisons) {
       comparison.fOutcome(dataset, computed.data());
@@ -128,7 +129,6 @@ void CountDisagreements(host::Dataset& dataset, std::vector<Comparison>& compari
       }
     }
   });
-  dataset.ReadAll();
 }
 
 std::string RuleTitle(const RuleApplication& rule) {
@@ -141,14 +141,7 @@ void RuleOutcomes::Prepare(host::Dataset& dataset, std::vector<OutcomeNote>& not
   const std::size_t first_note = notes.size();
   std::vector<Computation> computations;
   std::vector<Comparison> comparisons;
-  // A streamed dataset computes the outcome variables again for every row group it reads.
-  auto compute = [&dataset, &computations](int target, const CompiledRule& rule) {
-    computations.push_back({target, rule});
-    dataset.NoteColumnWritten(target);
-    if (!dataset.IsStreamed()) return;
-    dataset.AddWindowHook(
-        [target, outcome = rule.fCompute](host::Dataset& data) { ComputeWindow(data, target, outcome); }, rule.fReads);
-  };
+  auto compute = [&computations](int target, const CompiledRule& rule) { computations.push_back({target, rule}); };
   for (const RuleApplication& rule : CollectRuleApplications(dataset)) {
     // 1. Once per outcome variable and run; a second rule naming the same one is the
     //    procedure's conflict to report.
@@ -197,13 +190,18 @@ void RuleOutcomes::Prepare(host::Dataset& dataset, std::vector<OutcomeNote>& not
   }
 
   // 5. The outcome variables made or recomputed, then how often each stored one disagrees with
-  //    its rule (a rule may read a computed one); no note where it never does.
-  //    A streamed dataset computes the window it stands on now, and the hooks above every row
-  //    group it reads later; one held in memory computes each window once.
-  if (dataset.IsStreamed()) {
-    ComputeAll(dataset, computations);
-  } else if (!computations.empty()) {
-    dataset.ForEachWindow([&dataset, &computations] { ComputeAll(dataset, computations); });
+  //    its rule (a rule may read a computed one); no note where it never does. A file that
+  //    could not be read again for them is reported by the run.
+  if (!computations.empty()) {
+    std::vector<int> targets;
+    std::vector<int> reads;
+    for (const Computation& computation : computations) {
+      targets.push_back(computation.fTarget);
+      reads.insert(reads.end(), computation.fRule.fReads.begin(), computation.fRule.fReads.end());
+    }
+    dataset.AddComputed(targets, reads, [computations = std::move(computations)](host::Dataset& data) {
+      ComputeAll(data, computations);
+    });
   }
   CountDisagreements(dataset, comparisons);
   for (const Comparison& comparison : comparisons) {

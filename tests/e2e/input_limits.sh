@@ -105,7 +105,7 @@ cmp -s "$work/file.json" "$work/stdin.json" || fail "--data -: the report differ
 [ $? -eq "$expected_status" ] || fail "--data <(...): exit status differs from the file's"
 cmp -s "$work/file.json" "$work/pipe.json" || fail "--data <(...): the report differs from the file's"
 # Streamed, the copy is read once per pass, after the loader has let it go.
-VALIDATEDATA_ROW_GROUP_CASES=1000 "$program" --data - --stream -e "$command_text" --json "$work/stream.json" --quiet \
+"$program" --data - --stream --row-group-cases 1000 -e "$command_text" --json "$work/stream.json" --quiet \
   <"$work/late_text.csv"
 [ $? -eq "$expected_status" ] || fail "--data - --stream: exit status differs from the file's"
 cmp -s "$work/file.json" "$work/stream.json" || fail "--data - --stream: the report differs from the file's"

@@ -39,18 +39,18 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         args = [line.strip().replace("{case}", str(case)).replace("{tmp}", tmp)
                 for line in (case / "args").read_text().splitlines() if line.strip()]
-        env = None
         if mode is not None:
             if args and args[0] in ("rank", "describe", "rules"):
                 print(f"{case.name}: {args[0]} holds its data in whole columns: no run in row groups")
                 return 77
             if mode == "--stream":
-                args.append("--stream")
-            env = dict(os.environ, VALIDATEDATA_ROW_GROUP_CASES="3")
+                args += ["--stream", "--row-group-cases", "3"]
+            else:
+                args += ["--storage", "row-groups", "--row-group-cases", "3"]
         json_to_stdout = "--json" in args and args[args.index("--json") + 1:][:1] == ["-"]
         if not json_to_stdout:
             args += ["--json", os.path.join(tmp, "out.json"), "--quiet"]
-        run = subprocess.run([program] + args, capture_output=True, text=True, timeout=120, env=env)
+        run = subprocess.run([program] + args, capture_output=True, text=True, timeout=120)
         failures = []
 
         expected_exit = int((case / "expected_exit").read_text()) if (case / "expected_exit").exists() else 0
@@ -90,6 +90,14 @@ def main():
                 failures.append("saved CSV differs:\n" + unified_diff((case / "expected_saved.csv").read_text(),
                                                                       saved_csv.read_text(), "expected_saved.csv",
                                                                       "saved/data.csv"))
+
+        # What was saved loads again: no cell the saved schema does not allow.
+        if saved_csv.exists():
+            again = subprocess.run([program, "--data", str(Path(tmp) / "saved"), "-e",
+                                    "VALIDATEDATA VARIABLES=ALL /VARCHECKS STATUS=OFF.", "--quiet"],
+                                   capture_output=True, text=True, timeout=120)
+            if again.returncode == 2:
+                failures.append(f"the saved data package does not load:\n{again.stderr}")
 
         if (case / "expected_stderr").exists() and not update:
             want = (case / "expected_stderr").read_text().strip()

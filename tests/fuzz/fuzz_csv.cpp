@@ -74,9 +74,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     Check(ec.fInfo.fPrint.fWidth == gc.fInfo.fPrint.fWidth && ec.fInfo.fPrint.fDecimals == gc.fInfo.fPrint.fDecimals,
           "format of the row groups");
   }
+  host::DatasetScan g_scan(g, {});
+  host::DatasetScan a_scan(a, {});
   for (int32_t row = 0; row < e.CaseCount(); ++row) {
-    g.EnsureCase(row);
-    a.EnsureCase(row);
+    g_scan.Seek(row);
+    a_scan.Seek(row);
     Check(g.WindowBegin() <= row && row < g.WindowEnd(), "row group");
     Check(a.WindowBegin() <= row && row < a.WindowEnd(), "row group in memory");
     const auto cell = static_cast<std::size_t>(row - g.WindowBegin());

@@ -69,8 +69,9 @@ void ExpectSameAsWhole(host::Result<std::unique_ptr<host::Dataset>>& whole,
   }
   // Twice through, as two passes go, the second from the start again.
   for (int pass = 0; pass < 2; ++pass) {
+    host::DatasetScan scan(a, {});
     for (int32_t row = 0; row < e.CaseCount(); ++row) {
-      a.EnsureCase(row);
+      ASSERT_TRUE(scan.Seek(row)) << a.ReadError();
       ASSERT_LE(a.WindowBegin(), row);
       ASSERT_LT(row, a.WindowEnd());
       ASSERT_LE(a.WindowCases(), group_cases);
@@ -205,13 +206,13 @@ std::unique_ptr<host::Dataset> OpenPlainRows(const TempDir& dir, int rows, int32
   auto opened = host::io::OpenCsvTableInRowGroups(spec, group_cases);
   if (!opened.ok()) return nullptr;
   std::unique_ptr<host::Dataset> data = std::move(opened).value();
-  data->EnsureCase(0);
+  host::DatasetScan(*data, {}).Seek(0);
   return data;
 }
 
-// A sweep that reads a few variables parses only those (and what the window hooks read); once all
-// are read again, every window holds every variable, the one in place included, and no row
-// group read ahead with fewer variables is handed out.
+// A sweep that reads a few variables parses only those (and what the computed variables read);
+// once all are read again, every window holds every variable, the one in place included, and no
+// row group read ahead with fewer variables is handed out.
 TEST(CsvRowGroups, ASweepOfSomeVariablesLeavesTheOthersEmptyUntilAllAreReadAgain) {
   const struct Case {
     const char* what;
@@ -225,35 +226,32 @@ TEST(CsvRowGroups, ASweepOfSomeVariablesLeavesTheOthersEmptyUntilAllAreReadAgain
     ASSERT_TRUE(opened);
     host::Dataset& data = *opened;
     int hooked = 0;
-    data.AddWindowHook(
-        [&hooked](host::Dataset& window) {
-          ++hooked;
-          EXPECT_EQ(window.At(1).fNumbers.size(), static_cast<std::size_t>(window.WindowCases()));
-        },
-        {1});
+    ASSERT_TRUE(data.AddComputed({}, {1}, [&hooked](host::Dataset& window) {
+      ++hooked;
+      EXPECT_EQ(window.At(1).fNumbers.size(), static_cast<std::size_t>(window.WindowCases()));
+    }));
 
-    data.ReadOnly({0});
+    host::ScanColumns some;
+    some.fReads = {0};
+    auto scan = std::make_unique<host::DatasetScan>(data, some);
     int32_t seen = 0;
-    ASSERT_TRUE(data.ForEachWindow([&data, &seen] {
+    ASSERT_TRUE(scan->ForEachWindow([&data, &seen] {
       for (int32_t cell = 0; cell < data.WindowCases(); ++cell) {
         EXPECT_EQ(data.At(0).fNumbers[static_cast<std::size_t>(cell)], data.WindowBegin() + cell);
       }
-      // The first row group was in place before the sweep, with every variable.
-      if (data.WindowBegin() > 0) {
-        EXPECT_EQ(data.At(2).fStrings.Size(), 0) << "not read, so not parsed";
-      }
+      EXPECT_EQ(data.At(2).fStrings.Size(), 0) << "not read, so not parsed";
       seen += data.WindowCases();
     }));
     EXPECT_EQ(seen, c.rows);
-    EXPECT_EQ(hooked > 0, c.rows > c.group_cases);
+    EXPECT_EQ(hooked, (c.rows + c.group_cases - 1) / c.group_cases);
 
     // Backwards first: the row group in place at the end of the sweep is asked for again.
-    data.ReadAll();
+    scan.reset();
+    host::DatasetScan all(data, {});
     for (int pass = 0; pass < 2; ++pass) {
       for (int32_t k = 0; k < c.rows; ++k) {
         const int32_t row = pass == 0 ? c.rows - 1 - k : k;
-        data.EnsureCase(row);
-        ASSERT_LT(row, data.WindowEnd());
+        ASSERT_TRUE(all.Seek(row)) << data.ReadError();
         const auto cell = static_cast<std::size_t>(row - data.WindowBegin());
         ASSERT_EQ(data.At(1).fNumbers.size(), static_cast<std::size_t>(data.WindowCases()));
         ASSERT_EQ(data.At(2).fStrings.Size(), data.WindowCases()) << row;
@@ -277,7 +275,7 @@ TEST(CsvRowGroups, AFileChangedBetweenPassesIsAReadError) {
 
   ::usleep(20000);  // a later time of change, on file systems that keep coarse times
   dir.Write("data.csv", Lines(40, PlainRow) + "41,1,more\n");
-  data.EnsureCase(20);
+  EXPECT_FALSE(host::DatasetScan(data, {}).Seek(20));
   EXPECT_EQ(data.WindowCases(), 0);
   EXPECT_NE(data.ReadError().find("the file changed while it was being checked"), std::string::npos)
       << data.ReadError();
@@ -295,14 +293,18 @@ TEST(CsvRowGroups, NewVariablesKeepTheirValuesAcrossRowGroups) {
   info.fIsNew = true;
   const int flag = data.AddVariable(info);
 
+  host::ScanColumns writes;
+  writes.fWritesNewVariables = true;
+  host::DatasetScan pass(data, writes);
   for (int32_t row = 0; row < 50; ++row) {
     if (row >= 12 && row < 24) continue;  // two row groups skipped, as a pass skips a group's rest
-    data.EnsureCase(row);
+    ASSERT_TRUE(pass.Seek(row));
     data.At(flag).fNumbers[static_cast<std::size_t>(row - data.WindowBegin())] = row * 10.0;
-    data.NoteWindowWritten();
   }
+  ASSERT_TRUE(pass.Finish()) << data.ReadError();
+  host::DatasetScan read(data, {});
   for (int32_t row = 0; row < 50; ++row) {
-    data.EnsureCase(row);
+    ASSERT_TRUE(read.Seek(row));
     const double value = data.At(flag).fNumbers[static_cast<std::size_t>(row - data.WindowBegin())];
     EXPECT_EQ(value, row >= 12 && row < 24 ? MCMV::gMissingValue : row * 10.0) << row;
   }

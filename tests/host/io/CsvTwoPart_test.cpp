@@ -32,7 +32,7 @@ struct Cells {
 
 std::vector<Cells> GatherWindows(host::Dataset& data) {
   std::vector<Cells> cells(static_cast<std::size_t>(data.ColumnCount()));
-  data.ForEachWindow([&] {
+  host::DatasetScan(data, {}).ForEachWindow([&] {
     for (int c = 0; c < data.ColumnCount(); ++c) {
       Cells& into = cells[static_cast<std::size_t>(c)];
       const host::Column& column = data.At(c);
@@ -82,7 +82,7 @@ TEST_P(CsvTwoPartTest, EqualsTheOnePieceRead) {
     ASSERT_EQ(a.CaseCount(), e.CaseCount());
     ASSERT_EQ(a.ColumnCount(), e.ColumnCount());
     EXPECT_FALSE(a.IsStreamed());
-    a.EnsureCase(0);
+    host::DatasetScan(a, {}).Seek(0);
     const bool in_row_groups = group_cases > 0 && GetParam().fInRowGroups;
     // A part's last row group may be short.
     if (in_row_groups) {
@@ -122,51 +122,51 @@ class CsvRowGroupsInMemory : public ::testing::Test {
   std::unique_ptr<host::Dataset> fpData;
 };
 
-// Values written into a window held in memory (a new variable's, a file column's) stay with their
-// row group.
+// Values a sweep writes into a window held in memory (a new variable's, a file column's) stay
+// with their row group.
 TEST_F(CsvRowGroupsInMemory, WrittenValuesStayWithTheirRowGroup) {
   host::Dataset* read = ReadInGroupsOfEight(Rows(100, ",1,a\n"));
   ASSERT_NE(read, nullptr);
   host::Dataset& data = *read;
-  data.EnsureCase(50);
+  host::DatasetScan(data, {}).Seek(50);
   host::VariableInfo info;
   info.fName = "twice";
   const int added = data.AddVariable(info);
-  data.ForEachWindow([&] {
-    for (int32_t cell = 0; cell < data.WindowCases(); ++cell) {
-      data.At(added).fNumbers[static_cast<std::size_t>(cell)] = 2.0 * (data.WindowBegin() + cell);
-    }
-  });
-  // A column read from the file (packed: whole numbers) written after saying so.
-  data.NoteColumnWritten(1);
-  data.ForEachWindow([&] {
-    for (int32_t cell = 0; cell < data.WindowCases(); ++cell) {
-      data.At(1).fNumbers[static_cast<std::size_t>(cell)] = 0.5 + data.WindowBegin() + cell;
-    }
-  });
+  const auto write = [&data](int column, double offset, double factor) {
+    host::ScanColumns writes;
+    writes.fWrites = {column};
+    host::DatasetScan scan(data, writes);
+    scan.ForEachWindow([&] {
+      for (int32_t cell = 0; cell < data.WindowCases(); ++cell) {
+        data.At(column).fNumbers[static_cast<std::size_t>(cell)] = offset + factor * (data.WindowBegin() + cell);
+      }
+    });
+    EXPECT_TRUE(scan.Finish()) << data.ReadError();
+  };
+  write(added, 0.0, 2.0);
+  // A column read from the file (packed: whole numbers).
+  write(1, 0.5, 1.0);
+  host::DatasetScan check(data, {});
   for (const int32_t row : {99, 0, 57, 8, 7}) {
-    data.EnsureCase(row);
+    ASSERT_TRUE(check.Seek(row));
     const auto cell = static_cast<std::size_t>(row - data.WindowBegin());
     EXPECT_EQ(data.At(added).fNumbers[cell], 2.0 * row) << row;
     EXPECT_EQ(data.At(0).fNumbers[cell], row) << row;
     EXPECT_EQ(data.At(1).fNumbers[cell], 0.5 + row) << row;
   }
+  check.Finish();
   // Written again, with values that pack, twice, a sweep that only reads in between: each time
   // the last values written stay.
   for (const double offset : {1000.0, 7.0}) {
-    data.NoteColumnWritten(1);
-    data.ForEachWindow([&] {
-      for (int32_t cell = 0; cell < data.WindowCases(); ++cell) {
-        data.At(1).fNumbers[static_cast<std::size_t>(cell)] = offset + data.WindowBegin() + cell;
-      }
-    });
-    data.ForEachWindow([&] {
+    write(1, offset, 1.0);
+    host::DatasetScan(data, {}).ForEachWindow([&] {
       for (int32_t cell = 0; cell < data.WindowCases(); ++cell) {
         EXPECT_EQ(data.At(1).fNumbers[static_cast<std::size_t>(cell)], offset + data.WindowBegin() + cell);
       }
     });
+    host::DatasetScan again(data, {});
     for (const int32_t row : {99, 0, 57, 8, 7}) {
-      data.EnsureCase(row);
+      ASSERT_TRUE(again.Seek(row));
       EXPECT_EQ(data.At(1).fNumbers[static_cast<std::size_t>(row - data.WindowBegin())], offset + row) << row;
     }
   }
@@ -189,18 +189,22 @@ TEST_F(CsvRowGroupsInMemory, ASweepOfSomeVariablesLeavesTheOthersInTheirRowGroup
   const host::Dataset& expected = *whole.value();
   host::VariableInfo info;
   info.fName = "added";
+  info.fIsNew = true;
   const int added = data.AddVariable(info);
-  data.ForEachWindow([&] {
+  host::ScanColumns writes;
+  writes.fWritesNewVariables = true;
+  host::DatasetScan(data, writes).ForEachWindow([&] {
     for (int32_t cell = 0; cell < data.WindowCases(); ++cell) {
       data.At(added).fNumbers[static_cast<std::size_t>(cell)] = 0.25 + data.WindowBegin() + cell;
     }
-    data.NoteWindowWritten();
   });
-  data.EnsureCase(50);  // a window in place, with every variable, when the sweep starts
+  host::DatasetScan(data, {}).Seek(50);  // a window in place, with every variable, when the sweep starts
 
-  data.ReadOnly({0});
+  host::ScanColumns some;
+  some.fReads = {0};
+  auto sweep = std::make_unique<host::DatasetScan>(data, some);
   int32_t seen = 0;
-  ASSERT_TRUE(data.ForEachWindow([&] {
+  ASSERT_TRUE(sweep->ForEachWindow([&] {
     for (int32_t cell = 0; cell < data.WindowCases(); ++cell) {
       EXPECT_EQ(data.At(0).fNumbers[static_cast<std::size_t>(cell)], data.WindowBegin() + cell);
     }
@@ -212,9 +216,10 @@ TEST_F(CsvRowGroupsInMemory, ASweepOfSomeVariablesLeavesTheOthersInTheirRowGroup
   }));
   EXPECT_EQ(seen, 100);
 
-  data.ReadAll();
+  sweep.reset();
+  host::DatasetScan all(data, {});
   for (const int32_t row : {99, 0, 57, 8, 7, 96, 50}) {
-    data.EnsureCase(row);
+    ASSERT_TRUE(all.Seek(row));
     const auto cell = static_cast<std::size_t>(row - data.WindowBegin());
     for (int column = 0; column < 3; ++column) {
       EXPECT_EQ(data.At(column).fNumbers[cell], expected.At(column).fNumbers[static_cast<std::size_t>(row)])
