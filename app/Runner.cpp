@@ -12,6 +12,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <sstream>
 
 #include "app/ModuleLoader.h"
@@ -303,7 +304,14 @@ bool RunCommands(const RunOptions& options, const Syntax& syntax, host::Dataset&
     }
     host::syntax::SetCurrentCommand(command, syntax.fName);
     if (syntax.fDefaultCheck) host::rules::NoteDefaultCheck();
-    ruleOutcomes.PrepareAndReport(dataset);  // outcome variables the rules name, before the command reads them
+    // Outcome variables the rules name, before the command reads them. Without the memory for
+    // them the command fails as it would without memory of its own, and so would every later one.
+    try {
+      ruleOutcomes.PrepareAndReport(dataset);
+    } catch (const std::bad_alloc&) {
+      fail_command(command.fLine, 1, "not enough memory to evaluate the rules; the command did not run");
+      break;
+    }
     // The command's section, its summary and the exit status all follow what VALIDATE returns;
     // a stopped command did not finish either.
     const int32_t result = module.Validate()(0);

@@ -24,6 +24,10 @@ struct Instruction {
   int fArg = -1;  // variable index, constant list, pattern or comparison, by operation
 };
 
+// Longer expressions are refused: compiling and evaluating one takes time and memory in
+// proportion to its length, and this keeps both small.
+inline constexpr std::size_t kMaxExpressionBytes = std::size_t{1} << 20;
+
 class CompiledExpression {
  public:
   // Errors name the rule (`rule_name`, "$VD.CRule[2]"), the column of the expression where the
@@ -35,6 +39,9 @@ class CompiledExpression {
   // or unknown.
   void Evaluate(const host::Dataset& dataset, double* outcome) const;
 
+  // The memory Evaluate takes for its registers, whatever the number of cases.
+  std::size_t RegisterBytes() const;
+
   // The variables the expression reads, in the order of first use.
   const std::vector<int>& Variables() const { return fVariables; }
 
@@ -43,11 +50,11 @@ class CompiledExpression {
     std::vector<Instruction> fCode;
     int fNumberRegisters = 0;
     int fStringRegisters = 0;
-    int fResult = -1;                                           // number register holding the truth value (NaN unknown)
-    std::vector<std::pair<int, double>> fNumberConstants;       // register, value
-    std::vector<std::pair<int, std::string>> fStringConstants;  // register, text
-    std::vector<std::vector<double>> fNumberLists;              // sorted, for `in`
-    std::vector<std::vector<std::string>> fStringLists;         // sorted
+    int fResult = -1;                                    // number register holding the truth value (NaN unknown)
+    std::vector<double> fNumberConstants;                // by kConstNumber's fArg
+    std::vector<std::string> fStringConstants;           // by kConstString's fArg
+    std::vector<std::vector<double>> fNumberLists;       // sorted, for `in`
+    std::vector<std::vector<std::string>> fStringLists;  // sorted
     std::vector<std::shared_ptr<RE2>> fPatterns;
   };
 

@@ -1,5 +1,8 @@
 // The expression compiler: a recursive-descent parser that emits the program as it goes, one
-// instruction per operation, each result in a register of its own.
+// instruction per operation. A register is taken again as soon as the instruction that reads its
+// value is emitted, so a program needs registers for the values alive at once (a few per level of
+// nesting), not one per operation: the registers of a block of cases stay small however long the
+// expression is.
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -51,6 +54,21 @@ const char* KindName(Kind kind) {
 // Nesting deeper than this is refused, so that no expression can exhaust the stack.
 constexpr int kMaxDepth = 64;
 
+// Whether the operation reads string registers (kRound reads two number registers).
+bool ReadsStrings(int op) {
+  switch (op) {
+    case kCompareString:
+    case kInString:
+    case kIsMissingString:
+    case kLength:
+    case kMatches:
+    case kLower:
+    case kUpper:
+    case kTrim: return true;
+    default: return false;
+  }
+}
+
 class Compiler {
  public:
   Compiler(std::string_view text, const host::Dataset& dataset, const std::string& rule_name,
@@ -58,6 +76,10 @@ class Compiler {
       : fText(text), fDataset(dataset), fRuleName(rule_name), fProgram(program), fVariables(variables) {}
 
   Status Run() {
+    if (fText.size() > kMaxExpressionBytes) {
+      return Error(
+          1, fmt::format("the expression is {} bytes long; at most {} are allowed", fText.size(), kMaxExpressionBytes));
+    }
     VD_RETURN_IF_ERROR(Tokenize());
     Operand result;
     VD_RETURN_IF_ERROR(ParseOr(result));
@@ -94,12 +116,12 @@ class Compiler {
 
   // ---- Tokens
 
-  int ColumnOf(std::size_t offset) const {
-    int column = 1;
-    for (std::size_t i = 0; i < offset; ++i) {
-      if ((static_cast<unsigned char>(fText[i]) & 0xC0) != 0x80) ++column;
+  // Tokens are read front to back: the count of characters goes on from the last token's.
+  int ColumnOf(std::size_t offset) {
+    for (; fCountedTo < offset; ++fCountedTo) {
+      if ((static_cast<unsigned char>(fText[fCountedTo]) & 0xC0) != 0x80) ++fColumnAt;
     }
-    return column;
+    return fColumnAt;
   }
 
   Status Tokenize() {
@@ -200,22 +222,34 @@ class Compiler {
   // ---- Registers and instructions
 
   int NewRegister(Kind kind) {
+    std::vector<int>& free = kind == Kind::kString ? fFreeStrings : fFreeNumbers;
+    if (!free.empty()) {
+      const int reg = free.back();
+      free.pop_back();
+      return reg;
+    }
     return kind == Kind::kString ? fProgram.fStringRegisters++ : fProgram.fNumberRegisters++;
   }
-  Operand Emit(int op, Kind kind, int column, int a, int b = -1, int arg = -1) {
+  void Release(int reg, bool string) {
+    if (reg >= 0) (string ? fFreeStrings : fFreeNumbers).push_back(reg);
+  }
+  // The result goes to a register other than the operands', which are free again afterwards
+  // unless the caller reads one once more (`keep_a`).
+  Operand Emit(int op, Kind kind, int column, int a, int b = -1, int arg = -1, bool keep_a = false) {
     Operand result{kind, NewRegister(kind), column};
     fProgram.fCode.push_back(Instruction{op, result.fRegister, a, b, arg});
+    const bool strings = ReadsStrings(op);
+    if (!keep_a) Release(a, strings);
+    Release(b, strings);
     return result;
   }
   Operand NumberConstant(double value, int column) {
-    Operand result{Kind::kNumber, NewRegister(Kind::kNumber), column};
-    fProgram.fNumberConstants.emplace_back(result.fRegister, value);
-    return result;
+    fProgram.fNumberConstants.push_back(value);
+    return Emit(kConstNumber, Kind::kNumber, column, -1, -1, static_cast<int>(fProgram.fNumberConstants.size()) - 1);
   }
   Operand StringConstant(std::string text, int column) {
-    Operand result{Kind::kString, NewRegister(Kind::kString), column};
-    fProgram.fStringConstants.emplace_back(result.fRegister, std::move(text));
-    return result;
+    fProgram.fStringConstants.push_back(std::move(text));
+    return Emit(kConstString, Kind::kString, column, -1, -1, static_cast<int>(fProgram.fStringConstants.size()) - 1);
   }
 
   // ---- Grammar, lowest precedence first
@@ -273,8 +307,9 @@ class Compiler {
     return operand.fKind == Kind::kNumber ? Status::Ok() : KindError(operand, Kind::kNumber, context);
   }
 
-  // Comparison of two values of one kind.
-  Status Comparison(const Operand& left, const Operand& right, int compare, const std::string& symbol, Operand& out) {
+  // Comparison of two values of one kind; `keep_left` when the left value is compared again.
+  Status Comparison(const Operand& left, const Operand& right, int compare, const std::string& symbol, Operand& out,
+                    bool keep_left = false) {
     if (left.fKind == Kind::kBool)
       return Error(left.fColumn, fmt::format("a condition cannot be compared with '{}'", symbol));
     if (right.fKind != left.fKind) {
@@ -282,7 +317,7 @@ class Compiler {
                        fmt::format("after '{}' (the left side is {})", symbol, KindName(left.fKind)));
     }
     const int op = left.fKind == Kind::kString ? kCompareString : kCompareNumber;
-    out = Emit(op, Kind::kBool, left.fColumn, left.fRegister, right.fRegister, compare);
+    out = Emit(op, Kind::kBool, left.fColumn, left.fRegister, right.fRegister, compare, keep_left);
     return Status::Ok();
   }
 
@@ -331,7 +366,7 @@ class Compiler {
       VD_RETURN_IF_ERROR(ParseAdditive(high));
       Operand above;
       Operand below;
-      VD_RETURN_IF_ERROR(Comparison(out, low, kGe, "between", above));
+      VD_RETURN_IF_ERROR(Comparison(out, low, kGe, "between", above, /*keep_left=*/true));
       VD_RETURN_IF_ERROR(Comparison(out, high, kLe, "between ... and", below));
       out = Emit(kAnd, Kind::kBool, out.fColumn, above.fRegister, below.fRegister);
     } else {
@@ -576,6 +611,10 @@ class Compiler {
   std::vector<Token> fTokens;
   std::size_t fNext = 0;
   int fDepth = 0;
+  std::size_t fCountedTo = 0;  // ColumnOf: the offset counted up to, and its column
+  int fColumnAt = 1;
+  std::vector<int> fFreeNumbers;  // registers whose value was read for the last time
+  std::vector<int> fFreeStrings;
 };
 
 }  // namespace

@@ -82,12 +82,19 @@ std::size_t CountCharacters(std::string_view text) {
 
 }  // namespace
 
+std::size_t CompiledExpression::RegisterBytes() const {
+  constexpr auto kBlock = static_cast<std::size_t>(kBlockSize);
+  return static_cast<std::size_t>(fProgram.fNumberRegisters) * kBlock * sizeof(double) +
+         static_cast<std::size_t>(fProgram.fStringRegisters) * kBlock *
+             (sizeof(std::string_view) + sizeof(unsigned char) + sizeof(std::string));
+}
+
 void CompiledExpression::Evaluate(const host::Dataset& dataset, double* outcome) const {
   const Program& program = fProgram;
   const auto cases = static_cast<std::size_t>(dataset.WindowCases());
   constexpr auto kBlock = static_cast<std::size_t>(kBlockSize);
 
-  // 1. Registers, constants filled once for all blocks.
+  // 1. Registers, as many as values are alive at once.
   std::vector<double> numbers(static_cast<std::size_t>(program.fNumberRegisters) * kBlock);
   std::vector<StringRegister> strings(static_cast<std::size_t>(program.fStringRegisters));
   for (StringRegister& reg : strings) {
@@ -95,17 +102,13 @@ void CompiledExpression::Evaluate(const host::Dataset& dataset, double* outcome)
     reg.fMissing.assign(kBlock, 0);
   }
   auto num = [&numbers](int reg) { return numbers.data() + static_cast<std::size_t>(reg) * kBlock; };
-  for (const auto& [reg, value] : program.fNumberConstants) std::fill_n(num(reg), kBlock, value);
-  for (const auto& [reg, text] : program.fStringConstants) {
-    std::fill(strings[static_cast<std::size_t>(reg)].fValues.begin(),
-              strings[static_cast<std::size_t>(reg)].fValues.end(), std::string_view(text));
-  }
 
   // 2. The program over each block.
   for (std::size_t start = 0; start < cases; start += kBlock) {
     const std::size_t n = std::min(kBlock, cases - start);
     for (const Instruction& in : program.fCode) {
-      const bool string_result = in.fOp == kLower || in.fOp == kUpper || in.fOp == kTrim || in.fOp == kLoadString;
+      const bool string_result =
+          in.fOp == kLower || in.fOp == kUpper || in.fOp == kTrim || in.fOp == kLoadString || in.fOp == kConstString;
       const bool string_operands_only = string_result || in.fOp == kCompareString || in.fOp == kInString ||
                                         in.fOp == kIsMissingString || in.fOp == kLength || in.fOp == kMatches;
       double* d = string_result ? nullptr : num(in.fDest);
@@ -123,6 +126,14 @@ void CompiledExpression::Evaluate(const host::Dataset& dataset, double* outcome)
         case kLoadString:
           LoadStrings(dataset.At(in.fArg), start, n, strings[static_cast<std::size_t>(in.fDest)]);
           break;
+        case kConstNumber: std::fill_n(d, n, program.fNumberConstants[static_cast<std::size_t>(in.fArg)]); break;
+        case kConstString: {
+          StringRegister& out = strings[static_cast<std::size_t>(in.fDest)];
+          std::fill_n(out.fValues.begin(), n,
+                      std::string_view(program.fStringConstants[static_cast<std::size_t>(in.fArg)]));
+          std::fill_n(out.fMissing.begin(), n, 0);
+          break;
+        }
         case kAdd:
           for (std::size_t k = 0; k < n; ++k) d[k] = a[k] + b[k];
           break;
@@ -230,14 +241,18 @@ void CompiledExpression::Evaluate(const host::Dataset& dataset, double* outcome)
           break;
         }
         case kTrim: {
+          // A copy, as lower() makes one: the operand's register may hold another value later,
+          // while this one is still read.
           string_operands();
           StringRegister& out = strings[static_cast<std::size_t>(in.fDest)];
+          out.fOwned.resize(kBlock);
           for (std::size_t k = 0; k < n; ++k) {
             std::string_view text = sa->fValues[k];
             const std::size_t begin = text.find_first_not_of(" \t");
             text = begin == std::string_view::npos ? std::string_view() : text.substr(begin);
             const std::size_t end = text.find_last_not_of(" \t");
-            out.fValues[k] = end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+            out.fOwned[k].assign(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
+            out.fValues[k] = out.fOwned[k];
             out.fMissing[k] = sa->fMissing[k];
           }
           break;

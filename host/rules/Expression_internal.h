@@ -30,6 +30,8 @@ enum Op : int {
   kYear,
   kMonth,
   kDay,
+  kConstNumber,  // fArg: number constant
+  kConstString,  // fArg: string constant
 };
 
 enum Compare : int { kEq, kNe, kLt, kLe, kGt, kGe };

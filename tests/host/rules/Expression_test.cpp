@@ -86,6 +86,12 @@ TEST_F(ExpressionTest, OperatorsFunctionsAndThreeValuedLogic) {
       {"month(visit) = 4 and day(visit) = 4", {0, 1, 0, 0}},
       {"visit in (date '2026-04-04')", {0, 1, 0, 0}},
       {"AGE < 18 AND NOT Children IS NOT MISSING", {0, 0, 0, 0}},
+      // Registers are taken again once read: values made from the same registers in turn,
+      // texts made by functions read after others are made, a value compared twice.
+      {"trim(lower(status)) = lower(trim(status)) and upper(trim(status)) <> trim(upper(name))", {1, 1, 1, 0}},
+      {"lower(trim(status)) = 'x' and upper(status) = '  X'", {0, 0, 0, 1}},
+      {"age + children between age - 1 and age + children * 2 - 1", {0, 1, 0, 0}},
+      {"(age + 1) * (children + 2) - (age - 1) * (children - 2) = 4 * age + 2 * children", {1, 1, 0, 0}},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(Run(text), expected) << text;
 }
@@ -145,6 +151,48 @@ TEST_F(ExpressionTest, DeepNestingIsRefusedNotOverflowed) {
   EXPECT_NE(compiled.status().message().find("nested more than 64 levels deep"), std::string::npos);
   const std::string negations = std::string(5000, '-') + "age > 1";
   EXPECT_FALSE(CompiledExpression::Compile(negations, *fpData, "$VD.CRule[1]").ok());
+}
+
+// Long expressions compile in time and memory in proportion to their length: the registers of
+// a block of cases are as many as the values alive at once, however many terms there are.
+TEST_F(ExpressionTest, LongExpressionsTakeRegistersForTheValuesAliveAtOnce) {
+  const auto repeat = [](const std::string& first, const std::string& each, int times) {
+    std::string text = first;
+    for (int k = 1; k < times; ++k) text += each;
+    return text;
+  };
+  std::string in_list = "children in (0";
+  for (int k = 1; k <= 50000; ++k) in_list += "," + std::to_string(k * 3);
+  in_list += ")";
+  const struct Case {
+    const char* fWhat;
+    std::string fText;
+    std::vector<double> fExpected;
+  } cases[] = {
+      {"a sum of 60,000 terms", repeat("age", " + age", 60000) + " > 2000000", {0, 1, 0, 1}},
+      {"40,000 alternatives", repeat("age = 1", " or age = 1", 39999) + " or age = 70", {0, 0, 0, 1}},
+      {"a list of 50,001 numbers", in_list, {1, 0, 0, 0}},
+      {"20,000 string comparisons",
+       repeat("name = 'x'", " or lower(name) = 'x'", 19999) + " or trim(name) = 'Ann'",
+       {1, 0, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fWhat);
+    auto compiled = CompiledExpression::Compile(c.fText, *fpData, "$VD.CRule[1]");
+    ASSERT_TRUE(compiled.ok()) << compiled.status().message();
+    EXPECT_LE(compiled->RegisterBytes(), std::size_t{256} << 10);
+    std::vector<double> outcome(4, -1);
+    compiled->Evaluate(*fpData, outcome.data());
+    EXPECT_EQ(outcome, c.fExpected);
+  }
+}
+
+TEST_F(ExpressionTest, AnExpressionLongerThanTheLimitIsRefusedWithItsLength) {
+  const std::string text = "age > 1" + std::string(kMaxExpressionBytes, ' ');
+  auto compiled = CompiledExpression::Compile(text, *fpData, "$VD.CRule[3]");
+  ASSERT_FALSE(compiled.ok());
+  EXPECT_EQ(compiled.status().message(),
+            "$VD.CRule[3]: Expression, column 1: the expression is 1048583 bytes long; at most 1048576 are allowed");
 }
 
 TEST_F(ExpressionTest, ReportsTheVariablesItReads) {
