@@ -52,7 +52,7 @@ bool ValueText(const json& value, std::string& text) {
 }
 
 // Whether a variable name can stand in an expression as it is.
-bool IsExpressionName(const std::string& name) {
+bool IsPlainExpressionName(const std::string& name) {
   static constexpr const char* kWords[] = {"AND", "OR", "NOT", "IN", "BETWEEN", "IS", "MISSING", "NULL", "DATE"};
   if (name.empty()) return false;
   const auto first = static_cast<unsigned char>(name[0]);
@@ -66,6 +66,15 @@ bool IsExpressionName(const std::string& name) {
     if (upper == word) return false;
   }
   return true;
+}
+
+// The name as an expression writes it: in backquotes when it has blanks, is a keyword or starts
+// with a digit.
+std::string ExpressionName(const std::string& name) {
+  if (IsPlainExpressionName(name)) return name;
+  std::string quoted = "`";
+  for (char c : name) quoted += c == '`' ? std::string("``") : std::string(1, c);
+  return quoted + "`";
 }
 
 class RuleWriter {
@@ -147,7 +156,7 @@ Status FieldRules(const json& constraints, int variable, const std::string& wher
   };
   auto literal = [&](const std::string& text) { return kind == FieldClass::kDate ? "date " + Quoted(text) : text; };
   const bool ordered = kind == FieldClass::kNumeric || kind == FieldClass::kDate;
-  const bool named = IsExpressionName(name);
+  const std::string named = ExpressionName(name);
 
   if (constraints.contains("required") && constraints["required"].is_boolean() && constraints["required"].get<bool>() &&
       kind != FieldClass::kOther) {
@@ -165,11 +174,11 @@ Status FieldRules(const json& constraints, int variable, const std::string& wher
   }
   for (const auto& [key, word, suffix, op] : {std::tuple{"exclusiveMinimum", "above", "_xmin", "<="},
                                               std::tuple{"exclusiveMaximum", "below", "_xmax", ">="}}) {
-    if (!constraints.contains(key) || !ordered || !named) continue;
+    if (!constraints.contains(key) || !ordered) continue;
     std::string value;
     VD_RETURN_IF_ERROR(text_of(key, value));
     writer.Cross(name, fmt::format("{}: {} {}", name, word, value), suffix,
-                 fmt::format("{} {} {}", name, op, literal(value)));
+                 fmt::format("{} {} {}", named, op, literal(value)));
   }
   if (constraints.contains("enum") && kind != FieldClass::kOther) {
     const json& values = constraints["enum"];
@@ -189,14 +198,14 @@ Status FieldRules(const json& constraints, int variable, const std::string& wher
     writer.Standard(variable, fmt::format("{}: one of {}", name, shown), "_enum",
                     fmt::format("Type={}, Domain=List, List={}, CaseSensitive=Yes, {}", type, list, flags_no));
   }
-  if (kind == FieldClass::kString && named) {
+  if (kind == FieldClass::kString) {
     if (constraints.contains("pattern")) {
       if (!constraints["pattern"].is_string()) {
         return Status::Invalid(fmt::format("{}: constraint 'pattern' must be a text", where));
       }
       const std::string pattern = constraints["pattern"].get<std::string>();
       writer.Cross(name, fmt::format("{}: pattern {}", name, pattern), "_pattern",
-                   fmt::format("{0} is not missing and not matches({0}, {1})", name, Quoted(pattern)));
+                   fmt::format("{0} is not missing and not matches({0}, {1})", named, Quoted(pattern)));
     }
     for (const auto& [key, word, suffix, op] : {std::tuple{"minLength", "minimum length", "_minlen", "<"},
                                                 std::tuple{"maxLength", "maximum length", "_maxlen", ">"}}) {
@@ -206,7 +215,7 @@ Status FieldRules(const json& constraints, int variable, const std::string& wher
       }
       const int64_t length = constraints[key].get<int64_t>();
       writer.Cross(name, fmt::format("{}: {} {}", name, word, length), suffix,
-                   fmt::format("{0} is not missing and length({0}) {1} {2}", name, op, length));
+                   fmt::format("{0} is not missing and length({0}) {1} {2}", named, op, length));
     }
   }
   return Status::Ok();

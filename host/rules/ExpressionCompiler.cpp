@@ -29,7 +29,7 @@ enum class TokenKind { kNumber, kString, kName, kSymbol, kEnd };
 struct Token {
   TokenKind fKind = TokenKind::kEnd;
   std::string fText;   // names and symbols as written; strings unquoted
-  std::string fUpper;  // names upper-cased
+  std::string fUpper;  // names upper-cased; empty for a name in backquotes, which is never a keyword
   double fNumber = 0;
   int fColumn = 1;  // 1-based, in characters
 };
@@ -170,6 +170,26 @@ class Compiler {
           token.fText += fText[pos++];
         }
         if (!closed) return Error(token.fColumn, fmt::format("the string opened here has no closing {}", c));
+      } else if (c == '`') {
+        // Any variable's name, blanks and keywords included, in backquotes; a doubled backquote
+        // inside stands for one.
+        token.fKind = TokenKind::kName;
+        ++pos;
+        bool closed = false;
+        while (pos < fText.size()) {
+          if (fText[pos] == '`') {
+            if (pos + 1 < fText.size() && fText[pos + 1] == '`') {
+              token.fText += '`';
+              pos += 2;
+              continue;
+            }
+            ++pos;
+            closed = true;
+            break;
+          }
+          token.fText += fText[pos++];
+        }
+        if (!closed) return Error(token.fColumn, "the name opened here has no closing `");
       } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '@' || c == '$' ||
                  (static_cast<unsigned char>(c) & 0x80) != 0) {
         const std::size_t start = pos;
@@ -497,6 +517,7 @@ class Compiler {
         return Expected("a value (a number, a quoted string, a date, a variable or a function)", token);
       case TokenKind::kName: break;
     }
+    if (token.fUpper.empty()) return Variable(out);  // a name in backquotes
     if (token.fUpper == "DATE" && Peek(1).fKind == TokenKind::kString) {
       const int column = Take().fColumn;
       double days = 0;

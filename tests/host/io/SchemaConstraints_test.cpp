@@ -62,6 +62,30 @@ TEST(SchemaConstraints, EveryConstraintBecomesARuleWithLabelAndOutcomeName) {
                 "OutcomeVar=visit_xmax"}));
 }
 
+// A field whose name an expression cannot write as it is (blanks, keywords, a backquote) gets
+// its rules too, the name in backquotes.
+TEST(SchemaConstraints, NoConstraintIsDroppedForTheFieldsName) {
+  TempDir dir;
+  dir.Write("datapackage.json", R"({"resources": [{"name": "c", "path": "data.csv", "schema": {"fields": [
+    {"name": "Country Code", "type": "string", "constraints": {"pattern": "[A-Z]{3}", "minLength": 3}},
+    {"name": "date", "type": "integer", "constraints": {"exclusiveMinimum": 1999}},
+    {"name": "missing", "type": "string", "constraints": {"maxLength": 2}},
+    {"name": "a`b", "type": "number", "constraints": {"exclusiveMaximum": 5}}]}}]})");
+  dir.Write("data.csv", "Country Code,date,missing,a`b\nDEU,2000,x,1\n");
+  auto loaded = host::io::LoadDataPackage(dir.Path("datapackage.json"));
+  ASSERT_TRUE(loaded.ok()) << loaded.status().message();
+  EXPECT_EQ(Values((*loaded)->fFileAttributes, "$VD.CRule"),
+            (std::vector<std::string>{
+                "Label='Country Code: pattern [A-Z]{3}', Expression='`Country Code` is not missing and not "
+                "matches(`Country Code`, ''[A-Z]{3}'')', OutcomeVar=Country Code_pattern",
+                "Label='Country Code: minimum length 3', Expression='`Country Code` is not missing and "
+                "length(`Country Code`) < 3', OutcomeVar=Country Code_minlen",
+                "Label='date: above 1999', Expression='`date` <= 1999', OutcomeVar=date_xmin",
+                "Label='missing: maximum length 2', Expression='`missing` is not missing and length(`missing`) > 2', "
+                "OutcomeVar=missing_maxlen",
+                "Label='a`b: below 5', Expression='`a``b` >= 5', OutcomeVar=a`b_xmax"}));
+}
+
 TEST(SchemaConstraints, RulesAlreadyCarriedAreNotAddedAgain) {
   TempDir dir;
   // As a package saved by this program: the rules and the reference in the attributes.

@@ -26,6 +26,8 @@ class ExpressionTest : public ::testing::Test {
     data.String("name", {"Ann", "o'Brien", "", "NA"}).fStrMissing = {"NA"};
     data.String("status", {"single", "Married", "widowed", "  x"});
     data.Date("visit", {fDay, fDay + 20, kSysmis, fDay - 400});
+    data.Numeric("date", {1, 2, 3, 4});
+    data.String("home town", {"x", "y`z", "", ""});
     fpData = data.Release();
   }
 
@@ -86,6 +88,9 @@ TEST_F(ExpressionTest, OperatorsFunctionsAndThreeValuedLogic) {
       {"month(visit) = 4 and day(visit) = 4", {0, 1, 0, 0}},
       {"visit in (date '2026-04-04')", {0, 1, 0, 0}},
       {"AGE < 18 AND NOT Children IS NOT MISSING", {0, 0, 0, 0}},
+      // Any name in backquotes: a keyword, blanks, a doubled backquote; never a function or keyword.
+      {"`date` > 2 and `Home Town` is missing", {0, 0, 1, 1}},
+      {"`home town` = 'y`z' or `age` < 18", {1, 1, 0, 0}},
       // Registers are taken again once read: values made from the same registers in turn,
       // texts made by functions read after others are made, a value compared twice.
       {"trim(lower(status)) = lower(trim(status)) and upper(trim(status)) <> trim(upper(name))", {1, 1, 1, 0}},
@@ -136,6 +141,8 @@ TEST_F(ExpressionTest, EveryErrorNamesTheRuleColumnAndExpectation) {
        "found '2026-02-30'"},
       {"age ; 3", "$VD.CRule[2]: Expression, column 5: unexpected character ';'"},
       {"1e999 > age", "$VD.CRule[2]: Expression, column 1: '1e999' is not a number"},
+      {"age > 1 and `home town = 'x'", "$VD.CRule[2]: Expression, column 13: the name opened here has no closing `"},
+      {"`visitt` > 1", "$VD.CRule[2]: Expression, column 1: unknown variable 'visitt'; did you mean 'visit'?"},
   };
   for (const auto& [text, message] : cases) {
     auto compiled = CompiledExpression::Compile(text, *fpData, "$VD.CRule[2]");
