@@ -40,8 +40,12 @@ RuleListing ListRules(const host::Dataset& dataset) {
     problems.push_back({{"place", place}, {"message", text}});
   };
 
-  // 1. Each application: its definition, its outcome variable, whether it can be evaluated.
+  // 1. Each application: its definition, its outcome variable, whether it can be evaluated. A
+  //    rule is compiled against the variables a run knows when it gets there: the dataset's and
+  //    the outcome variables made for the rules before it, which a rule may read.
   const std::vector<RuleApplication> applications = CollectRuleApplications(dataset);
+  host::Dataset known;
+  for (int index = 0; index < dataset.ColumnCount(); ++index) known.AddVariable(dataset.At(index).fInfo);
   std::map<std::string, std::string> labels;    // upper-cased label -> rule name
   std::map<std::string, std::string> outcomes;  // upper-cased outcome -> place of its first rule
   for (const RuleApplication& rule : applications) {
@@ -66,12 +70,17 @@ RuleListing ListRules(const host::Dataset& dataset) {
       auto check = StandardRuleCheck::Compile(*rule.fStandard, dataset.At(rule.fVariable));
       if (!check.ok()) status = check.status();
     } else if (status.ok()) {
-      auto expression = CompiledExpression::Compile(rule.fExpression, dataset, rule.fRuleName);
+      auto expression = CompiledExpression::Compile(rule.fExpression, known, rule.fRuleName);
       if (!expression.ok()) {
         status = expression.status();
       } else {
-        for (int variable : expression->Variables()) entry["variables"].push_back(dataset.At(variable).fInfo.fName);
+        for (int variable : expression->Variables()) entry["variables"].push_back(known.At(variable).fInfo.fName);
       }
+    }
+    if (status.ok() && !rule.fOutcomeName.empty() && known.Find(rule.fOutcomeName) < 0) {
+      host::VariableInfo made;
+      made.fName = rule.fOutcomeName;
+      known.AddVariable(std::move(made));
     }
     if (!status.ok()) problem(place, status.message());
     entry["valid"] = status.ok();
