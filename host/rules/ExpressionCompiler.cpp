@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "host/data/CivilTime.h"
 #include "host/data/VornVarName.h"
 #include "host/io/CsvValues.h"
 #include "host/rules/DateFormat.h"
@@ -274,6 +275,8 @@ class Compiler {
 
   // ---- Grammar, lowest precedence first
 
+  // A level is a parenthesis, a function's argument or a prefix operator; the expression itself
+  // is none (the first ParseOr takes fDepth from -1 to 0).
   Status Enter(const Token& token) {
     if (++fDepth > kMaxDepth) return Error(token.fColumn, fmt::format("nested more than {} levels deep", kMaxDepth));
     return Status::Ok();
@@ -549,10 +552,13 @@ class Compiler {
     if (std::find(fVariables.begin(), fVariables.end(), index) == fVariables.end()) fVariables.push_back(index);
     const host::VariableInfo& info = fDataset.At(index).fInfo;
     const ValueType type = TypeOfVariable(info);
+    // Dates and date-times are days (date literals are too); a time of day is seconds since
+    // midnight, as it is written.
+    const bool days = type == ValueType::kDate && host::TimeClassOf(info.fPrint.fType) != host::TimeClass::kTime;
     if (type == ValueType::kString) {
       out = Emit(kLoadString, Kind::kString, token.fColumn, -1, -1, index);
     } else {
-      out = Emit(type == ValueType::kDate ? kLoadDate : kLoadNumber, Kind::kNumber, token.fColumn, -1, -1, index);
+      out = Emit(days ? kLoadDate : kLoadNumber, Kind::kNumber, token.fColumn, -1, -1, index);
     }
     return Status::Ok();
   }
@@ -582,8 +588,7 @@ class Compiler {
                                              "matches, year, month or day)",
                                              name.fText));
     }
-    VD_RETURN_IF_ERROR(Enter(name));
-    Take();  // "("
+    Take();  // "(": the argument's own level of nesting is counted as it is read
     Operand argument;
     VD_RETURN_IF_ERROR(ParseOr(argument));
     const std::string lower_name = [&] {
@@ -619,7 +624,6 @@ class Compiler {
       pattern = static_cast<int>(fProgram.fPatterns.size()) - 1;
     }
     VD_RETURN_IF_ERROR(Expect(")", fmt::format("')' after the argument of {}()", lower_name)));
-    --fDepth;
     out = Emit(function->fOp, function->fResult, name.fColumn, argument.fRegister, second, pattern);
     return Status::Ok();
   }
@@ -631,7 +635,7 @@ class Compiler {
   std::vector<int>& fVariables;
   std::vector<Token> fTokens;
   std::size_t fNext = 0;
-  int fDepth = 0;
+  int fDepth = -1;
   std::size_t fCountedTo = 0;  // ColumnOf: the offset counted up to, and its column
   int fColumnAt = 1;
   std::vector<int> fFreeNumbers;  // registers whose value was read for the last time

@@ -2,8 +2,11 @@
 // whole block, so the dispatch costs one switch per instruction and block, not per case.
 // Numbers and truth values share the number registers; NaN is missing or unknown there.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
 
 #include "host/data/CivilTime.h"
 #include "host/data/MCMissing.h"
@@ -72,6 +75,45 @@ void LoadStrings(const host::Column& column, std::size_t start, std::size_t n, S
     for (const std::string& code : codes) missing = missing || Unpadded(code) == value;
     out.fMissing[k] = missing ? 1 : 0;
   }
+}
+
+// `value` rounded to `digits` decimals (negative: to tens, hundreds, ...) as a person rounds the
+// decimal it is written as: the shortest decimal that reads back as the value, rounded half away
+// from zero. round(0.285, 2) is 0.29 and round(1.005, 2) is 1.01, although the doubles nearest to
+// them lie just below the half; a value with no more decimals than asked comes back unchanged.
+double RoundDecimal(double value, double digits) {
+  if (std::isnan(value) || std::isinf(value) || value == 0) return value;
+  const int places = static_cast<int>(std::clamp(std::trunc(digits), -400.0, 400.0));
+  char text[64];
+  const auto written = std::to_chars(text, text + sizeof text - 1, std::fabs(value), std::chars_format::scientific);
+  *written.ptr = '\0';
+  // d.ddde[+-]xx: the significant digits and the power of ten of the first.
+  std::string significant;
+  const char* at = text;
+  for (; at < written.ptr && *at != 'e'; ++at) {
+    if (*at != '.') significant += *at;
+  }
+  const int exponent = std::atoi(at + 1);
+  const int keep = exponent + 1 + places;  // significant digits before the rounding place
+  if (keep >= static_cast<int>(significant.size())) return value;
+  if (keep < 0) return std::copysign(0.0, value);
+  bool up = significant[static_cast<std::size_t>(keep)] >= '5';
+  significant.resize(static_cast<std::size_t>(keep));
+  int shift = 0;  // a carry out of the first digit makes the number one digit longer
+  for (int k = keep - 1; up && k >= 0; --k) {
+    char& c = significant[static_cast<std::size_t>(k)];
+    up = c == '9';
+    c = up ? '0' : static_cast<char>(c + 1);
+  }
+  if (up) {
+    significant.insert(significant.begin(), '1');
+    shift = 1;
+  }
+  if (significant.empty()) return std::copysign(0.0, value);
+  const std::string rounded = "0." + significant + "e" + std::to_string(exponent + 1 + shift);
+  double result = 0;
+  std::from_chars(rounded.data(), rounded.data() + rounded.size(), result);
+  return std::copysign(result, value);
 }
 
 std::size_t CountCharacters(std::string_view text) {
@@ -206,15 +248,7 @@ void CompiledExpression::Evaluate(const host::Dataset& dataset, double* outcome)
           break;
         case kRound:
           for (std::size_t k = 0; k < n; ++k) {
-            if (b == nullptr) {
-              d[k] = std::round(a[k]);
-              continue;
-            }
-            // Decimals beyond what a double holds change nothing; NaN stays unknown.
-            const double digits = std::clamp(std::trunc(b[k]), -20.0, 20.0);
-            const double scale = std::pow(10.0, digits);
-            d[k] = std::isnan(b[k]) ? kUnknown : std::round(a[k] * scale) / scale;
-            if (std::isinf(a[k] * scale)) d[k] = a[k];
+            d[k] = b != nullptr && std::isnan(b[k]) ? kUnknown : RoundDecimal(a[k], b == nullptr ? 0.0 : b[k]);
           }
           break;
         case kLength:

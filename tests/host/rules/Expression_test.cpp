@@ -27,6 +27,7 @@ class ExpressionTest : public ::testing::Test {
     data.String("status", {"single", "Married", "widowed", "  x"});
     data.Date("visit", {fDay, fDay + 20, kSysmis, fDay - 400});
     data.Numeric("date", {1, 2, 3, 4});
+    data.Numeric("arrival", {5400, 0, kSysmis, 86399}).fPrint.fType = 21;  // a time of day: seconds
     data.String("home town", {"x", "y`z", "", ""});
     fpData = data.Release();
   }
@@ -70,6 +71,15 @@ TEST_F(ExpressionTest, OperatorsFunctionsAndThreeValuedLogic) {
       {"abs(income) = 3", {0, 0, 0, 1}},
       {"round(income) = 2501 or round(income, -1) = 0", {1, 1, 0, 1}},
       {"round(income, 1) = 2500.5", {0, 1, 0, 0}},
+      // Rounded as the decimal reads, half away from zero, however the double lies; a value
+      // without so many decimals stays as it is.
+      {"round(0.285, 2) = 0.29 and round(1.005, 2) = 1.01 and round(1e300, 5) = 1e300", {1, 1, 1, 1}},
+      {"round(-0.285, 2) = -0.29 and round(9.995, 2) = 10 and round(1234.5, -2) = 1200", {1, 1, 1, 1}},
+      {"round(2.5) = 3 and round(-2.5) = -3 and round(0.4) = 0 and round(0.0001, 2) = 0", {1, 1, 1, 1}},
+      {"round(income, -3) = 3000 or round(income / 7, 3) = -0.429", {0, 1, 0, 1}},
+      // A time of day compares in seconds since midnight.
+      {"arrival > 3600 and arrival < 5401", {1, 0, 0, 0}},
+      {"arrival >= 86399 or arrival = 0", {0, 1, 0, 1}},
       {"name = 'Ann'", {1, 0, 0, 0}},
       {"name = 'o''Brien'", {0, 1, 0, 0}},  // a doubled quote inside quotes
       {"name = \"o'Brien\"", {0, 1, 0, 0}},
@@ -148,6 +158,30 @@ TEST_F(ExpressionTest, EveryErrorNamesTheRuleColumnAndExpectation) {
     auto compiled = CompiledExpression::Compile(text, *fpData, "$VD.CRule[2]");
     ASSERT_FALSE(compiled.ok()) << text;
     EXPECT_EQ(compiled.status().message(), message) << text;
+  }
+}
+
+// A level is a parenthesis, a function's argument or a prefix operator: 64 of them are fine,
+// the 65th is refused.
+TEST_F(ExpressionTest, SixtyFourLevelsOfNestingAreAllowed) {
+  const auto nested = [](const std::string& open, const std::string& inner, const std::string& close, int levels) {
+    std::string text;
+    for (int k = 0; k < levels; ++k) text += open;
+    text += inner;
+    for (int k = 0; k < levels; ++k) text += close;
+    return text;
+  };
+  const struct Case {
+    std::string fText;
+    bool fAllowed;
+  } cases[] = {
+      {nested("(", "age > 1", ")", 64), true},         {nested("(", "age > 1", ")", 65), false},
+      {nested("abs(", "age", ")", 64) + " > 1", true}, {nested("abs(", "age", ")", 65) + " > 1", false},
+      {nested("not ", "age > 1", "", 64), true},       {nested("not ", "age > 1", "", 65), false},
+  };
+  for (const Case& c : cases) {
+    auto compiled = CompiledExpression::Compile(c.fText, *fpData, "$VD.CRule[1]");
+    EXPECT_EQ(compiled.ok(), c.fAllowed) << c.fText.substr(0, 40) << ": " << compiled.status().message();
   }
 }
 
