@@ -268,8 +268,13 @@ class Compiler {
     fProgram.fNumberConstants.push_back(value);
     return Emit(kConstNumber, Kind::kNumber, column, -1, -1, static_cast<int>(fProgram.fNumberConstants.size()) - 1);
   }
+  // Values lose their trailing blanks before they are compared, and so do the expression's.
+  static std::string Unpadded(std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+  }
   Operand StringConstant(std::string text, int column) {
-    fProgram.fStringConstants.push_back(std::move(text));
+    fProgram.fStringConstants.push_back(Unpadded(std::move(text)));
     return Emit(kConstString, Kind::kString, column, -1, -1, static_cast<int>(fProgram.fStringConstants.size()) - 1);
   }
 
@@ -416,7 +421,7 @@ class Compiler {
       const Token& value = Peek();
       if (out.fKind == Kind::kString) {
         if (value.fKind != TokenKind::kString) return Expected("a quoted string in the list after 'in'", value);
-        strings.push_back(Take().fText);
+        strings.push_back(Unpadded(Take().fText));
       } else if (IsWord(value, "DATE")) {
         Take();
         double days = 0;

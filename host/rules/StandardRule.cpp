@@ -230,12 +230,15 @@ Result<std::unique_ptr<StandardRuleCheck>> StandardRuleCheck::Compile(const Stan
     for (const auto& [value, label] : info.fNumLabels) check.fLabelledNumbers.push_back(value);
     std::sort(check.fLabelledNumbers.begin(), check.fLabelledNumbers.end());
   } else {
+    // Values lose their trailing blanks before they are compared, and so do the rule's own.
+    check.fRule.fMinimum = std::string(Unpadded(rule.fMinimum));
+    check.fRule.fMaximum = std::string(Unpadded(rule.fMaximum));
     for (const std::string& item : rule.fList) {
       std::string key;
       if (rule.fCaseSensitive) {
-        key = item;
+        key = Unpadded(item);
       } else {
-        UpperInto(item, key);
+        UpperInto(Unpadded(item), key);
       }
       check.fStringList.push_back(std::move(key));
     }

@@ -81,7 +81,8 @@ TEST_F(ExpressionTest, OperatorsFunctionsAndThreeValuedLogic) {
       {"arrival > 3600 and arrival < 5401", {1, 0, 0, 0}},
       {"arrival >= 86399 or arrival = 0", {0, 1, 0, 1}},
       {"name = 'Ann'", {1, 0, 0, 0}},
-      {"name = 'o''Brien'", {0, 1, 0, 0}},  // a doubled quote inside quotes
+      {"name = 'Ann  ' or status in ('widowed   ', 'x')", {1, 0, 1, 0}},  // trailing blanks go on both sides
+      {"name = 'o''Brien'", {0, 1, 0, 0}},                                // a doubled quote inside quotes
       {"name = \"o'Brien\"", {0, 1, 0, 0}},
       {"name is missing", {0, 0, 1, 1}},  // blank and user-missing
       {"name < 'B'", {1, 0, 1, 0}},       // blank is '' and sorts first; NA is missing

@@ -92,6 +92,12 @@ TEST(StringRuleTest, ListsPatternsAndBlanks) {
       {"Label=C, Type=String, Domain=Range, Pattern='[A-Z]{2}', FlagUserMissing=No, FlagSystemMissing=No, "
        "FlagBlank=Yes",
        {0, 1, 1, 0, 1, 1}},
+      // The rule's values lose their trailing blanks as the data's do.
+      {"Label=C, Type=String, Domain=List, List='DE  ' 'United Kingdom ', CaseSensitive=No, FlagUserMissing=No, "
+       "FlagSystemMissing=No, FlagBlank=No",
+       {0, 0, 0, 0, 0, 1}},
+      {"Label=C, Type=String, Domain=Range, Maximum='DE  ', FlagUserMissing=No, FlagSystemMissing=No, FlagBlank=No",
+       {0, 1, 0, 0, 1, 1}},
       // String ranges compare bytes: "de" > "Z", "DE" < "E".
       {"Label=C, Type=String, Domain=Range, Minimum=E, FlagUserMissing=No, FlagSystemMissing=No, FlagBlank=No",
        {1, 0, 0, 0, 0, 0}},
