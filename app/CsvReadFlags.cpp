@@ -3,12 +3,18 @@
 #include <fmt/format.h>
 #include <CLI/CLI.hpp>
 
+#include <string>
+
+#include "host/Printable.h"
+
 namespace app {
 
 void AddCsvReadOptions(CLI::App& command, CsvReadFlags& flags) {
-  command.add_option("--delimiter", flags.fDelimiter,
-                     "field delimiter of a bare CSV file: one character or 'tab' (default: the one a first line "
-                     "sep=C names, else found from the first lines among , ; tab | and then blanks)");
+  command
+      .add_option("--delimiter", flags.fDelimiter,
+                  "field delimiter of a bare CSV file: one character or 'tab' (default: the one a first line "
+                  "sep=C names, else found from the first lines among , ; tab | and then blanks)")
+      ->each([&flags](const std::string&) { flags.fDelimiterGiven = true; });
   command.add_option("--decimal", flags.fDecimal,
                      "decimal mark of the numbers in a bare CSV file: . or , (default: ',' when the fields are not "
                      "separated by commas and the first lines hold numbers with a decimal comma, none with a point)");
@@ -22,30 +28,35 @@ void AddCsvReadOptions(CLI::App& command, CsvReadFlags& flags) {
 }
 
 host::Status ApplyCsvReadFlags(const CsvReadFlags& flags, host::io::LoadOptions& options) {
-  if (!flags.fDelimiter.empty()) {
+  if (flags.fDelimiterGiven || !flags.fDelimiter.empty()) {
     const std::string& text = flags.fDelimiter;
     const char delimiter = text == "tab" || text == "\\t" ? '\t' : text.size() == 1 ? text[0] : '\0';
     if (delimiter == '\0' || delimiter == '"' || delimiter == '\r' || delimiter == '\n') {
-      return host::Status::Invalid(fmt::format(
-          "--delimiter: '{}' is not a delimiter (one character other than a quote or a line end, or 'tab')", text));
+      return host::Status::Invalid(
+          fmt::format("--delimiter: '{}' is not a delimiter (one character other than a quote or a line end, or 'tab')",
+                      host::Printable(host::Excerpt(text))));
     }
     options.fDelimiter = delimiter;
   }
   if (!flags.fDecimal.empty()) {
     if (flags.fDecimal != "." && flags.fDecimal != ",") {
-      return host::Status::Invalid(fmt::format("--decimal: '{}' is not a decimal mark ('.' or ',')", flags.fDecimal));
+      return host::Status::Invalid(fmt::format("--decimal: '{}' is not a decimal mark ('.' or ',')",
+                                               host::Printable(host::Excerpt(flags.fDecimal))));
     }
     options.fDecimalComma = flags.fDecimal == ",";
     options.fDecimalGiven = true;
     if (options.fDecimalComma && options.fDelimiter == ',') {
       return host::Status::Invalid("--decimal ,: the delimiter is a comma too; give another --delimiter");
     }
+    if (!options.fDecimalComma && options.fDelimiter == '.') {
+      return host::Status::Invalid("--decimal .: the delimiter is a point too; give another --delimiter");
+    }
   }
   if (flags.fMissingGiven) options.fMissingTokens = flags.fMissing;
   if (!flags.fEncoding.empty() && !host::io::ParseEncodingName(flags.fEncoding, options.fEncoding)) {
     return host::Status::Invalid(
         fmt::format("--encoding: '{}' is not supported (utf-8 or latin1; UTF-16 is found by its byte-order mark)",
-                    flags.fEncoding));
+                    host::Printable(host::Excerpt(flags.fEncoding))));
   }
   return host::Status::Ok();
 }

@@ -17,7 +17,8 @@ struct CsvReadFlags {
   std::string fDecimal;               // "" or "." point, "," comma
   std::vector<std::string> fMissing;  // replaces the default missing-value tokens when given
   bool fMissingGiven = false;
-  std::string fEncoding;  // "" UTF-8
+  std::string fEncoding;         // "" UTF-8
+  bool fDelimiterGiven = false;  // --delimiter was given, even as an empty text
 };
 
 void AddCsvReadOptions(CLI::App& command, CsvReadFlags& flags);

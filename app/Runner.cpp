@@ -103,13 +103,20 @@ bool RenderAll(const RenderOptions& options) {
   return written;
 }
 
-// No output of the run may replace a file the run reads: the data, its descriptor and schema,
-// the syntax file.
+// No output of the run may replace a file the run reads (the data, its descriptor and schema,
+// the syntax file), nor another output of the run.
 Status CheckOutputsAreNotInputs(const std::vector<std::pair<std::string, std::string>>& outputs,
                                 const std::vector<std::string>& inputs) {
-  for (const auto& [path, what] : outputs) {
+  for (std::size_t k = 0; k < outputs.size(); ++k) {
+    const auto& [path, what] = outputs[k];
     if (path.empty() || path == "-") continue;
     VD_RETURN_IF_ERROR(host::io::CheckNotAnInput(path, what, inputs));
+    for (std::size_t earlier = 0; earlier < k; ++earlier) {
+      const auto& [other, other_what] = outputs[earlier];
+      if (other.empty() || other == "-" || !host::io::SameOutputFile(path, other)) continue;
+      return Status::Invalid(fmt::format(
+          "{}: the {} and the {} would be written to one file; give each a file of its own", path, other_what, what));
+    }
   }
   return Status::Ok();
 }

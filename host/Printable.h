@@ -76,4 +76,11 @@ inline std::string Printable(std::string_view text) {
   return shown;
 }
 
+// A long input quoted in a message: its first `shown` bytes and its length, so that a message
+// stays short whatever was given. Printable still applies.
+inline std::string Excerpt(std::string_view text, std::size_t shown = 200) {
+  if (text.size() <= shown) return std::string(text);
+  return std::string(text.substr(0, shown)) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 }  // namespace host

@@ -11,6 +11,10 @@ namespace host::io {
 // links, hard links and different spellings of one path all count.
 bool SameFile(const std::string& a, const std::string& b);
 
+// True when both paths would name one file once written: the same existing file, or the same
+// path once made absolute, with `.`, `..` and the links of its existing folders resolved.
+bool SameOutputFile(const std::string& a, const std::string& b);
+
 // An error when writing the `what` (say "JSON output") to `output` would replace one of `inputs`.
 Status CheckNotAnInput(const std::string& output, const std::string& what, const std::vector<std::string>& inputs);
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "host/Printable.h"
 #include "host/data/CivilTime.h"
 #include "host/data/VornVarName.h"
 #include "host/io/CsvValues.h"
@@ -622,7 +623,8 @@ class Compiler {
       options.set_max_mem(8 << 20);
       auto fp_pattern = std::make_shared<RE2>(text.fText, options);
       if (!fp_pattern->ok()) {
-        return Error(text.fColumn, fmt::format("'{}' is not a valid pattern: {}", text.fText, fp_pattern->error()));
+        return Error(text.fColumn, fmt::format("'{}' is not a valid pattern: {}", host::Excerpt(text.fText),
+                                               host::Excerpt(fp_pattern->error())));
       }
       Take();
       fProgram.fPatterns.push_back(std::move(fp_pattern));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/Printable.h"
 #include "host/data/CivilTime.h"
 #include "host/data/MCMissing.h"
 #include "host/data/VornVarName.h"
@@ -253,8 +254,8 @@ Result<std::unique_ptr<StandardRuleCheck>> StandardRuleCheck::Compile(const Stan
     options.set_max_mem(8 << 20);
     check.fpPattern = std::make_unique<RE2>(rule.fPattern, options);
     if (!check.fpPattern->ok()) {
-      return Status::Invalid(fmt::format("{}: Pattern '{}' is not a valid pattern: {}", rule.fName, rule.fPattern,
-                                         check.fpPattern->error()));
+      return Status::Invalid(fmt::format("{}: Pattern '{}' is not a valid pattern: {}", rule.fName,
+                                         host::Excerpt(rule.fPattern), host::Excerpt(check.fpPattern->error())));
     }
   }
   return fp_check;

@@ -102,6 +102,24 @@ class OutputNeverReplacesAnInput(Case):
                 self.assertIn("would overwrite this input file", result.stderr)
                 self.assertEqual(files_of(t), before)
 
+    def test_two_outputs_onto_one_file_are_refused(self):
+        t = self.tmp
+        bare = str(self.bare / "data.csv")
+        (t / "old.html").write_text("kept\n")
+        cases = [
+            (["--data", bare, "-e", CHECKS, "--json", str(t / "out"), "--html", str(t / "out")], "one new file"),
+            (["--data", bare, "-e", CHECKS, "--json", str(t / "old.html"), "--html", str(t / "." / "old.html")],
+             "one existing file, two spellings"),
+            (["rank", "--data", bare, "--target", "x", "--json", str(t / "r"), "--xml", str(t / "r")], "rank"),
+        ]
+        for args, what in cases:
+            with self.subTest(what):
+                before = files_of(t)
+                result = run(args + ["--quiet"] if args[0] != "rank" else args)
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertIn("would be written to one file; give each a file of its own", result.stderr)
+                self.assertEqual(files_of(t), before)
+
     def test_saved_package_keeps_what_the_program_does_not_model(self):
         saved = self.tmp / "saved"
         result = run(["--data", str(self.pkg), "-e", CHECKS, "--save", str(saved), "--quiet"])
