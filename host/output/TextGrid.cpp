@@ -1,5 +1,7 @@
 #include "host/output/TextGrid.h"
 
+#include "host/Printable.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -305,6 +307,8 @@ std::vector<std::string> SplitLines(const std::string& text) {
       lines.back() += c;
     }
   }
+  // Texts of the data reach a terminal: no control byte of theirs may act on it.
+  for (std::string& line : lines) line = host::Printable(line);
   return lines;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "host/Printable.h"
 #include "host/output/DocumentSink.h"
 #include "host/output/OutputApi.h"
 #include "host/output/TextGrid.h"
@@ -23,7 +24,7 @@ class TextSink : public DocumentSink {
 
   void BeginSection(const SectionView& section) override {
     StartBlock();
-    std::string title = section.fProcedure.empty() ? std::string("Output") : section.fProcedure;
+    std::string title = section.fProcedure.empty() ? std::string("Output") : host::Printable(section.fProcedure);
     fOut << title << '\n' << Repeat(fOptions.fAscii ? "=" : "═", DisplayWidth(title)) << '\n';
     if (!section.fCommand.empty()) {
       for (const std::string& line : SplitLines(section.fCommand)) fOut << line << '\n';
@@ -42,14 +43,15 @@ class TextSink : public DocumentSink {
     StartBlock();
     fOut << SavedVariablesHeading(fOptions.fSaveDir) << ":\n";
     std::size_t width = 0;
-    for (const auto& [name, label] : section.fSavedVariables) width = std::max(width, DisplayWidth(name));
+    for (const auto& [name, label] : section.fSavedVariables) width = std::max(width, DisplayWidth(Printable(name)));
     for (const auto& [name, label] : section.fSavedVariables) {
-      fOut << "  " << name << std::string(width - DisplayWidth(name) + 2, ' ') << label << '\n';
+      const std::string shown = Printable(name);
+      fOut << "  " << shown << std::string(width - DisplayWidth(shown) + 2, ' ') << Printable(label) << '\n';
     }
   }
 
   // A heading shows only once something under it does: one over empty tables says nothing.
-  void BeginHeading(const std::string& title, int /*depth*/) override { fPendingHeadings.push_back(title); }
+  void BeginHeading(const std::string& title, int /*depth*/) override { fPendingHeadings.push_back(Printable(title)); }
 
   void EndHeading(int /*depth*/) override {
     if (!fPendingHeadings.empty()) fPendingHeadings.pop_back();
@@ -89,8 +91,8 @@ class TextSink : public DocumentSink {
   void WriteTable(const TableView& table) {
     WritePendingHeadings();
     StartBlock();
-    if (!table.fSplit.empty()) fOut << "Split: " << table.fSplitText << '\n';
-    fOut << table.fTitle;
+    if (!table.fSplit.empty()) fOut << "Split: " << Printable(table.fSplitText) << '\n';
+    fOut << Printable(table.fTitle);
     if (!table.fTitleMarkers.empty()) {
       std::string markers;
       for (const std::string& marker : table.fTitleMarkers) markers += (markers.empty() ? "" : ",") + marker;

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "host/data/VornVarName.h"
+#include "host/output/TextGrid.h"
 #include "host/rules/Expression.h"
 #include "host/rules/PropertyList.h"
 #include "host/rules/RuleCatalog.h"
@@ -167,7 +168,9 @@ RuleListing ListRules(const host::Dataset& dataset) {
   text += listing.fValid ? fmt::format("{} rules, all valid.\n", rules.size())
                          : fmt::format("{} rules, {} {}.\n", rules.size(), problems.size(),
                                        problems.size() == 1 ? "problem" : "problems");
-  listing.fText = std::move(text);
+  // The listing quotes the package's own texts: none of their control bytes may reach a terminal.
+  for (const std::string& line : host::output::SplitLines(text)) listing.fText += line + "\n";
+  if (!listing.fText.empty()) listing.fText.pop_back();
   listing.fJson = {{"rules", rules}, {"problems", problems}, {"warnings", warnings}, {"valid", listing.fValid}};
   return listing;
 }

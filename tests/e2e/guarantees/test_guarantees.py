@@ -222,6 +222,29 @@ class ExitStatusFollowsEachCommand(Case):
 UNDER_TSAN = bool(os.environ.get("VALIDATEDATA_TEST_TSAN"))
 
 
+class ControlBytesOfInputAreEscaped(Case):
+    def test_text_report_and_rule_listing_show_control_bytes_escaped(self):
+        data = self.tmp / "hostile"
+        data.mkdir()
+        (data / "data.csv").write_text("g,v\n\x1b]0;PWNED\x07,1\n\x1b]0;PWNED\x07,2\nb,\n")
+        (data / "datapackage.json").write_text(json.dumps({"resources": [{
+            "name": "c", "path": "data.csv",
+            "attributes": {"$VD.CRule": ["Label='\x1b[2Jclear', Expression='v > 1', OutcomeVar=o"]},
+            "schema": {"fields": [{"name": "g", "type": "string"},
+                                  {"name": "v", "type": "number", "title": "\x1b[31mred"}]}}]}))
+        cases = [
+            (["--data", str(data), "--split-by", "g", "--ascii"], "the text report"),
+            (["rules", "--data", str(data)], "the rule listing"),
+        ]
+        for args, what in cases:
+            with self.subTest(what):
+                result = run(args)
+                self.assertIn(result.returncode, (0, 1), result.stderr)
+                self.assertNotIn("\x1b", result.stdout)
+                self.assertNotIn("\x07", result.stdout)
+                self.assertIn("\\x1b", result.stdout)
+
+
 class SavingIsWholeOrNothing(Case):
     """A save pauses before its final renames while the file named by VALIDATEDATA_TEST_HOLD_SAVE
     exists: the tests interrupt it there or start a second save beside it."""
