@@ -1,9 +1,9 @@
 #include "host/output/TextGrid.h"
 
-#include "host/Printable.h"
-
 #include <algorithm>
 #include <cstdint>
+
+#include "host/Printable.h"
 
 namespace host::output {
 
@@ -307,8 +307,12 @@ std::vector<std::string> SplitLines(const std::string& text) {
       lines.back() += c;
     }
   }
-  // Texts of the data reach a terminal: no control byte of theirs may act on it.
-  for (std::string& line : lines) line = host::Printable(line);
+  // Texts of the data reach a terminal: no control byte of theirs may act on it. A tab is a
+  // blank, which keeps columns aligned; the others show escaped.
+  for (std::string& line : lines) {
+    std::replace(line.begin(), line.end(), '\t', ' ');
+    line = host::Printable(line);
+  }
   return lines;
 }
 
