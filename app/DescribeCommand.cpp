@@ -11,9 +11,12 @@
 #include <set>
 
 #include "app/Runner.h"
+#include "host/Printable.h"
 #include "host/data/MCMissing.h"
 #include "host/io/CsvReader.h"
 #include "host/io/CsvValues.h"
+#include "host/io/FileIdentity.h"
+#include "host/io/TempFile.h"
 #include "host/io/TextEncoding.h"
 
 namespace app {
@@ -106,22 +109,10 @@ json Descriptor(const host::Dataset& data, const host::io::LoadReport& report, c
   return package;
 }
 
-// Puts a completely written temporary file in the target's place; removes it when the writing failed.
-Status RenameIntoPlace(const fs::path& temporary, const fs::path& target, bool written) {
-  std::error_code error;
-  if (!written) {
-    fs::remove(temporary, error);
-    return Fail(fmt::format("{}: cannot write", target.string()));
-  }
-  fs::rename(temporary, target, error);
-  if (error) return Fail(fmt::format("{}: cannot write: {}", target.string(), error.message()));
-  return Status::Ok();
-}
-
-// Copies the data file into `dir` as UTF-8 with the variables' names in its header, through a
-// temporary file renamed into place.
+// Copies the data file as UTF-8 with the variables' names in its header into a temporary file
+// beside `file`'s final name.
 Status WriteData(const std::string& path, const host::Dataset& data, char delimiter, host::io::TextEncoding encoding,
-                 const fs::path& target) {
+                 host::io::TempFile& file) {
   auto source = host::io::CsvSource::Open(path, encoding);
   if (!source.ok()) return Fail(source.status().message());
   host::io::CsvOptions csv;
@@ -132,31 +123,39 @@ Status WriteData(const std::string& path, const host::Dataset& data, char delimi
   const int64_t body = reader.NextRecordOffset();
   std::ifstream in(source->ReadPath(), std::ios::binary);
   in.seekg(body);
-  const fs::path temporary = target.string() + ".tmp-describe";
-  bool written = false;
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    for (int index = 0; index < data.ColumnCount(); ++index) {
-      if (index > 0) out << delimiter;
-      out << data.At(index).fInfo.fName;  // a name a command can write needs no quotes
-    }
-    out << "\n" << in.rdbuf();
-    out.flush();
-    written = out && !in.bad();
+  std::string header;
+  for (int index = 0; index < data.ColumnCount(); ++index) {
+    if (index > 0) header += delimiter;
+    header += data.At(index).fInfo.fName;  // a name a command can write needs no quotes
   }
-  return RenameIntoPlace(temporary, target, written);
+  VD_RETURN_IF_ERROR(file.Write(header + "\n"));
+  std::string chunk(std::size_t{1} << 20, '\0');
+  while (in) {
+    in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+    if (in.gcount() > 0) VD_RETURN_IF_ERROR(file.Write(chunk.substr(0, static_cast<std::size_t>(in.gcount()))));
+  }
+  if (in.bad()) return Fail(fmt::format("{}: cannot read", path));
+  return file.Close();
 }
 
-Status WriteText(const fs::path& target, const std::string& text) {
-  const fs::path temporary = target.string() + ".tmp-describe";
-  bool written = false;
-  {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out << text;
-    out.flush();
-    written = static_cast<bool>(out);
-  }
-  return RenameIntoPlace(temporary, target, written);
+// Both files under temporary names created afresh in the folder (never through a link that
+// stands there), under the folder's lock, then renamed into place together: a describe that
+// fails leaves the folder as it was, and two at once take turns.
+Status WriteDescription(const std::string& path, const host::Dataset& data, char delimiter,
+                        host::io::TextEncoding encoding, const fs::path& dir, const std::string& file_name,
+                        const std::string& text) {
+  host::io::FolderLock lock;
+  VD_RETURN_IF_ERROR(lock.Take(dir.string()));
+  host::io::TempFile data_file((dir / file_name).string());
+  VD_RETURN_IF_ERROR(data_file.status());
+  VD_RETURN_IF_ERROR(WriteData(path, data, delimiter, encoding, data_file));
+  host::io::TempFile descriptor((dir / "datapackage.json").string());
+  VD_RETURN_IF_ERROR(descriptor.status());
+  VD_RETURN_IF_ERROR(descriptor.Write(text));
+  VD_RETURN_IF_ERROR(descriptor.Close());
+  host::io::InterruptsHeld held;
+  VD_RETURN_IF_ERROR(data_file.Commit());
+  return descriptor.Commit();
 }
 
 }  // namespace
@@ -197,13 +196,19 @@ int RunDescribe(const DescribeOptions& options) {
   std::error_code error;
   fs::create_directories(options.fOutDir, error);
   const fs::path data_target = fs::path(options.fOutDir) / file_name;
-  if (fs::equivalent(data_target, options.fDataPath, error)) {
-    std::cerr << fmt::format("validatedata: {}: --out would replace the data file; choose another folder\n",
-                             options.fDataPath);
+  for (const fs::path& target : {data_target, fs::path(options.fOutDir) / "datapackage.json"}) {
+    if (host::io::SameOutputFile(target.string(), options.fDataPath)) {
+      std::cerr << fmt::format("validatedata: {}: --out would replace the data file; choose another folder\n",
+                               options.fDataPath);
+      return kExitUsage;
+    }
+  }
+  const Status written = WriteDescription(options.fDataPath, **loaded, report.fDelimiter, load.fEncoding,
+                                          fs::path(options.fOutDir), file_name, text);
+  if (!written.ok()) {
+    std::cerr << "validatedata: " << host::Printable(written.message()) << "\n";
     return kExitUsage;
   }
-  if (!WriteData(options.fDataPath, **loaded, report.fDelimiter, load.fEncoding, data_target).ok()) return kExitUsage;
-  if (!WriteText(fs::path(options.fOutDir) / "datapackage.json", text).ok()) return kExitUsage;
   return kExitOk;
 }
 

@@ -308,30 +308,6 @@ json MergedDescriptor(const host::Dataset& dataset, json written) {
   return package;
 }
 
-// Holds an exclusive lock on the target folder, so that two runs saving into it take turns and
-// the folder never ends with the data of one and the description of the other. The lock goes
-// with the process, however it ends.
-class FolderLock {
- public:
-  ~FolderLock() {
-    if (fFd >= 0) ::close(fFd);
-  }
-  Status Take(const std::string& dir, const SaveOptions& options) {
-    fFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fFd < 0) return Status::IoError(fmt::format("{}: cannot open the folder: {}", dir, std::strerror(errno)));
-    while (::flock(fFd, LOCK_EX) != 0) {
-      // Interrupted while another run holds the lock: Ctrl-C stops the wait.
-      if (errno != EINTR)
-        return Status::IoError(fmt::format("{}: cannot lock the folder: {}", dir, std::strerror(errno)));
-      if (options.fStopRequested && options.fStopRequested()) return Stopped(dir);
-    }
-    return Status::Ok();
-  }
-
- private:
-  int fFd = -1;
-};
-
 Status WritePackageInto(host::Dataset& dataset, const std::string& dir, const SaveOptions& options);
 
 }  // namespace
@@ -361,7 +337,7 @@ Status WritePackageInto(host::Dataset& dataset, const std::string& dir, const Sa
     VD_RETURN_IF_ERROR(CheckNotAnInput(target, "saved data package", dataset.fSourceFiles));
   }
   FolderLock lock;
-  VD_RETURN_IF_ERROR(lock.Take(dir, options));
+  VD_RETURN_IF_ERROR(lock.Take(dir, options.fStopRequested));
 
   // 2. Both files under temporary names.
   const std::vector<CellType> types = ColumnTypes(dataset, options);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -121,6 +122,24 @@ Status TempFile::Commit() {
   fCommitted = true;
   ForgetPending(fSlot);
   fSlot = -1;
+  return Status::Ok();
+}
+
+FolderLock::~FolderLock() {
+  if (fFd >= 0) ::close(fFd);
+}
+
+Status FolderLock::Take(const std::string& dir, const std::function<bool()>& stop_requested) {
+  fFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fFd < 0) return Status::IoError(fmt::format("{}: cannot open the folder: {}", dir, std::strerror(errno)));
+  while (::flock(fFd, LOCK_EX) != 0) {
+    // Interrupted while another run holds the lock: Ctrl-C stops the wait.
+    if (errno != EINTR)
+      return Status::IoError(fmt::format("{}: cannot lock the folder: {}", dir, std::strerror(errno)));
+    if (stop_requested && stop_requested()) {
+      return Status::Stopped(fmt::format("{}: the save was stopped; the folder is as it was", dir));
+    }
+  }
   return Status::Ok();
 }
 

@@ -3,6 +3,7 @@
 // failed or interrupted run leaves every file either as it was or complete.
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "host/Status.h"
@@ -37,6 +38,24 @@ class TempFile {
   Status fStatus;
   int fSlot = -1;  // in the table of pending temporary files
   bool fCommitted = false;
+};
+
+// Holds an exclusive lock on a target folder, so that two runs writing into it take turns and the
+// folder never ends with the files of one and the description of the other. The lock goes with
+// the process, however it ends.
+class FolderLock {
+ public:
+  FolderLock() = default;
+  ~FolderLock();
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+  // Waits for the lock; `stop_requested` (may be empty) is asked when an interrupt ends the wait,
+  // and true gives up with a kStopped status.
+  Status Take(const std::string& dir, const std::function<bool()>& stop_requested = {});
+
+ private:
+  int fFd = -1;
 };
 
 // Removes every temporary file not yet committed. Safe to call from a signal handler (it only

@@ -120,6 +120,32 @@ class OutputNeverReplacesAnInput(Case):
                 self.assertIn("would be written to one file; give each a file of its own", result.stderr)
                 self.assertEqual(files_of(t), before)
 
+    def test_describe_never_writes_through_a_link_nor_onto_its_input(self):
+        t = self.tmp
+        bare = self.bare / "data.csv"
+        out = t / "described"
+        out.mkdir()
+        victim = t / "victim.txt"
+        victim.write_text("kept\n")
+        # Links where describe writes: onto the input, and onto a file of the user's.
+        (out / "data.csv").symlink_to(bare)
+        (out / "data.csv.tmp-describe").symlink_to(bare)
+        (out / "datapackage.json.tmp-describe").symlink_to(victim)
+        before = files_of(t)
+        result = run(["describe", "--data", str(bare), "--out", str(out)])
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertIn("--out would replace the data file", result.stderr)
+        self.assertEqual(files_of(t), before)
+        # With the link onto the input gone, describe writes its own files and follows no link.
+        (out / "data.csv").unlink()
+        (out / "datapackage.json").symlink_to(victim)
+        result = run(["describe", "--data", str(bare), "--out", str(out)])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(victim.read_text(), "kept\n")
+        self.assertEqual(bare.read_text(), CSV)
+        self.assertFalse((out / "datapackage.json").is_symlink())
+        self.assertEqual(json.loads((out / "datapackage.json").read_text())["resources"][0]["path"], "data.csv")
+
     def test_saved_package_keeps_what_the_program_does_not_model(self):
         saved = self.tmp / "saved"
         result = run(["--data", str(self.pkg), "-e", CHECKS, "--save", str(saved), "--quiet"])
