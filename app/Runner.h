@@ -28,6 +28,7 @@ struct RunOptions {
   // Read the data a row group at a time, once per pass, instead of holding it in memory; also
   // chosen when the data would not fit in the memory available.
   bool fStream = false;
+  int fThreads = 0;  // of the run's executor (--threads); 0: the machine's cores
 };
 
 int RunValidation(const RunOptions& options);
@@ -38,6 +39,7 @@ struct RankRunOptions {
   std::string fHtmlPath;
   CsvReadFlags fCsv;
   bool fAscii = false;
+  int fThreads = 0;  // --threads; 0: the machine's cores
   RankOptions fRank;
 };
 

@@ -264,6 +264,7 @@ Result<std::unique_ptr<host::Dataset>> ReadTable(const TableSpec& given, const L
                                                  LoadReport* report) {
   TableSpec table = given;
   if (options.fTwoPartMinBytes >= 0) table.fCsv.fTwoPartMinBytes = options.fTwoPartMinBytes;
+  table.fpExecutor = options.fpExecutor;
   if (options.fRowGroupCases > 0) return OpenCsvTableInRowGroups(table, options.fRowGroupCases, report);
   const std::string& open_path = table.fCsv.fOpenPath.empty() ? table.fPath : table.fCsv.fOpenPath;
   if (options.fRowGroupCases == LoadOptions::kRowGroupsWhenLarge && !FitsInMemory(open_path)) {

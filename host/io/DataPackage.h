@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/Executor.h"
 #include "host/Status.h"
 #include "host/data/Dataset.h"
 #include "host/io/LoadReport.h"
@@ -39,9 +40,11 @@ struct LoadOptions {
   // cases, each parsed straight into place, reached through the dataset's window (a run that
   // reads the data case by case or window by window; commands that want whole columns keep 0).
   int32_t fInMemoryGroupCases = 0;
-  // Files from this size on are read on two threads (into memory, or first read when streamed);
-  // negative, the reader's own threshold. For tests of the two-thread read on small files.
+  // Files from this size on are read in parts (into memory, or first read when streamed);
+  // negative, the reader's own threshold. For tests of the read in parts on small files.
   int64_t fTwoPartMinBytes = -1;
+  // The run's threads (see TableSpec::fpExecutor); null: the caller's thread only.
+  host::Executor* fpExecutor = nullptr;
   // The decimal mark was given (--decimal . or ,): it is not looked for in the first lines.
   bool fDecimalGiven = false;
 };

@@ -1,5 +1,5 @@
-// Out of memory on the second thread of a two-half CSV read: the exception reaches the caller
-// (who turns it into the out-of-memory message), instead of ending the process. This program
+// Out of memory on a worker of the executor in a CSV read in parts: the exception reaches the
+// caller (who turns it into the out-of-memory message), instead of ending the process. This program
 // replaces operator new, so it is built apart from the other tests.
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "host/Executor.h"
 #include "host/io/CsvTable.h"
 #include "tests/support/TempDir.h"
 
@@ -37,14 +38,15 @@ void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
-TEST(CsvWorkerMemory, OutOfMemoryOnTheSecondThreadReachesTheCaller) {
-  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one processor: no second thread";
+TEST(CsvWorkerMemory, OutOfMemoryOnAWorkerReachesTheCaller) {
+  host::Executor executor(2);
   TempDir dir;
   std::string text = "id,x,s\n";
   for (int i = 0; i < 20000; ++i) text += std::to_string(i) + ",1.5,abc\n";
   host::io::TableSpec spec;
   spec.fPath = dir.Write("data.csv", text);
   spec.fCsv.fTwoPartMinBytes = 1;
+  spec.fpExecutor = &executor;
 
   gMainThread = std::this_thread::get_id();
   gFailOffMain = true;
