@@ -87,6 +87,16 @@ std::string RowGroupReader::ChangedMessage() const {
 }
 
 void RowGroupReader::ReadOnly(const std::vector<int>* columns) {
+  // A read ahead with the columns chosen before is of no use now: its slot is taken back, so
+  // that it can read ahead again (the choice changes between sweeps, not within one).
+  for (Slot& slot : fSlots) {
+    try {
+      Settle(slot);
+    } catch (...) {
+      // A read nobody takes any more.
+    }
+    slot.fReady = -1;
+  }
   fpOnly = columns != nullptr ? std::make_shared<const std::vector<int>>(*columns) : nullptr;
   ++fColumnChoice;
 }
