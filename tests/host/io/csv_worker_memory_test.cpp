@@ -46,12 +46,26 @@ TEST(CsvWorkerMemory, OutOfMemoryOnAWorkerReachesTheCaller) {
   host::io::TableSpec spec;
   spec.fPath = dir.Write("data.csv", text);
   spec.fCsv.fTwoPartMinBytes = 1;
+  spec.fCsv.fPartBytes = 2048;  // a hundred parts: the worker takes some of them
   spec.fpExecutor = &executor;
 
+  // The calling thread may take every part before the worker wakes (a busy machine): then the
+  // read succeeds, and is tried again.
   gMainThread = std::this_thread::get_id();
-  gFailOffMain = true;
-  EXPECT_THROW(host::io::ReadCsvTable(spec), std::bad_alloc);
-  gFailOffMain = false;
+  bool thrown = false;
+  for (int attempt = 0; attempt < 20 && !thrown; ++attempt) {
+    gFailOffMain = true;
+    try {
+      auto read = host::io::ReadCsvTable(spec);
+      gFailOffMain = false;
+      ASSERT_TRUE(read.ok()) << read.status().message();
+      EXPECT_EQ((*read)->CaseCount(), 20000);
+    } catch (const std::bad_alloc&) {
+      thrown = true;
+    }
+    gFailOffMain = false;
+  }
+  EXPECT_TRUE(thrown);
 
   auto loaded = host::io::ReadCsvTable(spec);  // and nothing is left behind that stops a new read
   ASSERT_TRUE(loaded.ok()) << loaded.status().message();
