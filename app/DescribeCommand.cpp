@@ -11,6 +11,8 @@
 #include <set>
 
 #include "app/Runner.h"
+#include "app/ThreadsOption.h"
+#include "host/Executor.h"
 #include "host/Printable.h"
 #include "host/data/MCMissing.h"
 #include "host/io/CsvReader.h"
@@ -170,7 +172,9 @@ int RunDescribe(const DescribeOptions& options) {
                              options.fDataPath);
     return kExitUsage;
   }
+  host::Executor executor(RunThreads(options.fThreads));
   host::io::LoadOptions load;
+  load.fpExecutor = &executor;
   const Status applied = ApplyCsvReadFlags(options.fCsv, load);
   if (!applied.ok()) {
     std::cerr << "validatedata: " << applied.message() << "\n";

@@ -11,6 +11,7 @@ struct DescribeOptions {
   std::string fDataPath;
   std::string fOutDir;  // "" writes the descriptor to standard output
   CsvReadFlags fCsv;
+  int fThreads = 0;  // --threads; 0: the machine's cores
 };
 
 int RunDescribe(const DescribeOptions& options);

@@ -53,7 +53,7 @@ ProgressDisplay::ProgressDisplay(Writer write, Clock clock, int width)
 }
 
 void ProgressDisplay::StartLoading(const std::string& name) {
-  std::lock_guard lock(fMutex);
+  host::MutexLock lock(fMutex);
   fPhase = Phase::kLoading;
   fPhaseStart = fClock();
   fDataName = name;
@@ -61,7 +61,7 @@ void ProgressDisplay::StartLoading(const std::string& name) {
 }
 
 void ProgressDisplay::StartCommand(int number, int count, int64_t cases, bool splitFile) {
-  std::lock_guard lock(fMutex);
+  host::MutexLock lock(fMutex);
   fPhase = Phase::kCommand;
   fPhaseStart = fClock();
   fCommand = number;
@@ -74,7 +74,7 @@ void ProgressDisplay::StartCommand(int number, int count, int64_t cases, bool sp
 }
 
 void ProgressDisplay::OnEvent(const host::ProgressEvent& event) {
-  std::lock_guard lock(fMutex);
+  host::MutexLock lock(fMutex);
   const double now = fClock();
   using Kind = host::ProgressEvent::Kind;
   switch (event.fKind) {
@@ -105,14 +105,14 @@ void ProgressDisplay::OnEvent(const host::ProgressEvent& event) {
 }
 
 void ProgressDisplay::Clear() {
-  std::lock_guard lock(fMutex);
+  host::MutexLock lock(fMutex);
   if (!fShown) return;
   fWrite("\r\033[K");
   fShown = false;
 }
 
 std::string ProgressDisplay::Text() const {
-  std::lock_guard lock(fMutex);
+  host::MutexLock lock(fMutex);
   return TextLocked(fClock());
 }
 

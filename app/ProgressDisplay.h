@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 
+#include "host/Mutex.h"
+#include "host/ThreadSafety.h"
 #include "host/data/Progress.h"
 
 namespace app {
@@ -39,29 +40,30 @@ class ProgressDisplay {
  private:
   enum class Phase { kNone, kLoading, kCommand };
 
-  std::string TextLocked(double now) const;
-  void DrawLocked(double now);
+  std::string TextLocked(double now) const VD_REQUIRES(fMutex);
+  void DrawLocked(double now) VD_REQUIRES(fMutex);
 
   Writer fWrite;
   Clock fClock;
   int fWidth;
-  mutable std::mutex fMutex;
-  double fLastDraw = 0;
-  bool fShown = false;
+  // Reports come from whichever thread reads the data.
+  mutable host::Mutex fMutex;
+  double fLastDraw VD_GUARDED_BY(fMutex) = 0;
+  bool fShown VD_GUARDED_BY(fMutex) = false;
 
-  Phase fPhase = Phase::kNone;
-  double fPhaseStart = 0;  // loading: start of the read; command: start of the pass
-  std::string fDataName;
-  int64_t fLoaded = 0;
-  int fCommand = 0;
-  int fCommands = 0;
-  int64_t fCases = 0;  // cases in the dataset
-  bool fSplitFile = false;
-  int fPass = 0;
-  int fSplitGroup = 0;
-  int64_t fPassDone = 0;    // cases of the pass's finished split groups
-  int64_t fGroupCases = 0;  // cases in the current split group
-  int64_t fGroupDone = 0;   // cases of the current split group read so far
+  Phase fPhase VD_GUARDED_BY(fMutex) = Phase::kNone;
+  double fPhaseStart VD_GUARDED_BY(fMutex) = 0;  // loading: start of the read; command: start of the pass
+  std::string fDataName VD_GUARDED_BY(fMutex);
+  int64_t fLoaded VD_GUARDED_BY(fMutex) = 0;
+  int fCommand VD_GUARDED_BY(fMutex) = 0;
+  int fCommands VD_GUARDED_BY(fMutex) = 0;
+  int64_t fCases VD_GUARDED_BY(fMutex) = 0;  // cases in the dataset
+  bool fSplitFile VD_GUARDED_BY(fMutex) = false;
+  int fPass VD_GUARDED_BY(fMutex) = 0;
+  int fSplitGroup VD_GUARDED_BY(fMutex) = 0;
+  int64_t fPassDone VD_GUARDED_BY(fMutex) = 0;    // cases of the pass's finished split groups
+  int64_t fGroupCases VD_GUARDED_BY(fMutex) = 0;  // cases in the current split group
+  int64_t fGroupDone VD_GUARDED_BY(fMutex) = 0;   // cases of the current split group read so far
 };
 
 // "1,234,567": counts as people read them.

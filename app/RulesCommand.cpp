@@ -6,13 +6,17 @@
 #include <iostream>
 
 #include "app/Runner.h"
+#include "app/ThreadsOption.h"
+#include "host/Executor.h"
 #include "host/io/DataPackage.h"
 #include "host/rules/RuleListing.h"
 
 namespace app {
 
 int RunRulesCommand(const RulesRunOptions& options) {
+  host::Executor executor(RunThreads(options.fThreads));
   host::io::LoadOptions loadOptions;
+  loadOptions.fpExecutor = &executor;
   const host::Status applied = ApplyCsvReadFlags(options.fCsv, loadOptions);
   if (!applied.ok()) {
     std::cerr << "validatedata: " << applied.message() << "\n";

@@ -10,6 +10,7 @@ struct RulesRunOptions {
   std::string fDataPath;
   std::string fJsonPath;  // "-" for standard output
   CsvReadFlags fCsv;
+  int fThreads = 0;  // --threads; 0: the machine's cores
 };
 
 // 0 when every rule is valid, 1 when any is not, 2 when the data cannot be read.

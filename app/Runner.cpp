@@ -19,6 +19,8 @@
 #include "app/OutputFile.h"
 #include "app/ProgressDisplay.h"
 #include "app/StopSignal.h"
+#include "app/ThreadsOption.h"
+#include "host/Executor.h"
 #include "host/Printable.h"
 #include "host/data/CommonArea.h"
 #include "host/data/Dataset.h"
@@ -228,9 +230,11 @@ int ReadSyntax(const RunOptions& options, Syntax& syntax) {
 
 // Loads the data, makes the default check's command when no syntax was given, and makes sure that
 // no output of the run would replace one of its inputs; null when the run cannot go on.
-std::unique_ptr<host::Dataset> LoadForRun(const RunOptions& options, TerminalProgress* progress, Syntax& syntax,
+std::unique_ptr<host::Dataset> LoadForRun(const RunOptions& options, host::Executor& executor,
+                                          TerminalProgress* progress, Syntax& syntax,
                                           std::vector<std::string>& loadNotes) {
   LoadOptions loadOptions;
+  loadOptions.fpExecutor = &executor;
   loadOptions.fSplitBy = options.fSplitBy;
   loadOptions.fWeightBy = options.fWeightBy;
   // Into memory, as row groups, or a row group at a time from the file (with --stream, or when
@@ -275,8 +279,8 @@ std::unique_ptr<host::Dataset> LoadForRun(const RunOptions& options, TerminalPro
 // Runs the commands one after another on the active dataset, each in a section of its own;
 // true when one of them failed.
 bool RunCommands(const RunOptions& options, const Syntax& syntax, host::Dataset& dataset, ModuleLoader& module,
-                 TerminalProgress* progress) {
-  host::rules::RuleOutcomes ruleOutcomes({/*fRecomputeStored=*/options.fEvaluateRules});
+                 host::Executor& executor, TerminalProgress* progress) {
+  host::rules::RuleOutcomes ruleOutcomes({/*fRecomputeStored=*/options.fEvaluateRules, /*fpExecutor=*/&executor});
   bool commandFailed = false;
   const std::size_t count = syntax.fCommands.size();
   for (std::size_t number = 0; number < count; ++number) {
@@ -379,10 +383,12 @@ int RunValidation(const RunOptions& options) {
   Syntax syntax;
   if (const int status = ReadSyntax(options, syntax); status != kExitOk) return status;
 
-  // 2. The data (shown progress until the first output is written).
+  // 2. The data (shown progress until the first output is written), read by the run's threads,
+  //    which outlive the dataset: a streamed one reads ahead on them.
+  host::Executor executor(RunThreads(options.fThreads));
   std::unique_ptr<TerminalProgress> progress = TerminalProgress::Open(options.fQuiet);
   std::vector<std::string> loadNotes;
-  std::unique_ptr<host::Dataset> dataset = LoadForRun(options, progress.get(), syntax, loadNotes);
+  std::unique_ptr<host::Dataset> dataset = LoadForRun(options, executor, progress.get(), syntax, loadNotes);
   if (!dataset) return kExitUsage;
   ModuleLoader module;
   std::string moduleError;
@@ -393,12 +399,14 @@ int RunValidation(const RunOptions& options) {
 
   // 3. The commands on the active dataset.
   host::SetActiveDataset(dataset.get());
+  host::SetActiveExecutor(&executor);
   CmnGlobal& common = *pvGetCmnGlobal();
   common.fWeightVar = dataset->fWeightVar >= 0 ? dataset->fWeightVar + 1 : 0;
   InstallStopHandler();
   host::output::ResetDocument();
   AddLoadNotes(loadNotes);
-  const bool commandFailed = RunCommands(options, syntax, *dataset, module, progress.get());
+  const bool commandFailed = RunCommands(options, syntax, *dataset, module, executor, progress.get());
+  host::SetActiveExecutor(nullptr);
   host::SetActiveDataset(nullptr);
   const bool stopped = StopRequested();
   progress.reset();  // before the text output, which may go to the same terminal
@@ -413,10 +421,13 @@ int RunValidation(const RunOptions& options) {
 }
 
 int RunRankCommand(const RankRunOptions& options) {
+  host::Executor executor(RunThreads(options.fThreads));
   std::unique_ptr<TerminalProgress> progress = TerminalProgress::Open(/*quiet=*/false);
   if (progress) progress->Display().StartLoading(options.fDataPath);
   std::vector<std::string> loadNotes;
-  auto loaded = LoadData(options.fDataPath, options.fCsv, LoadOptions{}, loadNotes);
+  LoadOptions loadOptions;
+  loadOptions.fpExecutor = &executor;
+  auto loaded = LoadData(options.fDataPath, options.fCsv, loadOptions, loadNotes);
   if (progress) progress->Display().Clear();
   if (!loaded.ok()) return kExitUsage;
   std::unique_ptr<host::Dataset> dataset = std::move(loaded).value();
@@ -429,6 +440,7 @@ int RunRankCommand(const RankRunOptions& options) {
     return kExitUsage;
   }
   host::SetActiveDataset(dataset.get());
+  host::SetActiveExecutor(&executor);
   host::output::ResetDocument();
   AddLoadNotes(loadNotes);
   RankOptions rank = options.fRank;
@@ -437,6 +449,7 @@ int RunRankCommand(const RankRunOptions& options) {
     rank.fClearProgress = [&progress] { progress->Display().Clear(); };
   }
   const int status = RunRank(rank);
+  host::SetActiveExecutor(nullptr);
   host::SetActiveDataset(nullptr);
   progress.reset();  // before the text output, which may go to the same terminal
 

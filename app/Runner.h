@@ -34,6 +34,7 @@ struct RunOptions {
   host::io::Storage fStorage = host::io::Storage::kAuto;
   int32_t fRowGroupCases = 0;  // 0: the default size
   int64_t fPartBytes = 0;      // 0: the reader's own size
+  int fThreads = 0;            // of the run's executor (--threads); 0: the machine's cores
 };
 
 int RunValidation(const RunOptions& options);
@@ -44,6 +45,7 @@ struct RankRunOptions {
   std::string fHtmlPath;
   CsvReadFlags fCsv;
   bool fAscii = false;
+  int fThreads = 0;  // --threads; 0: the machine's cores
   RankOptions fRank;
 };
 

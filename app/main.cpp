@@ -9,6 +9,7 @@
 #include "app/MemorySetup.h"
 #include "app/RulesCommand.h"
 #include "app/Runner.h"
+#include "app/ThreadsOption.h"
 
 int main(int argc, char** argv) {
   app::SetUpMemory(argv);
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(int64_t{1}, int64_t{1} << 40))
       ->group("");
   app::AddCsvReadOptions(cli, run.fCsv);
+  app::AddThreadsOption(cli, run.fThreads);
 
   app::RankRunOptions rank;
   CLI::App* rankCommand = cli.add_subcommand("rank", "rank predictors by their relation to a target variable");
@@ -85,6 +87,7 @@ int main(int argc, char** argv) {
   rankCommand->add_option("--html", rank.fHtmlPath, "write the output as a self-contained HTML page");
   rankCommand->add_flag("--ascii", rank.fAscii, "plain characters for table lines");
   app::AddCsvReadOptions(*rankCommand, rank.fCsv);
+  app::AddThreadsOption(*rankCommand, rank.fThreads);
 
   app::DescribeOptions describe;
   CLI::App* describeCommand =
@@ -94,12 +97,14 @@ int main(int argc, char** argv) {
                               "write DIR/datapackage.json and the data file (default: the descriptor on standard "
                               "output)");
   app::AddCsvReadOptions(*describeCommand, describe.fCsv);
+  app::AddThreadsOption(*describeCommand, describe.fThreads);
 
   app::RulesRunOptions rules;
   CLI::App* rulesCommand = cli.add_subcommand("rules", "list every rule of a dataset and check them all");
   rulesCommand->add_option("--data", rules.fDataPath, "data package or CSV file")->required()->check(CLI::ExistingPath);
   rulesCommand->add_option("--json", rules.fJsonPath, "write the listing as JSON to FILE ('-' for standard output)");
   app::AddCsvReadOptions(*rulesCommand, rules.fCsv);
+  app::AddThreadsOption(*rulesCommand, rules.fThreads);
 
   try {
     cli.parse(argc, argv);

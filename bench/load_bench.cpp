@@ -87,8 +87,11 @@ const BenchData& Data(int rows) {
 void Load(benchmark::State& state, bool package) {
   const BenchData& data = Data(static_cast<int>(state.range(0)));
   const std::string path = package ? data.Package() : data.Csv();
+  host::Executor executor(host::Executor::DefaultThreads());  // as a run without --threads
+  host::io::LoadOptions options;
+  options.fpExecutor = &executor;
   for (auto _ : state) {
-    auto loaded = host::io::LoadDataset(path);
+    auto loaded = host::io::LoadDataset(path, options);
     if (!loaded.ok()) {
       state.SkipWithError(loaded.status().message().c_str());
       return;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/MemorySetup.h"
+#include "host/Executor.h"
 #include "host/io/CsvRowGroups.h"
 #include "host/io/DataPackage.h"
 
@@ -18,7 +19,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   app::SetUpMemory(argv);
+  host::Executor executor(host::Executor::DefaultThreads());  // as a run without --threads
   host::io::LoadOptions options;
+  options.fpExecutor = &executor;
   options.fStorage = host::io::Storage::kAuto;
   for (int i = 2; i + 1 < argc; i += 2) {
     if (std::string(argv[i]) == "--split-by") options.fSplitBy.push_back(argv[i + 1]);

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "host/Executor.h"
 #include "host/data/ObsVecMap.h"
 
 namespace {
@@ -44,15 +45,23 @@ void FirstPass(ObsVecMap& map, const std::vector<double>& keys) {
 
 void BM_FirstPass(benchmark::State& state) {
   const std::vector<double> keys = MakeKeys(static_cast<int>(state.range(0)));
+  host::Executor executor(static_cast<int>(state.range(2)));
+  host::SetActiveExecutor(&executor);
   for (auto _ : state) {
     ObsVecMap map({0, 0}, 3, state.range(1) != 0 ? state.range(0) : 0);
     FirstPass(map, keys);
     benchmark::DoNotOptimize(map.Size());
   }
+  host::SetActiveExecutor(nullptr);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-// Second argument 1: the map is told how many keys to expect.
-BENCHMARK(BM_FirstPass)->Args({1000000, 0})->Args({1000000, 1})->Unit(benchmark::kMillisecond);
+// Second argument 1: the map is told how many keys to expect; third: the threads of the run, 2
+// letting a worker fault in the memory of a map sized ahead while the keys go in.
+BENCHMARK(BM_FirstPass)
+    ->Args({1000000, 0, 1})
+    ->Args({1000000, 1, 1})
+    ->Args({1000000, 1, 2})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SecondPass(benchmark::State& state) {
   const std::vector<double> keys = MakeKeys(static_cast<int>(state.range(0)));

@@ -1,5 +1,5 @@
 #pragma once
-// Memory that the accumulating thread writes for every record (see FSRecordPipeline) must not
+// Memory that the accumulating task writes for every record (see FSRecordPipeline) must not
 // share a cache line with memory the reading thread writes: the line would travel between the
 // two cores on every write. Accumulators are aligned to a line; the buffers of their tables come
 // from this allocator, which gives whole lines.

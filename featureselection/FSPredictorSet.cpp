@@ -18,6 +18,7 @@
 #include "featureselection/FSReporter.h"
 #include "featureselection/FSSorting.h"
 #include "featureselection/ProgressListener.h"
+#include "host/Executor.h"
 #include "host/data/MCMissing.h"
 
 namespace {
@@ -203,8 +204,8 @@ void FSPredictorSet::RecordLoop(MCCommon::RecordIterator& iterator, int32_t maxR
   const Clock::time_point start = Clock::now();
   int32_t countdown = skip;
   int32_t accepted = 0;
-  FSRecordPipeline pipeline(perBlock);
-  // Kept here and written once at the end: the second thread writes members next to it.
+  FSRecordPipeline pipeline(perBlock, host::ActiveExecutor());
+  // Kept here and written once at the end: the consuming task writes members next to it.
   bool validWeight = false;
   while (accepted < limit && iterator.HasMore()) {
     if (IsCancelled()) {

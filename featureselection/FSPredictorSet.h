@@ -113,8 +113,8 @@ class FSPredictorSet {
   double SecondsSince(Clock::time_point start) const;
   void ResetRecordCounts();
   // The record loop shared by the record passes: limit, cancel, weights and progress. The
-  // accepted records go in blocks to perBlock(fields, size, weights, count), in order, on a
-  // second thread (see FSRecordPipeline).
+  // accepted records go in blocks to perBlock(fields, size, weights, count), in order, as tasks
+  // of the run's executor (see FSRecordPipeline).
   template <class PerBlock>
   void RecordLoop(MCCommon::RecordIterator& iterator, int32_t maxRecords, PerBlock&& perBlock);
   FSStatus AccumulateRecords(MCCommon::RecordIterator& iterator, int32_t maxRecords);

@@ -1,19 +1,23 @@
 #include "featureselection/FSRecordPipeline.h"
 
-#include <system_error>
 #include <utility>
 
-FSRecordPipeline::FSRecordPipeline(Consumer consumer, int32_t blockRecords)
-    : fConsumer(std::move(consumer)), fBlockRecords(blockRecords < 1 ? 1 : blockRecords) {}
+FSRecordPipeline::FSRecordPipeline(Consumer consumer, host::Executor& executor, int32_t blockRecords)
+    : fConsumer(std::move(consumer)), fBlockRecords(blockRecords < 1 ? 1 : blockRecords) {
+  if (executor.HasWorkers()) fpTasks = std::make_unique<host::TaskGroup>(executor);
+}
 
 FSRecordPipeline::~FSRecordPipeline() {
-  if (!fWorker.joinable()) return;
+  if (!fpTasks) return;
   {
-    std::lock_guard<std::mutex> lock(fMutex);
+    host::MutexLock lock(fMutex);
     fStop = true;
   }
-  fChanged.notify_all();
-  fWorker.join();
+  try {
+    fpTasks->Wait();
+  } catch (...) {
+    // The task keeps the consumer's exceptions to itself: nothing reaches here.
+  }
 }
 
 void FSRecordPipeline::Add(const double* fields, int32_t size, double weight) {
@@ -30,41 +34,53 @@ void FSRecordPipeline::Add(const double* fields, int32_t size, double weight) {
 }
 
 void FSRecordPipeline::Finish() {
-  if (fWorker.joinable()) {
-    HandOver();
-    WaitUntilConsumed(fHanded);
-  } else {
+  if (!HandedOver()) {
     Consume(Filling());
+    return;
   }
-  if (fError) std::rethrow_exception(std::exchange(fError, nullptr));
+  HandOver();
+  WaitUntilConsumed(fFilled);
+  std::exception_ptr error;
+  {
+    host::MutexLock lock(fMutex);
+    error = std::exchange(fError, nullptr);
+  }
+  if (error) std::rethrow_exception(error);
 }
 
 void FSRecordPipeline::HandOver() {
   Block& block = Filling();
   if (block.fCount == 0) return;
-  if (!fWorker.joinable() && !fNoThread) {
-    try {
-      fWorker = std::thread([this] { WorkerLoop(); });
-    } catch (const std::system_error&) {
-      fNoThread = true;
-    }
-  }
-  if (fNoThread) {
+  if (!fpTasks) {
     Consume(block);
     return;
   }
+  ++fFilled;
+  bool start = false;
   {
-    std::lock_guard<std::mutex> lock(fMutex);
-    ++fHanded;
+    host::MutexLock lock(fMutex);
+    fHanded = fFilled;
+    start = !fDraining;
+    fDraining = true;
   }
   fChanged.notify_all();
+  if (start) fpTasks->Run([this] { Drain(); });
   // The next block to fill must be free: consumed, or never used.
-  WaitUntilConsumed(fHanded - kBlocks + 1);
+  WaitUntilConsumed(fFilled - kBlocks + 1);
 }
 
 void FSRecordPipeline::WaitUntilConsumed(int64_t blocks) {
-  std::unique_lock<std::mutex> lock(fMutex);
-  fChanged.wait(lock, [this, blocks] { return fConsumed >= blocks; });
+  host::MutexLock lock(fMutex);
+  while (fConsumed < blocks) {
+    if (fRunning) {
+      fChanged.wait(fMutex);
+      continue;
+    }
+    // Queued but not begun (the workers are busy elsewhere): consumed on this thread instead.
+    lock.Unlock();
+    fpTasks->Wait();
+    lock.Lock();
+  }
 }
 
 void FSRecordPipeline::Consume(Block& block) {
@@ -72,14 +88,13 @@ void FSRecordPipeline::Consume(Block& block) {
   block.Clear();
 }
 
-void FSRecordPipeline::WorkerLoop() {
-  std::unique_lock<std::mutex> lock(fMutex);
-  for (;;) {
-    fChanged.wait(lock, [this] { return fStop || fConsumed < fHanded; });
-    if (fStop) return;
+void FSRecordPipeline::Drain() {
+  host::MutexLock lock(fMutex);
+  fRunning = true;
+  while (!fStop && fConsumed < fHanded) {
     Block& block = fBlocks[fConsumed % kBlocks];
     const bool failed = fError != nullptr;
-    lock.unlock();
+    lock.Unlock();
     std::exception_ptr error;
     try {
       if (!failed) Consume(block);
@@ -87,9 +102,12 @@ void FSRecordPipeline::WorkerLoop() {
       error = std::current_exception();
     }
     block.Clear();  // a failed or dropped block leaves nothing behind
-    lock.lock();
+    lock.Lock();
     if (error) fError = error;
     ++fConsumed;
     fChanged.notify_all();
   }
+  fRunning = false;
+  fDraining = false;
+  fChanged.notify_all();
 }

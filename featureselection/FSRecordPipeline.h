@@ -1,16 +1,20 @@
 #pragma once
-// Runs the per-record work of a data pass on a second thread, records handed over in blocks, so
-// that reading the next records (which can be work of its own: the host checks each case as it
-// hands it out) and accumulating the ones read go on at the same time. The consumer gets the
-// records one at a time in the order they were added, so the results are those of a loop that
-// reads and accumulates in turn.
+// Runs the per-record work of a data pass as tasks of the run's executor, records handed over in
+// blocks, so that reading the next records (which can be work of its own: the host checks each
+// case as it hands it out) and accumulating the ones read go on at the same time. The consumer
+// gets the records one at a time in the order they were added, one block after the other and
+// never two blocks at once, so the results are those of a loop that reads and accumulates in
+// turn.
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <mutex>
-#include <thread>
+#include <memory>
 #include <vector>
+
+#include "host/Executor.h"
+#include "host/Mutex.h"
+#include "host/ThreadSafety.h"
 
 class FSRecordPipeline {
  public:
@@ -23,11 +27,11 @@ class FSRecordPipeline {
   // hold up the other.
   static constexpr int kBlocks = 8;
 
-  // The second thread starts only when a first block is full: a short pass stays on the calling
-  // thread.
-  explicit FSRecordPipeline(Consumer consumer, int32_t blockRecords = kDefaultBlockRecords);
-  // Lets the second thread go; records not consumed by then are dropped (the pass was left
-  // through an exception).
+  // Blocks go to the executor only once a first block is full, and only when it has workers: a
+  // short pass, or a run on one thread, consumes on the calling thread.
+  FSRecordPipeline(Consumer consumer, host::Executor& executor, int32_t blockRecords = kDefaultBlockRecords);
+  // Waits for the task consuming blocks to stop; records not consumed by then are dropped (the
+  // pass was left through an exception).
   ~FSRecordPipeline();
   FSRecordPipeline(const FSRecordPipeline&) = delete;
   FSRecordPipeline& operator=(const FSRecordPipeline&) = delete;
@@ -36,7 +40,8 @@ class FSRecordPipeline {
   void Add(const double* fields, int32_t size, double weight);
   // Returns once every record added has been consumed; rethrows what the consumer threw.
   void Finish();
-  bool UsedSecondThread() const { return fWorker.joinable(); }
+  // Whether blocks were consumed by the executor's tasks rather than on the calling thread.
+  bool HandedOver() const { return fFilled > 0; }
 
  private:
   struct Block {
@@ -52,22 +57,28 @@ class FSRecordPipeline {
   };
 
   void HandOver();
-  void WaitUntilConsumed(int64_t blocks);
+  // Returns once `blocks` blocks have been consumed: waits for the task consuming them, or runs it
+  // here when no worker has taken it yet.
+  void WaitUntilConsumed(int64_t blocks) VD_EXCLUDES(fMutex);
   void Consume(Block& block);
-  void WorkerLoop();
-  Block& Filling() { return fBlocks[fHanded % kBlocks]; }
+  // The task: consumes the blocks handed over, in order, until none is left.
+  void Drain() VD_EXCLUDES(fMutex);
+  Block& Filling() { return fBlocks[fFilled % kBlocks]; }
 
   Consumer fConsumer;
   int32_t fBlockRecords;
-  Block fBlocks[kBlocks];  // block n % kBlocks is the n-th handed over
-  bool fNoThread = false;  // no second thread could be started: consume on this one
-  std::thread fWorker;
-  std::mutex fMutex;
-  std::condition_variable fChanged;
-  // Blocks handed over and blocks consumed so far; Add fills block fHanded % kBlocks, which is
-  // free once fHanded - fConsumed < kBlocks. Both change under fMutex.
-  int64_t fHanded = 0;
-  int64_t fConsumed = 0;
-  bool fStop = false;
-  std::exception_ptr fError;  // the consumer's exception; later blocks are dropped
+  // Block n % kBlocks is the n-th handed over. The adding thread fills block fFilled % kBlocks,
+  // which is free once fFilled - fConsumed < kBlocks; the task reads blocks fConsumed to
+  // fHanded - 1. Which side owns a block follows from the counts, read under fMutex.
+  Block fBlocks[kBlocks];
+  int64_t fFilled = 0;                       // blocks handed over, as the adding thread counts them
+  std::unique_ptr<host::TaskGroup> fpTasks;  // null: no workers, every block consumed on the caller
+  host::Mutex fMutex;
+  std::condition_variable_any fChanged;
+  int64_t fHanded VD_GUARDED_BY(fMutex) = 0;
+  int64_t fConsumed VD_GUARDED_BY(fMutex) = 0;
+  bool fDraining VD_GUARDED_BY(fMutex) = false;  // a task consuming blocks is queued or running
+  bool fRunning VD_GUARDED_BY(fMutex) = false;   // ... and has begun
+  bool fStop VD_GUARDED_BY(fMutex) = false;
+  std::exception_ptr fError VD_GUARDED_BY(fMutex);  // the consumer's exception; later blocks are dropped
 };

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the project with ThreadSanitizer in build-tsan and runs every test there: the reading
-# threads (two-part reads, row groups read ahead), the rule outcomes shared between two threads
-# and the screening's workers all run in the end-to-end cases, streamed and in row groups.
+# Builds the project with ThreadSanitizer in build-tsan and runs every test there: the executor's
+# tasks (a file read in parts, row groups read ahead, rule outcomes, the screening's blocks, the
+# identifier map's memory) all run in the end-to-end cases, streamed and in row groups, and with
+# one to eight threads.
 # Exits non-zero on a data race.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)

@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstdint>
-#include <system_error>
 
 namespace host {
 
@@ -35,23 +34,23 @@ void BackgroundPrefault::Start(std::vector<std::pair<void*, std::size_t>> region
   Stop();
   std::size_t total = 0;
   for (const auto& region : regions) total += region.second;
-  if (total < kMinBytes) return;
+  // On the caller's thread the pages would fault in no sooner than as they are touched.
+  if (total < kMinBytes || !fTask.GetExecutor().HasWorkers()) return;
   fStop.store(false);
-  try {
-    fThread = std::thread([this, regions = std::move(regions)] {
-      for (const auto& [start, bytes] : regions) {
-        if (!Populate(start, bytes, fStop)) return;
-      }
-    });
-  } catch (const std::system_error&) {
-    // No thread: the pages fault in as they are touched, as they would have anyway.
-  }
+  fTask.Run([this, regions = std::move(regions)] {
+    for (const auto& [start, bytes] : regions) {
+      if (!Populate(start, bytes, fStop)) return;
+    }
+  });
 }
 
 void BackgroundPrefault::Stop() {
-  if (!fThread.joinable()) return;
   fStop.store(true);
-  fThread.join();
+  try {
+    fTask.Wait();
+  } catch (...) {
+    // Populating throws nothing; the memory faults in as it is touched either way.
+  }
 }
 
 }  // namespace host

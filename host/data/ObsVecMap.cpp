@@ -35,7 +35,7 @@ ObsVecMap::KeySpec ObsVecMap::MakeKeySpec(ProcedureDataSource& dataSource, const
 }
 
 ObsVecMap::ObsVecMap(const KeySpec& keySpec, int payloadCells, int64_t expectedKeys)
-    : fKeySpec(keySpec), fKeyCells(0), fPayloadCells(payloadCells) {
+    : fKeySpec(keySpec), fKeyCells(0), fPayloadCells(payloadCells), fPrefault(host::ActiveExecutor()) {
   assert(payloadCells >= 0 && "payload cells must not be negative");
   for (int width : fKeySpec) fKeyCells += KeyCells(width);
   fEntryCells = static_cast<std::size_t>(std::max(CellSize(), 1));

@@ -32,7 +32,8 @@ struct CsvOptions {
   // start past 0 must be the first byte of a record.
   int64_t fStartOffset = 0;
   int64_t fEndOffset = -1;
-  // Files of at least this size are read in parts on two threads, parts of about fPartBytes.
+  // Files of at least this size are read in parts of about fPartBytes, as many at once as the
+  // run has threads.
   int64_t fTwoPartMinBytes = int64_t{16} << 20;
   int64_t fPartBytes = int64_t{8} << 20;
   // The file to open when it is not the one messages name (a copy converted to UTF-8).

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/TwoThreads.h"
+#include "host/Executor.h"
 #include "host/data/MCMissing.h"
 #include "host/data/Progress.h"
 #include "host/io/ColumnBuilder.h"
@@ -94,7 +94,7 @@ class CsvRowGroupSource : public host::RowWindowSource {
     // 1. The row group's cells into the columns read from the file.
     const int32_t group = fGroups.GroupOf(case_index);
     if (!fpGroups) {
-      fpGroups = std::make_unique<RowGroupReader>(fSpec, fColumns, *fpFile, fGroups, fGroupCases);
+      fpGroups = std::make_unique<RowGroupReader>(fSpec, fColumns, *fpFile, fGroups, fGroupCases, ExecutorOf(fSpec));
       if (fOnly) fpGroups->ReadOnly(&*fOnly);
     }
     if (!fpGroups->Take(data, group, error)) return false;
@@ -231,9 +231,9 @@ Result<Scanned> ScanInOnePiece(const TableSpec& held, int32_t group_cases, LoadR
   return scanned;
 }
 
-// The first read of a large file in two parts on two threads, the second from `split` on. Null
-// when it has to be read in one piece: an error (read again for its exact message), or a column
-// read as numbers in one part and as texts in the other.
+// The first read of a large file in two parts, two tasks of the executor, the second from `split`
+// on. Null when it has to be read in one piece: an error (read again for its exact message), or a
+// column read as numbers in one part and as texts in the other.
 std::unique_ptr<Scanned> ScanInTwoParts(const TableSpec& held, int64_t split, int32_t group_cases, LoadReport* report) {
   // 1. The header and the columns from the first part's reader; builders for each part.
   auto scanned = std::make_unique<Scanned>();
@@ -249,18 +249,20 @@ std::unique_ptr<Scanned> ScanInTwoParts(const TableSpec& held, int64_t split, in
   SplitScan first_split(*scanned->fDataset, held.fSplitBy, builders);
   SplitScan second_split(*scanned->fDataset, held.fSplitBy, second_builders);
 
-  // 2. Both parts at once.
+  // 2. Both parts at once where there is a worker for the second, else one after the other.
   RowGroupIndex second_groups;
   Status first_status;
   Status second_status;
-  const bool ran = host::RunOnTwoThreads(
-      [&] { first_status = ScanRows(first, scanned->fColumns, builders, group_cases, first_split, scanned->fGroups); },
-      [&] {
-        second_status = ReadFrom(held, split, [&](CsvReader& second) {
-          return ScanRows(second, scanned->fColumns, second_builders, group_cases, second_split, second_groups);
-        });
+  {
+    host::TaskGroup second(ExecutorOf(held));
+    second.Run([&] {
+      second_status = ReadFrom(held, split, [&](CsvReader& reader) {
+        return ScanRows(reader, scanned->fColumns, second_builders, group_cases, second_split, second_groups);
       });
-  if (!ran) return nullptr;
+    });
+    first_status = ScanRows(first, scanned->fColumns, builders, group_cases, first_split, scanned->fGroups);
+    second.Wait();
+  }
 
   // 3. The second part's findings after the first's, where both read each column alike.
   if (!first_status.ok() || !second_status.ok() || scanned->fGroups.Cases() + second_groups.Cases() > kMaxCases) {
@@ -287,7 +289,7 @@ Result<std::unique_ptr<host::Dataset>> OpenCsvTableInRowGroups(const TableSpec& 
   TableSpec held = spec;
   held.fCsv.fOpenPath = file->Path();
 
-  // 2. Every row measured and checked as a whole-file read would, a large file on two threads;
+  // 2. Every row measured and checked as a whole-file read would, a large file in two parts;
   //    where each row group and each split group starts is noted for the reads to come.
   std::unique_ptr<Scanned> scanned;
   if (const int64_t split = SecondPartStart(file->Path(), held.fCsv); split > 0) {

@@ -8,7 +8,6 @@
 #include <limits>
 #include <string_view>
 #include <system_error>
-#include <thread>
 
 #include "host/Printable.h"
 #include "host/data/Progress.h"
@@ -153,7 +152,6 @@ int64_t NextLineStart(std::ifstream& in, int64_t at, std::string& chunk) {
 }  // namespace
 
 std::vector<int64_t> PartStarts(const std::string& path, const CsvOptions& options) {
-  if (std::thread::hardware_concurrency() < 2) return {};
   std::error_code ec;
   const auto size = static_cast<int64_t>(std::filesystem::file_size(path, ec));
   if (ec || size < options.fTwoPartMinBytes || size < 2) return {};

@@ -26,19 +26,21 @@ Status ReadRows(CsvReader& reader, const std::vector<ColumnSpec>& columns, std::
                 int64_t& rows, int64_t max_rows = std::numeric_limits<int64_t>::max(), bool* at_end = nullptr,
                 bool progress = true, const std::vector<int>* only = nullptr);
 
-// Where the parts of a file read on two threads start, in order, after the first: each after a
-// line end near its share of the file, parts of about fPartBytes each (at least two, at most
-// kMaxParts); empty: read it in one piece (a small file, one core). Each thread takes the next
-// part left when it is done with one, so neither waits long for the other. A line end inside a
-// quoted field makes the part before it fail, and the file is read again in one piece, as below.
+// Where the parts of a large file start, in order, after the first: each after a line end near
+// its share of the file, parts of about fPartBytes each (at least two, at most kMaxParts); empty:
+// read it in one piece (a small file). The cut depends on the file's size and the part size only,
+// never on the machine, so that the row groups, and with them the order in which figures are
+// summed, are the same with any number of threads. Each lane of the read takes the next part left
+// when it is done with one, so none waits long for another. A line end inside a quoted field
+// makes the part before it fail, and the file is read again in one piece, as below.
 constexpr int64_t kMaxParts = 4096;
 std::vector<int64_t> PartStarts(const std::string& path, const CsvOptions& options);
 
-// Where the second part of a file read in two parts on two threads starts: after a line end near
-// the middle (0: read it in one piece: a small file, one core). That line end may lie inside a
-// quoted field: the first part then ends inside quotes and fails, and the file is read again in
-// one piece, which is what every surprise of a read in two parts comes to (an error, a column
-// read as numbers in one part and as texts in the other), so that messages are exact.
+// Where the second part of a file scanned in two parts starts: after a line end near the middle
+// (0: read it in one piece: a small file). That line end may lie inside a quoted field: the first
+// part then ends inside quotes and fails, and the file is read again in one piece, which is what
+// every surprise of a read in two parts comes to (an error, a column read as numbers in one part
+// and as texts in the other), so that messages are exact.
 int64_t SecondPartStart(const std::string& path, const CsvOptions& options);
 
 // Hands `read` a reader of the file from `start` on (the first byte of a record, the second
@@ -52,7 +54,7 @@ Status ReadFrom(const TableSpec& spec, int64_t start, Read&& read) {
   return read(reader);
 }
 
-// Builders for the second part of a file read in two parts: one per column of `dataset`, each
+// Builders for a lane of a file read in parts other than the first: one per column of `dataset`, each
 // filling a column of `columns` (which must outlive them).
 void MakePartBuilders(const host::Dataset& dataset, const std::vector<ColumnSpec>& specs, int64_t expected_rows,
                       std::deque<host::Column>& columns, std::vector<ColumnBuilder>& builders);

@@ -11,8 +11,8 @@
 #include <new>
 #include <unordered_map>
 
+#include "host/Executor.h"
 #include "host/Printable.h"
-#include "host/TwoThreads.h"
 #include "host/data/MCMissing.h"
 #include "host/data/Progress.h"
 #include "host/data/ResidentRowGroups.h"
@@ -124,16 +124,19 @@ void JoinGroups(host::Dataset& dataset, std::vector<host::RowGroup>& groups, int
   }
 }
 
-// Large files are read in parts on two threads, each thread taking the next part left when it
-// is done with one, each part a row group at a time, each row group parsed straight into buffers
-// of its own. A part starts after a line end; if that line end lies inside a quoted field, the
-// part before ends inside quotes and fails, and so does any other surprise (an error, a column
-// that turns from numbers into texts after its first row group, or in some parts only): the file
-// is then read again in one piece, which also gives exact messages. With `group_cases` 0 the
-// groups are joined into whole columns.
+// Large files are read in parts by as many lanes as the executor has threads (one lane on the
+// caller), each lane taking the next part left when it is done with one, each part a row group at
+// a time, each row group parsed straight into buffers of its own. The parts depend on the file's
+// size only, so the row groups come out the same however many lanes read them. A part starts
+// after a line end; if that line end lies inside a quoted field, the part before ends inside
+// quotes and fails, and so does any other surprise (an error, a column that turns from numbers
+// into texts after its first row group, or in some parts only): the file is then read again in
+// one piece, which also gives exact messages. With `group_cases` 0 the groups are joined into
+// whole columns.
 std::unique_ptr<host::Dataset> ReadInRowGroups(const TableSpec& spec, const std::vector<int64_t>& starts,
                                                int32_t group_cases, LoadReport* report) {
-  // 1. The header, the columns and a builder per column for each thread.
+  // 1. The header, the columns and a builder per column for each lane: the first lane's fill
+  //    the dataset's columns, the others' columns of their own.
   CsvOptions first_options = spec.fCsv;
   first_options.fEndOffset = starts.front();
   CsvReader first(spec.fPath, first_options);
@@ -145,14 +148,20 @@ std::unique_ptr<host::Dataset> ReadInRowGroups(const TableSpec& spec, const std:
   int64_t expected_rows = cases_per_group;
   std::vector<ColumnBuilder> builders;
   std::unique_ptr<host::Dataset> dataset = NewDataset(spec, columns, expected_rows, builders);
-  std::deque<host::Column> second_columns;
-  std::vector<ColumnBuilder> second_builders;
-  MakePartBuilders(*dataset, columns, expected_rows, second_columns, second_builders);
-
-  // 2. The first part on this thread (its reader is the one past the header), the last on the
-  //    other, then the parts between in file order by whichever thread is free. A failed part
-  //    stops both threads at their next part.
   const std::size_t part_count = starts.size() + 1;
+  host::Executor& executor = ExecutorOf(spec);
+  struct Lane {
+    std::deque<host::Column> fColumns;
+    std::vector<ColumnBuilder> fBuilders;
+    bool fReadAny = false;
+  };
+  std::vector<Lane> lanes(std::min(part_count, static_cast<std::size_t>(executor.Threads())));
+  for (std::size_t k = 1; k < lanes.size(); ++k) {
+    MakePartBuilders(*dataset, columns, expected_rows, lanes[k].fColumns, lanes[k].fBuilders);
+  }
+
+  // 2. The first part by the first lane (its reader is the one past the header), then the parts
+  //    in file order by whichever lane is free. A failed part stops every lane at its next part.
   std::vector<PartGroups> parts(part_count);
   std::atomic<std::size_t> next_part{1};
   std::atomic<bool> failed{false};
@@ -171,17 +180,27 @@ std::unique_ptr<host::Dataset> ReadInRowGroups(const TableSpec& spec, const std:
     if (!status.ok() || !part.fUsable) failed = true;
     return !part.fGroups.empty();
   };
-  const auto read_parts = [&](std::size_t own, std::vector<ColumnBuilder>& part_builders, bool& read_any) {
-    read_any = read_part(own, part_builders);
-    for (std::size_t k = next_part++; k + 1 < part_count && !failed; k = next_part++) {
-      read_any = read_part(k, part_builders) || read_any;
+  const auto read_parts = [&](std::size_t lane) {
+    std::vector<ColumnBuilder>& part_builders = lane == 0 ? builders : lanes[lane].fBuilders;
+    bool read_any = false;
+    try {
+      if (lane == 0) read_any = read_part(0, part_builders);
+      for (std::size_t k = next_part++; k < part_count && !failed; k = next_part++) {
+        read_any = read_part(k, part_builders) || read_any;
+      }
+    } catch (...) {
+      failed = true;
+      throw;
     }
+    lanes[lane].fReadAny = read_any;
   };
-  bool first_read_any = false;
-  bool second_read_any = false;
-  const bool ran = host::RunOnTwoThreads([&] { read_parts(0, builders, first_read_any); },
-                                         [&] { read_parts(part_count - 1, second_builders, second_read_any); });
-  if (!ran || failed) return nullptr;  // no second thread, or a surprise: read in one piece
+  {
+    host::TaskGroup others(executor);
+    for (std::size_t lane = 1; lane < lanes.size(); ++lane) others.Run([&read_parts, lane] { read_parts(lane); });
+    read_parts(0);
+    others.Wait();
+  }
+  if (failed) return nullptr;  // a surprise: read in one piece
 
   // 3. The parts must agree on every column's kind.
   int64_t rows = 0;
@@ -193,12 +212,17 @@ std::unique_ptr<host::Dataset> ReadInRowGroups(const TableSpec& spec, const std:
     kinds = &part;
   }
   // The dataset's builders say what each column turned out to be: they must have read a row.
-  if (rows > kMaxCases || (second_read_any && !first_read_any)) return nullptr;
-  for (std::size_t c = 0; c < builders.size(); ++c) {
-    if (second_read_any && builders[c].IsString() != second_builders[c].IsString()) return nullptr;
-    builders[c].MergeFormat(second_builders[c]);
-    builders[c].Finish();
+  bool others_read_any = false;
+  for (std::size_t k = 1; k < lanes.size(); ++k) others_read_any = others_read_any || lanes[k].fReadAny;
+  if (rows > kMaxCases || (others_read_any && !lanes.front().fReadAny)) return nullptr;
+  for (std::size_t k = 1; k < lanes.size(); ++k) {
+    if (!lanes[k].fReadAny) continue;
+    for (std::size_t c = 0; c < builders.size(); ++c) {
+      if (builders[c].IsString() != lanes[k].fBuilders[c].IsString()) return nullptr;
+      builders[c].MergeFormat(lanes[k].fBuilders[c]);
+    }
   }
+  for (ColumnBuilder& builder : builders) builder.Finish();
   NoteColumnFindings(builders, report);
 
   // 4. The row groups in file order, held as they are or joined.

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/Executor.h"
 #include "host/Status.h"
 #include "host/data/Dataset.h"
 #include "host/io/CsvReader.h"
@@ -60,12 +61,19 @@ struct TableSpec {
   // The split variables the table will be grouped by, by name: a read in row groups notes where
   // each group starts as it goes.
   std::vector<std::string> fSplitBy;
+  // The run's threads, for the parts of a large file and the row groups read ahead; null: the
+  // caller's thread only. It must outlive the dataset read.
+  host::Executor* fpExecutor = nullptr;
 };
+
+inline host::Executor& ExecutorOf(const TableSpec& spec) {
+  return spec.fpExecutor != nullptr ? *spec.fpExecutor : host::SerialExecutor();
+}
 
 // `report` (may be null) receives the renamings and the missing-value tokens met. With
 // `group_cases` 0 the dataset's columns are whole; else a large file is held in memory as row
-// groups of that many cases (the two reading threads parse each straight into place), which
-// readers reach through the dataset's window.
+// groups of that many cases (the lanes of the read parse each straight into place), which readers
+// reach through the dataset's window.
 Result<std::unique_ptr<host::Dataset>> ReadCsvTable(const TableSpec& spec, LoadReport* report = nullptr,
                                                     int32_t group_cases = 0);
 

@@ -263,6 +263,7 @@ bool FitsInMemory(const std::string& path) {
 Result<std::unique_ptr<host::Dataset>> ReadTable(const TableSpec& given, const LoadOptions& options,
                                                  LoadReport* report) {
   TableSpec table = given;
+  table.fpExecutor = options.fpExecutor;
   if (options.fPartBytes > 0) {
     table.fCsv.fPartBytes = options.fPartBytes;
     table.fCsv.fTwoPartMinBytes = 2 * options.fPartBytes;

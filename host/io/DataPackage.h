@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/Executor.h"
 #include "host/Status.h"
 #include "host/data/Dataset.h"
 #include "host/io/CsvRowGroups.h"
@@ -47,6 +48,8 @@ struct LoadOptions {
   // Files larger than two parts are read in parts of about this many bytes, which the reading
   // threads take in turn; 0: the reader's own size.
   int64_t fPartBytes = 0;
+  // The run's threads (see TableSpec::fpExecutor); null: the caller's thread only.
+  host::Executor* fpExecutor = nullptr;
   // The decimal mark was given (--decimal . or ,): it is not looked for in the first lines.
   bool fDecimalGiven = false;
 };

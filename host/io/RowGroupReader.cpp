@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <new>
-#include <system_error>
 #include <utility>
 
 #include "host/io/CsvRows.h"
@@ -13,70 +12,56 @@ namespace host::io {
 
 namespace {
 
-// Two readers keep one group each ahead of the pass: with the thread of the pass, that is what
-// two cores run.
+// Two slots keep one group each ahead of the pass.
 constexpr int kSlots = 2;
 
 }  // namespace
 
 RowGroupReader::RowGroupReader(const TableSpec& spec, const std::vector<ColumnSpec>& columns, const HeldFile& file,
-                               const RowGroupIndex& groups, int32_t group_cases)
-    : fSpec(spec), fColumns(columns), fFile(file), fGroups(groups) {
+                               const RowGroupIndex& groups, int32_t group_cases, host::Executor& executor)
+    : fSpec(spec), fColumns(columns), fFile(file), fGroups(groups), fExecutor(executor) {
   for (int k = 0; k < kSlots; ++k) {
-    Slot& slot = fSlots.emplace_back();
+    Slot& slot = fSlots.emplace_back(fExecutor);
     slot.fBuilders.reserve(fColumns.size());
     for (const ColumnSpec& column : fColumns)
       slot.fBuilders.emplace_back(column, slot.fBack.emplace_back(), group_cases);
   }
-  fThreaded = true;
-  for (Slot& slot : fSlots) {
-    try {
-      slot.fThread = std::thread([this, &slot] { Work(slot); });
-    } catch (const std::system_error&) {
-      // Fewer threads: every group no thread holds is read when it is asked for.
-      fThreaded = false;
-    }
-  }
 }
 
 RowGroupReader::~RowGroupReader() {
-  {
-    std::lock_guard<std::mutex> lock(fMutex);
-    fStop = true;
-  }
-  fChanged.notify_all();
+  fStop = true;
   for (Slot& slot : fSlots) {
-    if (slot.fThread.joinable()) slot.fThread.join();
+    try {
+      slot.fTask.Wait();
+    } catch (...) {
+      // A read nobody takes any more.
+    }
   }
 }
 
 bool RowGroupReader::Take(host::Dataset& data, int32_t group, std::string& error) {
-  // 1. The slot that holds the group or is reading it, waited for; else the first idle one reads
-  //    it now (a new pass, a jump elsewhere).
+  // 1. The slot that holds the group or is reading it, waited for; else an idle one reads it
+  //    now (a new pass, a jump elsewhere), the first slot waited for when none is idle.
   Slot* slot = nullptr;
   bool ok = false;
-  std::shared_ptr<const std::vector<int>> only;
-  {
-    std::unique_lock<std::mutex> lock(fMutex);
-    only = fpOnly;
-    for (Slot& candidate : fSlots) {
-      if (Holds(candidate, group)) slot = &candidate;
-    }
-    if (slot != nullptr) {
-      fChanged.wait(lock, [slot] { return slot->fAsked < 0; });
-      ok = slot->fReadyOk;
-      error = slot->fReadyError;
-    } else {
-      fChanged.wait(lock, [this, &slot] {
-        for (Slot& candidate : fSlots) {
-          if (candidate.fAsked < 0) slot = &candidate;
-        }
-        return slot != nullptr;
-      });
-      slot->fReady = -1;
-    }
+  for (Slot& candidate : fSlots) {
+    if (Holds(candidate, group)) slot = &candidate;
   }
-  if (slot->fReady != group) ok = ParseNow(*slot, group, only.get(), error);
+  if (slot != nullptr) {
+    Settle(*slot);
+    ok = slot->fReadyOk;
+    error = slot->fReadyError;
+  } else {
+    for (Slot& candidate : fSlots) {
+      if (candidate.fAsked < 0) slot = &candidate;
+    }
+    if (slot == nullptr) {
+      slot = &fSlots.front();
+      Settle(*slot);
+    }
+    slot->fReady = -1;
+  }
+  if (slot->fReady != group) ok = ParseNow(*slot, group, fpOnly.get(), error);
   slot->fReady = -1;
   if (!ok) return false;
   // A group read ahead may have been read before the file changed.
@@ -102,13 +87,29 @@ std::string RowGroupReader::ChangedMessage() const {
 }
 
 void RowGroupReader::ReadOnly(const std::vector<int>* columns) {
-  std::lock_guard<std::mutex> lock(fMutex);
+  // A read ahead with the columns chosen before is of no use now: its slot is taken back, so
+  // that it can read ahead again (the choice changes between sweeps, not within one).
+  for (Slot& slot : fSlots) {
+    try {
+      Settle(slot);
+    } catch (...) {
+      // A read nobody takes any more.
+    }
+    slot.fReady = -1;
+  }
   fpOnly = columns != nullptr ? std::make_shared<const std::vector<int>>(*columns) : nullptr;
   ++fColumnChoice;
 }
 
 bool RowGroupReader::Holds(const Slot& slot, int32_t group) const {
   return slot.fColumnsRead == fColumnChoice && (slot.fAsked == group || (slot.fAsked < 0 && slot.fReady == group));
+}
+
+void RowGroupReader::Settle(Slot& slot) {
+  if (slot.fAsked < 0) return;
+  const int32_t group = std::exchange(slot.fAsked, -1);
+  slot.fTask.Wait();
+  slot.fReady = group;
 }
 
 bool RowGroupReader::ParseNow(Slot& slot, int32_t group, const std::vector<int>* only, std::string& error) {
@@ -154,47 +155,32 @@ bool RowGroupReader::Parse(Slot& slot, int32_t group, const std::vector<int>* on
 }
 
 void RowGroupReader::ReadAhead(int32_t first, int32_t second) {
-  if (!fThreaded) return;
-  {
-    std::lock_guard<std::mutex> lock(fMutex);
-    // A slot that holds one of the two keeps it.
-    auto wanted = [this, first, second](const Slot& slot) {
-      return Holds(slot, first) || (second >= 0 && Holds(slot, second));
-    };
-    for (const int32_t group : {first, second}) {
-      if (group < 0) continue;
-      Slot* free = nullptr;
-      bool held = false;
-      for (Slot& slot : fSlots) {
-        held = held || Holds(slot, group);
-        if (slot.fAsked < 0 && !wanted(slot)) free = &slot;
-      }
-      if (held || free == nullptr) continue;
-      free->fAsked = group;
-      free->fReady = -1;
-      free->fColumnsRead = fColumnChoice;
-      free->fpOnly = fpOnly;
+  // On one thread a group read ahead would be read on the pass's thread all the same, and the
+  // first group of a pass that never comes for nothing.
+  if (!fExecutor.HasWorkers()) return;
+  // A slot that holds one of the two keeps it.
+  auto wanted = [this, first, second](const Slot& slot) {
+    return Holds(slot, first) || (second >= 0 && Holds(slot, second));
+  };
+  for (const int32_t group : {first, second}) {
+    if (group < 0) continue;
+    Slot* free = nullptr;
+    bool held = false;
+    for (Slot& slot : fSlots) {
+      held = held || Holds(slot, group);
+      if (slot.fAsked < 0 && !wanted(slot)) free = &slot;
     }
-  }
-  fChanged.notify_all();
-}
-
-void RowGroupReader::Work(Slot& slot) {
-  std::unique_lock<std::mutex> lock(fMutex);
-  for (;;) {
-    fChanged.wait(lock, [this, &slot] { return fStop || slot.fAsked >= 0; });
-    if (fStop) return;
-    const int32_t group = slot.fAsked;
-    const std::shared_ptr<const std::vector<int>> only = slot.fpOnly;
-    lock.unlock();
-    std::string error;
-    const bool ok = ParseNow(slot, group, only.get(), error);
-    lock.lock();
-    slot.fReady = group;
-    slot.fReadyOk = ok;
-    slot.fReadyError = std::move(error);
-    slot.fAsked = -1;
-    fChanged.notify_all();
+    if (held || free == nullptr) continue;
+    // Queued first: a slot is marked as reading only once its task is sure to run.
+    free->fTask.Run([this, free, group, only = fpOnly] {
+      if (fStop) return;
+      std::string error;
+      free->fReadyOk = ParseNow(*free, group, only.get(), error);
+      free->fReadyError = std::move(error);
+    });
+    free->fAsked = group;
+    free->fReady = -1;
+    free->fColumnsRead = fColumnChoice;
   }
 }
 

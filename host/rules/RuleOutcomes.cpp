@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "host/TwoThreads.h"
+#include "host/Executor.h"
 #include "host/data/VornVarName.h"
 #include "host/output/BpError.h"
 #include "host/rules/Expression.h"
@@ -62,15 +62,10 @@ void ComputeWindow(host::Dataset& data, int target, const OutcomeFunction& compu
 }
 
 // Computes every outcome variable for the window: the rules are independent of one another, so
-// they are shared out between two threads unless one reads a variable another computes (then
-// they go one after another, in order). Nothing else runs meanwhile: the dataset's variables are
-// all added and only read.
-void ComputeAll(host::Dataset& dataset, const std::vector<Computation>& computations) {
-  auto compute_every_other = [&dataset, &computations](std::size_t first) {
-    for (std::size_t k = first; k < computations.size(); k += 2) {
-      ComputeWindow(dataset, computations[k].fTarget, computations[k].fRule.fCompute);
-    }
-  };
+// each is a task of the executor unless one reads a variable another computes (then they go one
+// after another, in order). Each task writes its own column; nothing else runs meanwhile: the
+// dataset's variables are all added and only read.
+void ComputeAll(host::Dataset& dataset, const std::vector<Computation>& computations, host::Executor& executor) {
   bool independent = computations.size() > 1;
   for (const Computation& reader : computations) {
     for (const Computation& writer : computations) {
@@ -78,16 +73,17 @@ void ComputeAll(host::Dataset& dataset, const std::vector<Computation>& computat
       independent = independent && std::find(reads.begin(), reads.end(), writer.fTarget) == reads.end();
     }
   }
-  if (!independent) {
+  if (!independent || !executor.HasWorkers()) {
     for (const Computation& computation : computations) {
       ComputeWindow(dataset, computation.fTarget, computation.fRule.fCompute);
     }
     return;
   }
-  if (!host::RunOnTwoThreads([&] { compute_every_other(0); }, [&] { compute_every_other(1); })) {
-    compute_every_other(0);  // no second thread
-    compute_every_other(1);
+  host::TaskGroup group(executor);
+  for (const Computation& computation : computations) {
+    group.Run([&dataset, &computation] { ComputeWindow(dataset, computation.fTarget, computation.fRule.fCompute); });
   }
+  group.Wait();
 }
 
 // A stored outcome variable to compare with its rule's own outcome, and the note that tells how
@@ -199,8 +195,9 @@ void RuleOutcomes::Prepare(host::Dataset& dataset, std::vector<OutcomeNote>& not
       targets.push_back(computation.fTarget);
       reads.insert(reads.end(), computation.fRule.fReads.begin(), computation.fRule.fReads.end());
     }
-    dataset.AddComputed(targets, reads, [computations = std::move(computations)](host::Dataset& data) {
-      ComputeAll(data, computations);
+    host::Executor* executor = fOptions.fpExecutor != nullptr ? fOptions.fpExecutor : &host::SerialExecutor();
+    dataset.AddComputed(targets, reads, [computations = std::move(computations), executor](host::Dataset& data) {
+      ComputeAll(data, computations, *executor);
     });
   }
   CountDisagreements(dataset, comparisons);

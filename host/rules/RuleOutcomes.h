@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/Executor.h"
 #include "host/data/Dataset.h"
 #include "host/output/Severity.h"
 
@@ -15,6 +16,8 @@ namespace host::rules {
 struct OutcomeOptions {
   // Recompute every outcome variable from its definition, stored ones too (--evaluate-rules).
   bool fRecomputeStored = false;
+  // The run's threads, which share out the outcome variables of a window; null: the caller's.
+  host::Executor* fpExecutor = nullptr;
 };
 
 struct OutcomeNote {

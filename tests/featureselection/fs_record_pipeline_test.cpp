@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <new>
 #include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
+
+#include "host/Executor.h"
 
 namespace {
 
@@ -23,20 +29,24 @@ FSRecordPipeline::Consumer Recorder(Seen& seen) {
   };
 }
 
-// Whatever the block size, with or without the second thread, and with records changing size,
-// the consumer sees every record once, in order, with its own fields and weight.
+// Whatever the block size and the executor's threads, handed over or not, and with records
+// changing size, the consumer sees every record once, in order, with its own fields and weight.
 TEST(FSRecordPipeline, ConsumerSeesEveryRecordInOrder) {
   const struct {
     int32_t fBlock;
     int fRecords;
-    bool fSecondThread;
+    int fThreads;
+    bool fHandedOver;
   } cases[] = {
-      {4096, 10, false},                                                   // a short pass never starts the thread
-      {1, 50, true},     {3, 100, true}, {7, 1000, true}, {64, 64, true},  // exactly one full block
+      {4096, 10, 2, false},  // a short pass stays on the calling thread
+      {1, 50, 2, true},     {3, 100, 2, true}, {7, 1000, 2, true},  {64, 64, 2, true},  // exactly one full block
+      {3, 1000, 4, true},   {1, 200, 3, true}, {7, 1000, 1, false},  // one thread: every block on the caller
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE("block " + std::to_string(c.fBlock) + ", threads " + std::to_string(c.fThreads));
+    host::Executor executor(c.fThreads);
     Seen seen;
-    FSRecordPipeline pipeline(Recorder(seen), c.fBlock);
+    FSRecordPipeline pipeline(Recorder(seen), executor, c.fBlock);
     std::vector<double> buffer;
     for (int r = 0; r < c.fRecords; ++r) {
       const int size = 2 + (r / 40) % 3;  // the size changes every 40 records
@@ -46,20 +56,21 @@ TEST(FSRecordPipeline, ConsumerSeesEveryRecordInOrder) {
       buffer.assign(buffer.size(), -1.0);  // the caller reuses its buffer at once
     }
     pipeline.Finish();
-    EXPECT_EQ(pipeline.UsedSecondThread(), c.fSecondThread) << c.fBlock;
-    ASSERT_EQ(seen.fRecords.size(), static_cast<std::size_t>(c.fRecords)) << c.fBlock;
+    EXPECT_EQ(pipeline.HandedOver(), c.fHandedOver);
+    ASSERT_EQ(seen.fRecords.size(), static_cast<std::size_t>(c.fRecords));
     for (int r = 0; r < c.fRecords; ++r) {
       const auto& record = seen.fRecords[static_cast<std::size_t>(r)];
-      ASSERT_EQ(record.size(), static_cast<std::size_t>(2 + (r / 40) % 3)) << c.fBlock << " record " << r;
+      ASSERT_EQ(record.size(), static_cast<std::size_t>(2 + (r / 40) % 3)) << "record " << r;
       for (std::size_t k = 0; k < record.size(); ++k) ASSERT_EQ(record[k], r * 10 + static_cast<double>(k));
       ASSERT_EQ(seen.fWeights[static_cast<std::size_t>(r)], 0.5 + r);
     }
   }
 }
 
-// A consumer that throws on the second thread: the exception reaches the caller of Finish, on
-// the calling thread, and later blocks are not consumed; the pipeline can still be destroyed.
+// A consumer that throws in a task: the exception reaches the caller of Finish, on the calling
+// thread, and later blocks are not consumed; the pipeline can still be destroyed.
 TEST(FSRecordPipeline, ConsumerExceptionReachesFinish) {
+  host::Executor executor(2);
   for (const bool badAlloc : {false, true}) {
     int consumed = 0;
     FSRecordPipeline pipeline(
@@ -70,7 +81,7 @@ TEST(FSRecordPipeline, ConsumerExceptionReachesFinish) {
           }
           consumed += count;
         },
-        10);
+        executor, 10);
     const double field = 1.0;
     for (int r = 0; r < 100; ++r) pipeline.Add(&field, 1, 1.0);
     if (badAlloc) {
@@ -82,16 +93,41 @@ TEST(FSRecordPipeline, ConsumerExceptionReachesFinish) {
   }
 }
 
-// Leaving a pass through an exception of the caller's own: the destructor lets the second thread
-// go without waiting for Finish.
+// Leaving a pass through an exception of the caller's own: the destructor stops the consuming
+// task without waiting for Finish.
 TEST(FSRecordPipeline, DestroyedWithoutFinish) {
-  Seen seen;
-  {
-    FSRecordPipeline pipeline(Recorder(seen), 2);
-    const double field = 1.0;
-    for (int r = 0; r < 9; ++r) pipeline.Add(&field, 1, 1.0);
+  for (const int threads : {1, 2, 4}) {
+    host::Executor executor(threads);
+    Seen seen;
+    {
+      FSRecordPipeline pipeline(Recorder(seen), executor, 2);
+      const double field = 1.0;
+      for (int r = 0; r < 9; ++r) pipeline.Add(&field, 1, 1.0);
+    }
+    EXPECT_LE(seen.fRecords.size(), 9u) << threads;
   }
-  EXPECT_LE(seen.fRecords.size(), 9u);
+}
+
+// Workers all busy with long tasks of their own: the blocks handed over are consumed all the same,
+// on the adding thread once it has to wait for a free block.
+TEST(FSRecordPipeline, ConsumedWhileTheWorkersAreBusy) {
+  host::Executor executor(2);
+  host::TaskGroup busy(executor);
+  std::atomic<bool> release{false};
+  busy.Run([&release] {
+    while (!release) std::this_thread::yield();
+  });
+  // The busy task has the only worker once it spins: wait for that.
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  Seen seen;
+  FSRecordPipeline pipeline(Recorder(seen), executor, 2);
+  const double field = 1.0;
+  for (int r = 0; r < 100; ++r) pipeline.Add(&field, 1, r);
+  pipeline.Finish();
+  release = true;
+  busy.Wait();
+  ASSERT_EQ(seen.fWeights.size(), 100u);
+  for (int r = 0; r < 100; ++r) EXPECT_EQ(seen.fWeights[static_cast<std::size_t>(r)], r);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "featureselection/FSFactory.h"
 #include "featureselection/FSReporter.h"
 #include "fs_test_support.h"
+#include "host/Executor.h"
 
 namespace {
 
@@ -63,32 +64,38 @@ TEST(FSScreeningTest, DeletedPredictorsComeAscendingWithTheirReasonsInTestOrder)
   EXPECT_EQ(settings.GetTargetPosition(), -1);  // screening never uses a target
 }
 
-// A pass long enough that categorical predictors are counted on a second thread while the
-// continuous ones and the record counts stay with the reading thread: the same findings as the
-// data call for, in the same order.
+// A pass long enough that categorical predictors are counted by a task of the run's executor
+// while the continuous ones and the record counts stay with the reading thread: the same findings
+// as the data call for, in the same order, on one thread or several.
 TEST(FSScreeningTest, LongPassFindsWhatTheDataHold) {
-  constexpr int kRecords = 30000;
-  // 0 categorical, a category per case; 1 continuous, constant; 2 categorical, 99 % one
-  // category; 3 continuous, fine; 4 categorical, three categories; 5 continuous, 80 % missing.
-  std::vector<double> perCase, constant, dominant, fine, three, sparse;
-  for (int r = 0; r < kRecords; ++r) {
-    perCase.push_back(r);
-    constant.push_back(4.25);
-    dominant.push_back(r % 100 == 0 ? 2 : 1);
-    fine.push_back((r * 7919) % 1000 / 10.0);
-    three.push_back(r % 3);
-    sparse.push_back(r % 5 == 0 ? r : kMissing);
-  }
-  FSSettings settings({true, false, true, false, true, false}, true);
-  Outcome outcome = Screen(settings, Rows({perCase, constant, dominant, fine, three, sparse}));
-  EXPECT_TRUE(outcome.status.IsOK());
-  EXPECT_EQ(outcome.deleted, (std::vector<int32_t>{0, 1, 2, 5}));
-  EXPECT_EQ(outcome.reasons, (Reasons{{5}, {7}, {4}, {3}}));
+  for (const int threads : {1, 2, 3}) {
+    SCOPED_TRACE(threads);
+    host::Executor executor(threads);
+    host::SetActiveExecutor(&executor);
+    constexpr int kRecords = 30000;
+    // 0 categorical, a category per case; 1 continuous, constant; 2 categorical, 99 % one
+    // category; 3 continuous, fine; 4 categorical, three categories; 5 continuous, 80 % missing.
+    std::vector<double> perCase, constant, dominant, fine, three, sparse;
+    for (int r = 0; r < kRecords; ++r) {
+      perCase.push_back(r);
+      constant.push_back(4.25);
+      dominant.push_back(r % 100 == 0 ? 2 : 1);
+      fine.push_back((r * 7919) % 1000 / 10.0);
+      three.push_back(r % 3);
+      sparse.push_back(r % 5 == 0 ? r : kMissing);
+    }
+    FSSettings settings({true, false, true, false, true, false}, true);
+    Outcome outcome = Screen(settings, Rows({perCase, constant, dominant, fine, three, sparse}));
+    EXPECT_TRUE(outcome.status.IsOK());
+    EXPECT_EQ(outcome.deleted, (std::vector<int32_t>{0, 1, 2, 5}));
+    EXPECT_EQ(outcome.reasons, (Reasons{{5}, {7}, {4}, {3}}));
 
-  // Cancelled in the middle: the pass ends as a short one does.
-  fs_test::CountingCancel cancel(kRecords / 2);
-  settings.SetCancelStatusCheck(&cancel);
-  EXPECT_EQ(Screen(settings, Rows({perCase, constant, dominant, fine, three, sparse})).status.GetCode(), 1u);
+    // Cancelled in the middle: the pass ends as a short one does.
+    fs_test::CountingCancel cancel(kRecords / 2);
+    settings.SetCancelStatusCheck(&cancel);
+    EXPECT_EQ(Screen(settings, Rows({perCase, constant, dominant, fine, three, sparse})).status.GetCode(), 1u);
+    host::SetActiveExecutor(nullptr);
+  }
 }
 
 TEST(FSScreeningTest, StatusCodesOfThePass) {

@@ -1,5 +1,5 @@
-// Fuzz target: reads arbitrary bytes as a bare CSV file three times, in one piece, in parts on
-// two threads and in row groups of a few cases, and checks that the reads agree: the same
+// Fuzz target: reads arbitrary bytes as a bare CSV file three times, in one piece, in parts taken
+// by the threads of an executor and in row groups of a few cases, and checks that the reads agree: the same
 // message, or the same table cell for cell. The first byte picks the delimiter, the read buffer's
 // size and the row group's, so that records also cross buffer refills, and the dialect a data
 // package may give (blanks after delimiters skipped, '#' comment lines, a single quote as the
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "host/Executor.h"
 #include "host/io/CsvDialect.h"
 #include "host/io/CsvRowGroups.h"
 #include "host/io/CsvTable.h"
@@ -45,11 +46,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   whole.fHeaderOneShort = host::io::HeaderOneShort(text, true, whole.fCsv.fDelimiter);
   host::io::TableSpec halves = whole;
   halves.fCsv.fTwoPartMinBytes = 1;
-  // In halves, or in parts of 16 to 1024 bytes that the two threads take in turn.
+  // In halves, or in parts of 16 to 1024 bytes that the threads take in turn.
   halves.fCsv.fPartBytes = size % 3 == 0 ? int64_t{1} << 40 : int64_t{16} << (size % 7);
+  static host::Executor executor(2);
+  halves.fpExecutor = &executor;
 
-  // Read whole in one piece; in two parts on two threads, held as row groups; streamed in row
-  // groups, first read in two parts.
+  // Read whole in one piece; in parts, held as row groups; streamed in row groups, first read in
+  // two parts.
   const int32_t group_cases = 1 + data[0] % 5;
   auto expected = host::io::ReadCsvTable(whole);
   auto actual = host::io::ReadCsvTable(halves, nullptr, group_cases);

@@ -575,8 +575,8 @@ TEST_F(AllocationTest, ValidationPassAllocatesNothingPerCase) {
     const int64_t large = CountFor(4 * kN, c.fCommand, c.fSplit);
     ASSERT_GT(small, 0);
     // The duplicate-identifier map is sized for the cases up front. A screening pass long enough
-    // to hand its records to a second thread starts that thread and fills its blocks once: a
-    // few allocations more for four times the cases. Anything per case would add thousands.
+    // to hand its records over fills its blocks once: a few allocations more for four times the
+    // cases. Anything per case would add thousands.
     EXPECT_LE(large - small, 16) << "allocations for " << kN << " cases: " << small << ", for " << 4 * kN
                                  << " cases: " << large;
     EXPECT_GE(large, small);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/Executor.h"
 #include "host/data/MCMissing.h"
 #include "host/io/CsvRowGroups.h"
 #include "host/io/CsvTable.h"
@@ -15,7 +16,8 @@ namespace {
 
 // A table read a row group at a time must hold, window after window, what the whole-file read
 // holds: the same variables, widths and formats, and the same cells, whatever the row groups cut,
-// first read in one piece or in two parts on two threads.
+// first read in one piece or in two parts, with the groups read ahead by one or more workers or
+// each read when asked for.
 struct RowGroupCase {
   const char* fName;
   std::string fText;
@@ -40,10 +42,15 @@ TEST_P(CsvRowGroupsTest, WindowsHoldWhatTheWholeReadHolds) {
   spec.fInferredMissing = {"NA"};
 
   auto whole = host::io::ReadCsvTable(spec);
-  for (const int64_t two_parts_from : {int64_t{1} << 40, int64_t{1}}) {
-    SCOPED_TRACE(two_parts_from == 1 ? "two parts" : "one piece");
-    spec.fCsv.fTwoPartMinBytes = two_parts_from;
-    ExpectSameAsWhole(whole, host::io::OpenCsvTableInRowGroups(spec, GetParam().fGroupCases), GetParam().fGroupCases);
+  for (const int threads : {1, 2, 3}) {
+    host::Executor executor(threads);
+    spec.fpExecutor = &executor;
+    for (const int64_t two_parts_from : {int64_t{1} << 40, int64_t{1}}) {
+      SCOPED_TRACE(std::string(two_parts_from == 1 ? "two parts" : "one piece") + ", threads " +
+                   std::to_string(threads));
+      spec.fCsv.fTwoPartMinBytes = two_parts_from;
+      ExpectSameAsWhole(whole, host::io::OpenCsvTableInRowGroups(spec, GetParam().fGroupCases), GetParam().fGroupCases);
+    }
   }
 }
 

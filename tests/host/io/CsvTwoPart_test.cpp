@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/Executor.h"
 #include "host/data/UAProcDataSourceIter.h"
 #include "host/io/CsvRows.h"
 #include "host/io/CsvTable.h"
@@ -16,8 +17,9 @@
 
 namespace {
 
-// A table read in two halves on two threads must equal the same table read in one piece,
-// whatever lies at the middle of the file: joined into whole columns, or held as row groups.
+// A table read in parts must equal the same table read in one piece, whatever lies where a part
+// starts and however many threads take the parts: joined into whole columns, or held as row
+// groups.
 struct TwoPartCase {
   const char* fName;
   std::string fText;
@@ -65,42 +67,53 @@ TEST_P(CsvTwoPartTest, EqualsTheOnePieceRead) {
   auto expected = host::io::ReadCsvTable(whole);
   ASSERT_TRUE(expected.ok() || !GetParam().fInRowGroups);
   // Whole columns joined from the row groups, then row groups of 7 cases held as they are; the
-  // file in two halves, then in parts of 300 bytes that the two threads take in turn.
+  // file in two halves, then in parts of 300 bytes that the threads take in turn. The row groups
+  // come out the same with any number of threads.
   constexpr int64_t kHalves = int64_t{1} << 40;
   const std::vector<std::pair<int64_t, int32_t>> reads = {{kHalves, 0}, {kHalves, 7}, {300, 0}, {300, 7}};
   for (const auto& [part_bytes, group_cases] : reads) {
-    SCOPED_TRACE(fmt::format("parts of {} bytes, row groups of {} cases", part_bytes, group_cases));
-    halves.fCsv.fPartBytes = part_bytes;
-    auto actual = host::io::ReadCsvTable(halves, nullptr, group_cases);
-    ASSERT_EQ(expected.ok(), actual.ok());
-    if (!expected.ok()) {
-      EXPECT_EQ(actual.status().message(), expected.status().message());
-      return;
-    }
-    host::Dataset& a = *actual.value();
-    const host::Dataset& e = *expected.value();
-    ASSERT_EQ(a.CaseCount(), e.CaseCount());
-    ASSERT_EQ(a.ColumnCount(), e.ColumnCount());
-    EXPECT_FALSE(a.IsStreamed());
-    host::DatasetScan(a, {}).Seek(0);
-    const bool in_row_groups = group_cases > 0 && GetParam().fInRowGroups;
-    // A part's last row group may be short.
-    if (in_row_groups) {
-      EXPECT_LE(a.WindowCases(), std::min(group_cases, a.CaseCount()));
-    } else {
-      EXPECT_EQ(a.WindowCases(), a.CaseCount());
-    }
-    const std::vector<Cells> cells = GatherWindows(a);
-    for (int c = 0; c < e.ColumnCount(); ++c) {
-      EXPECT_EQ(a.At(c).fInfo.fWidth, e.At(c).fInfo.fWidth) << c;
-      EXPECT_EQ(cells[static_cast<std::size_t>(c)].fNumbers, e.At(c).fNumbers) << c;
-      EXPECT_TRUE(cells[static_cast<std::size_t>(c)].fStrings == e.At(c).fStrings) << c;
-      EXPECT_EQ(a.At(c).fInfo.fPrint.fDecimals, e.At(c).fInfo.fPrint.fDecimals) << c;
+    std::vector<int32_t> one_thread_windows;
+    for (const int threads : {1, 2, 3}) {
+      SCOPED_TRACE(
+          fmt::format("parts of {} bytes, row groups of {} cases, {} threads", part_bytes, group_cases, threads));
+      host::Executor executor(threads);
+      halves.fpExecutor = &executor;
+      halves.fCsv.fPartBytes = part_bytes;
+      auto actual = host::io::ReadCsvTable(halves, nullptr, group_cases);
+      ASSERT_EQ(expected.ok(), actual.ok());
+      if (!expected.ok()) {
+        EXPECT_EQ(actual.status().message(), expected.status().message());
+        return;
+      }
+      host::Dataset& a = *actual.value();
+      const host::Dataset& e = *expected.value();
+      ASSERT_EQ(a.CaseCount(), e.CaseCount());
+      ASSERT_EQ(a.ColumnCount(), e.ColumnCount());
+      EXPECT_FALSE(a.IsStreamed());
+      host::DatasetScan(a, {}).Seek(0);
+      const bool in_row_groups = group_cases > 0 && GetParam().fInRowGroups;
+      // A part's last row group may be short.
+      if (in_row_groups) {
+        EXPECT_LE(a.WindowCases(), std::min(group_cases, a.CaseCount()));
+      } else {
+        EXPECT_EQ(a.WindowCases(), a.CaseCount());
+      }
+      const std::vector<Cells> cells = GatherWindows(a);
+      std::vector<int32_t> windows;
+      host::DatasetScan(a, {}).ForEachWindow([&] { windows.push_back(a.WindowCases()); });
+      if (threads == 1) one_thread_windows = windows;
+      EXPECT_EQ(windows, one_thread_windows);
+      for (int c = 0; c < e.ColumnCount(); ++c) {
+        EXPECT_EQ(a.At(c).fInfo.fWidth, e.At(c).fInfo.fWidth) << c;
+        EXPECT_EQ(cells[static_cast<std::size_t>(c)].fNumbers, e.At(c).fNumbers) << c;
+        EXPECT_TRUE(cells[static_cast<std::size_t>(c)].fStrings == e.At(c).fStrings) << c;
+        EXPECT_EQ(a.At(c).fInfo.fPrint.fDecimals, e.At(c).fInfo.fPrint.fDecimals) << c;
+      }
     }
   }
 }
 
-// Tables read on two threads into row groups of 8 cases held in memory.
+// Tables read in parts into row groups of 8 cases held in memory.
 class CsvRowGroupsInMemory : public ::testing::Test {
  protected:
   // `text` as data.csv in the test's folder, read so; null, the test failed, when it cannot be.

@@ -1,5 +1,5 @@
-// Out of memory on the second thread of a two-half CSV read: the exception reaches the caller
-// (who turns it into the out-of-memory message), instead of ending the process. This program
+// Out of memory on a worker of the executor in a CSV read in parts: the exception reaches the
+// caller (who turns it into the out-of-memory message), instead of ending the process. This program
 // replaces operator new, so it is built apart from the other tests.
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "host/Executor.h"
 #include "host/io/CsvTable.h"
 #include "tests/support/TempDir.h"
 
@@ -37,19 +38,34 @@ void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
-TEST(CsvWorkerMemory, OutOfMemoryOnTheSecondThreadReachesTheCaller) {
-  if (std::thread::hardware_concurrency() < 2) GTEST_SKIP() << "one processor: no second thread";
+TEST(CsvWorkerMemory, OutOfMemoryOnAWorkerReachesTheCaller) {
+  host::Executor executor(2);
   TempDir dir;
   std::string text = "id,x,s\n";
   for (int i = 0; i < 20000; ++i) text += std::to_string(i) + ",1.5,abc\n";
   host::io::TableSpec spec;
   spec.fPath = dir.Write("data.csv", text);
   spec.fCsv.fTwoPartMinBytes = 1;
+  spec.fCsv.fPartBytes = 2048;  // a hundred parts: the worker takes some of them
+  spec.fpExecutor = &executor;
 
+  // The calling thread may take every part before the worker wakes (a busy machine): then the
+  // read succeeds, and is tried again.
   gMainThread = std::this_thread::get_id();
-  gFailOffMain = true;
-  EXPECT_THROW(host::io::ReadCsvTable(spec), std::bad_alloc);
-  gFailOffMain = false;
+  bool thrown = false;
+  for (int attempt = 0; attempt < 20 && !thrown; ++attempt) {
+    gFailOffMain = true;
+    try {
+      auto read = host::io::ReadCsvTable(spec);
+      gFailOffMain = false;
+      ASSERT_TRUE(read.ok()) << read.status().message();
+      EXPECT_EQ((*read)->CaseCount(), 20000);
+    } catch (const std::bad_alloc&) {
+      thrown = true;
+    }
+    gFailOffMain = false;
+  }
+  EXPECT_TRUE(thrown);
 
   auto loaded = host::io::ReadCsvTable(spec);  // and nothing is left behind that stops a new read
   ASSERT_TRUE(loaded.ok()) << loaded.status().message();
