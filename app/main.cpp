@@ -11,7 +11,7 @@
 #include "app/Runner.h"
 
 int main(int argc, char** argv) {
-  app::SetUpMemory(argv);
+  app::SetUpMemory();
 
   CLI::App cli{"validatedata: examines a dataset for data problems and reports them"};
   cli.set_version_flag("--version", "validatedata 0.1");

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: load_only PATH [--split-by NAME]\n");
     return 2;
   }
-  app::SetUpMemory(argv);
+  app::SetUpMemory();
   host::io::LoadOptions options;
   options.fStorage = host::io::Storage::kAuto;
   for (int i = 2; i + 1 < argc; i += 2) {
