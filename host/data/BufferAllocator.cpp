@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <mutex>
+#include <unordered_map>
 
 namespace host {
 
@@ -114,28 +116,132 @@ std::uintptr_t MapAligned(std::size_t bytes) {
   return aligned;
 }
 
+// A mapping of `bytes` (whole huge pages): a cached one if one fits, else a fresh one.
+std::uintptr_t TakeMapping(std::size_t bytes) {
+  std::uintptr_t start = Cache().Take(bytes);
+  if (start == 0) start = MapAligned(bytes);
+  if (start == 0) {
+    // The cache's mappings may be what is missing: given back, the request may fit.
+    Cache().ReleaseAll();
+    start = MapAligned(bytes);
+  }
+  if (start == 0) throw std::bad_alloc();
+  return start;
+}
+
+// Buffers from an eighth of a huge page to half of one (a row group's numbers take a quarter)
+// share huge pages: a chunk of one huge page is cut into slots of one size, a power of two, and a
+// freed slot serves the next buffer of its size, on pages already faulted in. A chunk whose slots
+// are all free again goes to the cache of mappings.
+constexpr std::size_t kSmallestSlot = kSmallestSharedBytes;
+constexpr std::size_t kLargestSlot = kLargeBufferBytes / 2;
+constexpr int kSlotSizes = 3;
+
+bool TakesASlot(std::size_t bytes) noexcept { return bytes >= kSmallestSlot && bytes <= kLargestSlot; }
+// 0 for kSmallestSlot, 1 for twice that, 2 for kLargestSlot.
+int SlotSize(std::size_t bytes) noexcept { return std::bit_width(std::bit_ceil(bytes) / kSmallestSlot) - 1; }
+std::size_t SlotBytes(int size) noexcept { return kSmallestSlot << size; }
+std::uintptr_t ChunkOf(std::uintptr_t slot) noexcept { return slot & ~(kLargeBufferBytes - 1); }
+
+class SlotChunks {
+ public:
+  // A free slot of `size`; 0 when every chunk of that size is full.
+  std::uintptr_t Take(int size) noexcept {
+    const std::lock_guard<std::mutex> lock(fMutex);
+    FreeSlot*& head = fFree[size];
+    if (head == nullptr) return 0;
+    FreeSlot* slot = head;
+    head = slot->fNext;
+    const auto at = reinterpret_cast<std::uintptr_t>(slot);
+    ++fLive.find(ChunkOf(at))->second;
+    return at;
+  }
+
+  // Cuts a chunk, new to the cutter, into slots of `size`: the first is returned in use, the others
+  // are free.
+  std::uintptr_t Cut(std::uintptr_t chunk, int size) {
+    const std::size_t bytes = SlotBytes(size);
+    const std::lock_guard<std::mutex> lock(fMutex);
+    fLive.emplace(chunk, 1);  // may throw: nothing is changed yet
+    for (std::uintptr_t at = chunk + kLargeBufferBytes - bytes; at > chunk; at -= bytes) {
+      Push(size, at);
+    }
+    return chunk;
+  }
+
+  // Frees a slot; returns its chunk when that was the chunk's last slot in use, for the caller to
+  // pass on, else 0.
+  std::uintptr_t Give(std::uintptr_t slot, int size) noexcept {
+    const std::uintptr_t chunk = ChunkOf(slot);
+    const std::lock_guard<std::mutex> lock(fMutex);
+    const auto live = fLive.find(chunk);
+    if (--live->second > 0) {
+      Push(size, slot);
+      return 0;
+    }
+    fLive.erase(live);
+    // Its other slots leave the free list with it.
+    for (FreeSlot** link = &fFree[size]; *link != nullptr;) {
+      if (ChunkOf(reinterpret_cast<std::uintptr_t>(*link)) == chunk) {
+        *link = (*link)->fNext;
+      } else {
+        link = &(*link)->fNext;
+      }
+    }
+    return chunk;
+  }
+
+ private:
+  // A free slot holds the link to the next one itself.
+  struct FreeSlot {
+    FreeSlot* fNext;
+  };
+
+  void Push(int size, std::uintptr_t at) noexcept {
+    auto* slot = reinterpret_cast<FreeSlot*>(at);
+    slot->fNext = fFree[size];
+    fFree[size] = slot;
+  }
+
+  std::mutex fMutex;
+  std::array<FreeSlot*, kSlotSizes> fFree{};
+  std::unordered_map<std::uintptr_t, int> fLive;  // per chunk: its slots in use
+};
+
+SlotChunks& Slots() {
+  static SlotChunks* const slots = new SlotChunks();
+  return *slots;
+}
+
 }  // namespace
 
 void* AllocateBuffer(std::size_t bytes, std::size_t alignment) {
+  if (TakesASlot(bytes)) {
+    const int size = SlotSize(bytes);
+    if (const std::uintptr_t slot = Slots().Take(size)) return reinterpret_cast<void*>(slot);
+    const std::uintptr_t chunk = TakeMapping(kLargeBufferBytes);
+    try {
+      return reinterpret_cast<void*>(Slots().Cut(chunk, size));
+    } catch (const std::bad_alloc&) {
+      Cache().Put({chunk, kLargeBufferBytes});
+      throw;
+    }
+  }
   if (bytes < kLargeBufferBytes) {
     if (alignment <= __STDCPP_DEFAULT_NEW_ALIGNMENT__) return ::operator new(bytes);
     return ::operator new (bytes, std::align_val_t{alignment});
   }
   if (bytes > std::numeric_limits<std::size_t>::max() - 2 * kLargeBufferBytes) throw std::bad_alloc();
-  const std::size_t length = MappingBytes(bytes);
-  std::uintptr_t start = Cache().Take(length);
-  if (start == 0) start = MapAligned(length);
-  if (start == 0) {
-    // The cache's mappings may be what is missing: given back, the request may fit.
-    ReleaseBufferCache();
-    start = MapAligned(length);
-  }
-  if (start == 0) throw std::bad_alloc();
-  return reinterpret_cast<void*>(start);
+  return reinterpret_cast<void*>(TakeMapping(MappingBytes(bytes)));
 }
 
 void FreeBuffer(void* buffer, std::size_t bytes, std::size_t alignment) noexcept {
   if (buffer == nullptr) return;
+  if (TakesASlot(bytes)) {
+    const std::uintptr_t chunk = Slots().Give(reinterpret_cast<std::uintptr_t>(buffer), SlotSize(bytes));
+    if (chunk != 0) Cache().Put({chunk, kLargeBufferBytes});
+    return;
+  }
   if (bytes < kLargeBufferBytes) {
     if (alignment <= __STDCPP_DEFAULT_NEW_ALIGNMENT__) {
       ::operator delete(buffer);

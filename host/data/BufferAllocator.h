@@ -1,16 +1,20 @@
 #pragma once
 // Where the large buffers of a dataset come from. A buffer of kLargeBufferBytes or more gets
-// mappings of its own, aligned to and advised for transparent huge pages: one page fault fills
-// 2 MiB instead of 4 KiB, which on a virtual machine, where a fresh page is dear, is most of what
-// loading a large file costs besides parsing it. Freed mappings wait in a small cache for the next
-// buffer of a fitting size, since reusing pages already faulted in is cheaper still than huge
-// pages. Smaller buffers come from the ordinary heap, which reuses them well enough.
+// a mapping of its own, aligned to and advised for transparent huge pages: one page fault fills
+// 2 MiB instead of 4 KiB, and a table read at random misses the processor's address cache far
+// less. A buffer from kSmallestSharedBytes to half a huge page (a row group's numbers take a
+// quarter) takes a slot of a huge page shared with buffers of its size. Freed mappings wait in
+// a small cache, and freed slots in their page, for the next buffer that fits: on a virtual
+// machine, pages already faulted in cost less than fresh ones, huge or not. Smaller buffers, and
+// those between half a huge page and a whole one, come from the ordinary heap.
 //
 // The program asks for huge pages for these buffers only, and only by advising its own mappings:
 // the C library's allocator is left as the user set it up (GLIBC_TUNABLES and all).
 #include <cstddef>
 #include <limits>
+#include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 namespace host {
@@ -18,6 +22,9 @@ namespace host {
 // The size of a transparent huge page on the processors the program is built for, and so the
 // size from which a buffer is worth mappings of its own.
 inline constexpr std::size_t kLargeBufferBytes = std::size_t{2} << 20;
+// The smallest buffer that takes a slot of a huge page; slots are a power of two in size, up to
+// half a huge page.
+inline constexpr std::size_t kSmallestSharedBytes = kLargeBufferBytes / 8;
 
 // `bytes` of memory aligned to `alignment` (a power of two no larger than kLargeBufferBytes);
 // throws std::bad_alloc when the memory is not there. A zero-byte request gets a unique pointer,
@@ -60,6 +67,31 @@ class BufferAllocator {
 
   friend bool operator==(const BufferAllocator&, const BufferAllocator&) noexcept { return true; }
 };
+
+// Frees an array that AllocateBuffer gave, knowing its length.
+template <class T>
+class BufferDeleter {
+ public:
+  BufferDeleter() noexcept = default;
+  explicit BufferDeleter(std::size_t count) noexcept : fCount(count) {}
+  void operator()(T* p) const noexcept { FreeBuffer(p, fCount * sizeof(T), alignof(T)); }
+
+ private:
+  std::size_t fCount = 0;
+};
+
+// An array owned as by std::unique_ptr<T[]>, its memory from AllocateBuffer.
+template <class T>
+using BufferArray = std::unique_ptr<T[], BufferDeleter<T>>;
+
+// `count` elements left uninitialised, as std::make_unique_for_overwrite<T[]> leaves them: a large
+// table is filled, or faulted in, where its owner chooses.
+template <class T>
+BufferArray<T> MakeBufferArray(std::size_t count) {
+  static_assert(std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>);
+  if (count > std::numeric_limits<std::size_t>::max() / sizeof(T)) throw std::bad_array_new_length();
+  return BufferArray<T>(static_cast<T*>(AllocateBuffer(count * sizeof(T), alignof(T))), BufferDeleter<T>(count));
+}
 
 // The numbers of a column, one per case of a window or row group.
 using NumberBuffer = std::vector<double, BufferAllocator<double>>;

@@ -25,6 +25,12 @@ TEST(BufferAllocator, ServesEverySizeAlignedAndWritable) {
   } cases[] = {
       {16, false},
       {4096, false},
+      {host::kSmallestSharedBytes - 8, false},
+      {host::kSmallestSharedBytes, false},
+      {host::kSmallestSharedBytes + 8, false},
+      {kLargeBufferBytes / 4, false},  // a row group's numbers
+      {kLargeBufferBytes / 2, false},
+      {kLargeBufferBytes / 2 + 8, false},
       {kLargeBufferBytes - 8, false},
       {kLargeBufferBytes, true},
       {kLargeBufferBytes + 8, true},
@@ -117,6 +123,47 @@ TEST(BufferAllocator, ReusesFreedMappingsOfAFittingSize) {
   host::ReleaseBufferCache();
   EXPECT_EQ(host::BufferCache().fMappings, 0u);
   EXPECT_EQ(host::BufferCache().fBytes, 0u);
+}
+
+// Buffers of a row group's size share huge pages: each in a slot aligned to its size, a freed
+// slot serving the next buffer of that size, a page whose slots are all free going to the cache.
+TEST(BufferAllocator, RowGroupSizedBuffersShareHugePages) {
+  host::ReleaseBufferCache();
+  host::BufferAllocator<double> allocator;
+  const struct Case {
+    std::size_t bytes;
+    std::size_t slot;  // the slot's size
+  } cases[] = {
+      {host::kSmallestSharedBytes, host::kSmallestSharedBytes},
+      {host::kSmallestSharedBytes + 8, 2 * host::kSmallestSharedBytes},
+      {kLargeBufferBytes / 4 - 800, kLargeBufferBytes / 4},  // the last row group, shorter
+      {kLargeBufferBytes / 4, kLargeBufferBytes / 4},
+      {kLargeBufferBytes / 2, kLargeBufferBytes / 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    const std::size_t n = c.bytes / sizeof(double);
+    const std::size_t per_page = kLargeBufferBytes / c.slot;
+    std::vector<double*> buffers;
+    for (std::size_t i = 0; i < per_page; ++i) {
+      buffers.push_back(allocator.allocate(n));
+      EXPECT_TRUE(AlignedTo(buffers.back(), c.slot));
+      std::memset(buffers.back(), static_cast<int>(i), c.bytes);
+    }
+    // One huge page holds them all, none over another.
+    const auto page = reinterpret_cast<std::uintptr_t>(buffers[0]) & ~(kLargeBufferBytes - 1);
+    for (std::size_t i = 0; i < per_page; ++i) {
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffers[i]) & ~(kLargeBufferBytes - 1), page);
+      EXPECT_EQ(reinterpret_cast<unsigned char*>(buffers[i])[c.bytes - 1], static_cast<unsigned char>(i));
+    }
+    // A freed slot serves the next buffer of its size.
+    allocator.deallocate(buffers[1], n);
+    EXPECT_EQ(allocator.allocate(n), buffers[1]);
+    EXPECT_EQ(host::BufferCache().fMappings, 0u);
+    for (double* p : buffers) allocator.deallocate(p, n);
+    EXPECT_EQ(host::BufferCache().fMappings, 1u);  // the page, all its slots free
+    host::ReleaseBufferCache();
+  }
 }
 
 // However many buffers are freed, the cache keeps only the newest few, and none too large to
