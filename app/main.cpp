@@ -12,7 +12,7 @@
 #include "app/ThreadsOption.h"
 
 int main(int argc, char** argv) {
-  app::SetUpMemory(argv);
+  app::SetUpMemory();
 
   CLI::App cli{"validatedata: examines a dataset for data problems and reports them"};
   cli.set_version_flag("--version", "validatedata 0.1");

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: load_only PATH [--split-by NAME]\n");
     return 2;
   }
-  app::SetUpMemory(argv);
+  app::SetUpMemory();
   host::Executor executor(host::Executor::DefaultThreads());  // as a run without --threads
   host::io::LoadOptions options;
   options.fpExecutor = &executor;

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/data/BufferAllocator.h"
 #include "host/data/StringColumn.h"
 
 namespace host {
@@ -54,8 +55,8 @@ struct VariableInfo {
 
 struct Column {
   VariableInfo fInfo;
-  std::vector<double> fNumbers;  // numeric: one per case of the window
-  StringColumn fStrings;         // string: one text per case of the window, without trailing blanks
+  NumberBuffer fNumbers;  // numeric: one per case of the window
+  StringColumn fStrings;  // string: one text per case of the window, without trailing blanks
 
   // The text of string cell `cell` of the window, unpadded: every reader of string cells goes
   // through here.

@@ -46,7 +46,7 @@ ObsVecMap::ObsVecMap(const KeySpec& keySpec, int payloadCells, int64_t expectedK
   while (slots < static_cast<std::size_t>(expected) * 2) slots *= 2;
   MakeSlots(slots);
   fEntryCapacity = std::max<int64_t>(expected, static_cast<int64_t>(kInitialSlots / 2));
-  fpEntries = std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(fEntryCapacity) * fEntryCells);
+  fpEntries = host::MakeBufferArray<double>(static_cast<std::size_t>(fEntryCapacity) * fEntryCells);
   // The slots are met at random, the entries front to back: the slots first.
   fPrefault.Start({{fpControl.get(), fSlotCount},
                    {fpSlots.get(), fSlotCount * sizeof(uint32_t)},
@@ -56,9 +56,11 @@ ObsVecMap::ObsVecMap(const KeySpec& keySpec, int payloadCells, int64_t expectedK
 ObsVecMap::~ObsVecMap() { fPrefault.Stop(); }
 
 void ObsVecMap::MakeSlots(std::size_t slots) {
-  fpUsed = std::make_unique<uint64_t[]>(slots / 64);  // zeroed: every slot empty
-  fpControl = std::make_unique_for_overwrite<uint8_t[]>(slots);
-  fpSlots = std::make_unique_for_overwrite<uint32_t[]>(slots);
+  // Huge pages: the slots are met at random, a miss of the address cache per probe on small ones.
+  fpUsed = host::MakeBufferArray<uint64_t>(slots / 64);
+  std::fill_n(fpUsed.get(), slots / 64, uint64_t{0});  // every slot empty
+  fpControl = host::MakeBufferArray<uint8_t>(slots);
+  fpSlots = host::MakeBufferArray<uint32_t>(slots);
   fSlotCount = slots;
   fMissSlot = SIZE_MAX;
 }
@@ -166,7 +168,7 @@ void ObsVecMap::GrowSlots() {
 void ObsVecMap::GrowEntries() {
   fPrefault.Stop();
   const std::size_t cells = static_cast<std::size_t>(fSize) * fEntryCells;
-  auto entries = std::make_unique_for_overwrite<double[]>(cells * 2);
+  auto entries = host::MakeBufferArray<double>(cells * 2);
   std::copy_n(fpEntries.get(), cells, entries.get());
   fpEntries = std::move(entries);
   fEntryCapacity = fSize * 2;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/data/BackgroundPrefault.h"
+#include "host/data/BufferAllocator.h"
 #include "host/data/ProcedureDataSource.h"
 
 class alignas(64) ObsVecMap {
@@ -48,15 +49,15 @@ class alignas(64) ObsVecMap {
   int fPayloadCells;
   std::size_t fEntryCells;  // CellSize(), at least 1
   // Entry i at Entry(i), in the order inserted; room for fEntryCapacity of them.
-  std::unique_ptr<double[]> fpEntries;
+  host::BufferArray<double> fpEntries;
   int64_t fEntryCapacity = 0;
   // Open addressing. Per slot a bit, set when the slot is used; a control byte, eight bits of the
   // key's hash; and the entry index. Probing for a new key mostly reads bits only, a
   // table small enough to stay in the cache while a pass reads its columns; a used slot is
   // passed over on its control byte, and the index and the entry are read when that matches.
-  std::unique_ptr<uint64_t[]> fpUsed;
-  std::unique_ptr<uint8_t[]> fpControl;
-  std::unique_ptr<uint32_t[]> fpSlots;
+  host::BufferArray<uint64_t> fpUsed;
+  host::BufferArray<uint8_t> fpControl;
+  host::BufferArray<uint32_t> fpSlots;
   std::size_t fSlotCount = 0;
   uint64_t fMissHash = 0;  // the last key Contains did not find, and its empty slot
   std::size_t fMissSlot = SIZE_MAX;

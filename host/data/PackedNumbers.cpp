@@ -43,7 +43,7 @@ bool Scaled(double value, double scale, int32_t& whole) {
 // Whether every value but the missing ones packs with `decimals`, and the range of the scaled
 // values; else the first value that does not, in `failed`.
 template <bool kDecimals>
-bool Measure(const std::vector<double>& values, int decimals, int32_t& low, int32_t& high, double& failed) {
+bool Measure(std::span<const double> values, int decimals, int32_t& low, int32_t& high, double& failed) {
   const double scale = kPowers[decimals];
   low = high = 0;
   for (const double v : values) {
@@ -70,7 +70,7 @@ int DecimalsOf(double value, int from) {
 
 }  // namespace
 
-bool PackedNumbers::Pack(const std::vector<double>& values) {
+bool PackedNumbers::Pack(std::span<const double> values) {
   Clear();
   // 1. The fewest decimals that every value packs with, and the range of the scaled values. A
   //    value that needs more decimals than those tried starts the scan again with its own, so
@@ -103,7 +103,7 @@ bool PackedNumbers::Pack(const std::vector<double>& values) {
 }
 
 template <class Int>
-void PackedNumbers::Store(const std::vector<double>& values, int decimals, std::vector<Int>& packed) {
+void PackedNumbers::Store(std::span<const double> values, int decimals, std::vector<Int>& packed) {
   packed.resize(values.size());
   if (decimals == 0) {
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -119,7 +119,7 @@ void PackedNumbers::Store(const std::vector<double>& values, int decimals, std::
   }
 }
 
-void PackedNumbers::Unpack(std::vector<double>& values) const {
+void PackedNumbers::Unpack(NumberBuffer& values) const {
   switch (fWidth) {
     case 1: Load(f8, fDecimals, values); break;
     case 2: Load(f16, fDecimals, values); break;
@@ -129,7 +129,7 @@ void PackedNumbers::Unpack(std::vector<double>& values) const {
 }
 
 template <class Int>
-void PackedNumbers::Load(const std::vector<Int>& packed, int decimals, std::vector<double>& values) {
+void PackedNumbers::Load(const std::vector<Int>& packed, int decimals, NumberBuffer& values) {
   values.resize(packed.size());
   const Int* in = packed.data();
   double* out = values.data();

@@ -6,7 +6,10 @@
 // machine where fresh memory is dear, that is time as well.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
+
+#include "host/data/BufferAllocator.h"
 
 namespace host {
 
@@ -17,9 +20,9 @@ class PackedNumbers {
   // Packs `values` when each is missing or, times 10^d for one d from 0 to kMaxDecimals, a whole
   // number from -2^31 + 1 to 2^31 - 1 that divided by 10^d gives the value back bit for bit (minus
   // zero excepted); else keeps nothing and returns false.
-  bool Pack(const std::vector<double>& values);
+  bool Pack(std::span<const double> values);
   // The values as they were before Pack, into `values` (its memory reused).
-  void Unpack(std::vector<double>& values) const;
+  void Unpack(NumberBuffer& values) const;
   bool IsEmpty() const { return fWidth == 0; }
   void Clear() { *this = PackedNumbers(); }
   // Bytes per value: 1, 2 or 4; 0 when nothing is packed.
@@ -29,9 +32,9 @@ class PackedNumbers {
 
  private:
   template <class Int>
-  static void Store(const std::vector<double>& values, int decimals, std::vector<Int>& packed);
+  static void Store(std::span<const double> values, int decimals, std::vector<Int>& packed);
   template <class Int>
-  static void Load(const std::vector<Int>& packed, int decimals, std::vector<double>& values);
+  static void Load(const std::vector<Int>& packed, int decimals, NumberBuffer& values);
 
   int fWidth = 0;
   int fDecimals = 0;

@@ -85,7 +85,7 @@ void ResidentRowGroups::GiveBack(Dataset& data, RowGroup& group) {
     const bool changed = data.Writes(index) || at >= held;
     if (!block.fPacked.IsEmpty() && !changed) continue;
     if (changed && column.fInfo.fWidth == 0 && block.fPacked.Pack(column.fNumbers)) {
-      block.fNumbers = std::vector<double>();
+      block.fNumbers = NumberBuffer();
       continue;
     }
     block.fPacked.Clear();

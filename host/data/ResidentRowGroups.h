@@ -17,10 +17,10 @@ namespace host {
 
 // The cells of one column for the cases of one row group.
 struct CellBlock {
-  std::vector<double> fNumbers;  // numeric column, unless packed
-  PackedNumbers fPacked;         // numeric column, packed
-  StringColumn fStrings;         // string column
-  int64_t fKeptAt = 0;           // when its values were last given back (ResidentRowGroups::fWrites)
+  NumberBuffer fNumbers;  // numeric column, unless packed
+  PackedNumbers fPacked;  // numeric column, packed
+  StringColumn fStrings;  // string column
+  int64_t fKeptAt = 0;    // when its values were last given back (ResidentRowGroups::fWrites)
 };
 
 struct RowGroup {

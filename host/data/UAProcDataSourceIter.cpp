@@ -86,7 +86,7 @@ struct UAProcDataSourceIter::Encoder {
   double Encode(int32_t cell) {
     const auto r = static_cast<std::size_t>(cell);
     if (fWidth == 0) {
-      const std::vector<double>& numbers = fpColumn->fNumbers;
+      const host::NumberBuffer& numbers = fpColumn->fNumbers;
       // A record reads one cell from each of many columns: more streams than the hardware
       // follows on its own, so ask for the cells a few lines ahead.
       if (r + kPrefetchCells < numbers.size()) __builtin_prefetch(numbers.data() + r + kPrefetchCells);

@@ -69,7 +69,7 @@ class ColumnBuilder {
   // Whether the column was read as texts (an inferred column may turn into one).
   bool IsString() const { return fString; }
   // The numbers of the rows read since the last DropRows, while the column is read as numbers.
-  const std::vector<double>& Numbers() const { return fColumn.fNumbers; }
+  const host::NumberBuffer& Numbers() const { return fColumn.fNumbers; }
   // The texts of the rows read since the last DropRows, while the column is read as texts.
   const host::StringColumn& Cells() const { return fCells; }
 
@@ -154,7 +154,7 @@ class ColumnBuilder {
     } else {
       const std::size_t rows = fColumn.fNumbers.size();
       block.fNumbers = std::move(fColumn.fNumbers);
-      fColumn.fNumbers = std::vector<double>();
+      fColumn.fNumbers = host::NumberBuffer();
       try {
         fColumn.fNumbers.reserve(rows);
       } catch (const std::bad_alloc&) {
@@ -391,7 +391,7 @@ class ColumnBuilder {
       // them was a number, a missing-value token or blank.
       fHeadLongest = std::max<std::size_t>(fLongestRaw, static_cast<std::size_t>(fLongestNumber));
     }
-    fColumn.fNumbers = std::vector<double>();
+    fColumn.fNumbers = host::NumberBuffer();
   }
 
   const ColumnSpec& fSpec;

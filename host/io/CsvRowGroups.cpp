@@ -114,7 +114,7 @@ class CsvRowGroupSource : public host::RowWindowSource {
     }
     for (const Spilled& spilled : fSpilled) {
       if (!spilled.fWritten[static_cast<std::size_t>(group)]) continue;
-      std::vector<double>& values = data.At(spilled.fColumn).fNumbers;
+      host::NumberBuffer& values = data.At(spilled.fColumn).fNumbers;
       if (!fSpill.Read(SpillOffset(spilled, begin), values.data(), values.size(), error)) return false;
     }
     return true;
@@ -123,7 +123,7 @@ class CsvRowGroupSource : public host::RowWindowSource {
   bool Leave(host::Dataset& data, int32_t begin, int32_t end, std::string& error) override {
     const auto group = static_cast<std::size_t>(fGroups.GroupOf(begin));
     for (Spilled& spilled : fSpilled) {
-      const std::vector<double>& values = data.At(spilled.fColumn).fNumbers;
+      const host::NumberBuffer& values = data.At(spilled.fColumn).fNumbers;
       const auto count = std::min(values.size(), static_cast<std::size_t>(end - begin));
       if (!fSpill.Write(SpillOffset(spilled, begin), values.data(), count, error)) return false;
       spilled.fWritten[group] = true;

@@ -96,7 +96,7 @@ Status ReadPartInGroups(CsvReader& reader, const std::vector<ColumnSpec>& column
 
 // The row groups' cells joined into whole columns, each group given back as it is copied.
 void JoinGroups(host::Dataset& dataset, std::vector<host::RowGroup>& groups, int64_t rows) {
-  std::vector<double> unpacked;
+  host::NumberBuffer unpacked;
   for (int index = 0; index < dataset.ColumnCount(); ++index) {
     host::Column& column = dataset.At(index);
     const auto c = static_cast<std::size_t>(index);
@@ -110,7 +110,7 @@ void JoinGroups(host::Dataset& dataset, std::vector<host::RowGroup>& groups, int
     for (host::RowGroup& group : groups) {
       host::CellBlock& block = group.fCells[c];
       if (column.fInfo.fWidth == 0) {
-        const std::vector<double>* numbers = &block.fNumbers;
+        const host::NumberBuffer* numbers = &block.fNumbers;
         if (!block.fPacked.IsEmpty()) {
           block.fPacked.Unpack(unpacked);
           numbers = &unpacked;

@@ -56,7 +56,7 @@ struct Computation {
 
 // Computes column `target` from the rule for the window.
 void ComputeWindow(host::Dataset& data, int target, const OutcomeFunction& compute) {
-  std::vector<double>& values = data.At(target).fNumbers;
+  host::NumberBuffer& values = data.At(target).fNumbers;
   values.resize(static_cast<std::size_t>(data.WindowCases()));
   compute(data, values.data());
 }

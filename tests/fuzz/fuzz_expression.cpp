@@ -25,7 +25,7 @@ std::unique_ptr<host::Dataset> MakeDataset() {
     info.fPrint.fType = format;
     info.fNumMissing = {99};
     const int index = fp_data->AddVariable(info);
-    fp_data->At(index).fNumbers = std::move(values);
+    fp_data->At(index).fNumbers.assign(values.begin(), values.end());
   };
   add_numbers("age", {17, 99, MCMV::gMissingValue, 1e308, -0.5}, 5);
   add_numbers("visit", {0, 86400 * 20000.0, MCMV::gMissingValue, -1e15, 1e300}, 20);

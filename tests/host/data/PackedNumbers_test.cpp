@@ -59,7 +59,7 @@ TEST(PackedNumbers, PacksWhatComesBackExactlyInTheNarrowestWidth) {
       EXPECT_TRUE(packed.IsEmpty());
       continue;
     }
-    std::vector<double> back = {99.0, 98.0, 97.0, 96.0, 95.0, 94.0, 93.0};  // memory reused
+    host::NumberBuffer back = {99.0, 98.0, 97.0, 96.0, 95.0, 94.0, 93.0};  // memory reused
     packed.Unpack(back);
     ASSERT_EQ(back.size(), c.values.size());
     if (!back.empty()) {
@@ -89,7 +89,7 @@ TEST(PackedNumbers, DecimalTextsComeBackBitForBit) {
     host::PackedNumbers packed;
     ASSERT_TRUE(packed.Pack(values));
     EXPECT_LE(packed.Decimals(), decimals);
-    std::vector<double> back;
+    host::NumberBuffer back;
     packed.Unpack(back);
     ASSERT_EQ(back.size(), values.size());
     EXPECT_EQ(std::memcmp(back.data(), values.data(), back.size() * sizeof(double)), 0);
@@ -98,11 +98,11 @@ TEST(PackedNumbers, DecimalTextsComeBackBitForBit) {
 
 TEST(PackedNumbers, PackingAgainReplacesWhatWasPacked) {
   host::PackedNumbers packed;
-  ASSERT_TRUE(packed.Pack({100000, 1}));
-  EXPECT_FALSE(packed.Pack({0.1 + 0.2}));
+  ASSERT_TRUE(packed.Pack(std::vector<double>{100000, 1}));
+  EXPECT_FALSE(packed.Pack(std::vector<double>{0.1 + 0.2}));
   EXPECT_TRUE(packed.IsEmpty());
-  ASSERT_TRUE(packed.Pack({3}));
-  std::vector<double> back;
+  ASSERT_TRUE(packed.Pack(std::vector<double>{3}));
+  host::NumberBuffer back;
   packed.Unpack(back);
   EXPECT_EQ(back, std::vector<double>{3});
 }

@@ -21,14 +21,14 @@ class DatasetBuilder {
     host::VariableInfo info;
     info.fName = name;
     const int index = fpData->AddVariable(info);
-    fpData->At(index).fNumbers = values;
+    fpData->At(index).fNumbers.assign(values.begin(), values.end());
     return fpData->At(index).fInfo;
   }
   // Dates as "yyyy-mm-dd" day numbers since 1970 (kept as seconds, as the loader keeps them).
   host::VariableInfo& Date(const std::string& name, const std::vector<double>& days) {
     host::VariableInfo& info = Numeric(name, days);
     info.fPrint.fType = 20;
-    std::vector<double>& values = fpData->At(fpData->Find(name)).fNumbers;
+    host::NumberBuffer& values = fpData->At(fpData->Find(name)).fNumbers;
     for (double& v : values) {
       if (v != kSysmis) v *= 86400.0;
     }
