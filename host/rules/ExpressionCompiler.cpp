@@ -126,6 +126,23 @@ class Compiler {
     return fColumnAt;
   }
 
+  // The text between the quote at `pos` and its closing one, where a doubled quote stands for
+  // one; false when it is not closed. `pos` ends past the closing quote.
+  bool ReadQuoted(char quote, std::size_t& pos, std::string& text) const {
+    for (++pos; pos < fText.size(); ++pos) {
+      if (fText[pos] != quote) {
+        text += fText[pos];
+      } else if (pos + 1 < fText.size() && fText[pos + 1] == quote) {
+        text += quote;
+        ++pos;
+      } else {
+        ++pos;
+        return true;
+      }
+    }
+    return false;
+  }
+
   Status Tokenize() {
     std::size_t pos = 0;
     while (true) {
@@ -156,42 +173,13 @@ class Compiler {
         }
       } else if (c == '\'' || c == '"') {
         token.fKind = TokenKind::kString;
-        ++pos;
-        bool closed = false;
-        while (pos < fText.size()) {
-          if (fText[pos] == c) {
-            if (pos + 1 < fText.size() && fText[pos + 1] == c) {
-              token.fText += c;
-              pos += 2;
-              continue;
-            }
-            ++pos;
-            closed = true;
-            break;
-          }
-          token.fText += fText[pos++];
+        if (!ReadQuoted(c, pos, token.fText)) {
+          return Error(token.fColumn, fmt::format("the string opened here has no closing {}", c));
         }
-        if (!closed) return Error(token.fColumn, fmt::format("the string opened here has no closing {}", c));
       } else if (c == '`') {
-        // Any variable's name, blanks and keywords included, in backquotes; a doubled backquote
-        // inside stands for one.
+        // Any variable's name, blanks and keywords included, in backquotes.
         token.fKind = TokenKind::kName;
-        ++pos;
-        bool closed = false;
-        while (pos < fText.size()) {
-          if (fText[pos] == '`') {
-            if (pos + 1 < fText.size() && fText[pos + 1] == '`') {
-              token.fText += '`';
-              pos += 2;
-              continue;
-            }
-            ++pos;
-            closed = true;
-            break;
-          }
-          token.fText += fText[pos++];
-        }
-        if (!closed) return Error(token.fColumn, "the name opened here has no closing `");
+        if (!ReadQuoted(c, pos, token.fText)) return Error(token.fColumn, "the name opened here has no closing `");
       } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_' || c == '@' || c == '$' ||
                  (static_cast<unsigned char>(c) & 0x80) != 0) {
         const std::size_t start = pos;
