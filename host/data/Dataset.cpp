@@ -70,6 +70,7 @@ void Dataset::BeginScan(const ScanColumns& columns) {
     if (index >= 0 && index < ColumnCount()) fWrites[static_cast<std::size_t>(index)] = 1;
   }
   fWritesNew = columns.fWritesNewVariables;
+  fScanWrites = fWritesNew || !columns.fWrites.empty();
   fScanPartial = false;
   if (!fpWindowSource) return;
   // A window that an earlier sweep loaded with only its own variables lacks this one's.
@@ -93,12 +94,12 @@ bool Dataset::EndScan() {
   if (fpWindowSource) {
     // What was written goes back with its row group while the sweep's writes are still known,
     // and a window of only some variables must not serve the next sweep.
-    const bool wrote = fWritesNew || std::find(fWrites.begin(), fWrites.end(), 1) != fWrites.end();
-    if (wrote || fWindowPartial) kept = DropWindow();
+    if (fScanWrites || fWindowPartial) kept = DropWindow();
     fpWindowSource->Scan(nullptr);
   }
   fWrites.clear();
   fWritesNew = false;
+  fScanWrites = false;
   fScanPartial = false;
   fScanning = false;
   return kept && fReadError.empty();
@@ -107,8 +108,7 @@ bool Dataset::EndScan() {
 bool Dataset::KeepWritten() {
   if (!fReadError.empty()) return false;
   if (fWindowEnd <= fWindowBegin) return true;
-  const bool wrote = fWritesNew || std::find(fWrites.begin(), fWrites.end(), 1) != fWrites.end();
-  if (!wrote) return true;
+  if (!fScanWrites) return true;
   std::string error;
   if (fpWindowSource->Leave(*this, fWindowBegin, fWindowEnd, error)) return true;
   fReadError = error.empty() ? "the values written could not be kept" : error;
@@ -119,12 +119,8 @@ bool Dataset::DropWindow() {
   if (!fpWindowSource) return true;  // whole columns: the window is every case
   const bool kept = KeepWritten();
   fpWindowSource->Release(*this);
-  fWindowBegin = fWindowEnd = 0;
   fWindowPartial = false;
-  for (auto& column : fColumns) {
-    column->fNumbers.clear();
-    column->fStrings.Reset();
-  }
+  EmptyWindow();
   return kept;
 }
 
@@ -143,6 +139,10 @@ void Dataset::MoveWindow(int32_t case_index) {
   // The rest of the run sees no more cases where it expected them; the program reports why.
   if (fReadError.empty()) fReadError = error.empty() ? "the data file could not be read again" : error;
   fpWindowSource->Release(*this);
+  EmptyWindow();
+}
+
+void Dataset::EmptyWindow() {
   fWindowBegin = fWindowEnd = 0;
   for (auto& column : fColumns) {
     column->fNumbers.clear();

@@ -180,6 +180,8 @@ class Dataset {
   bool KeepWritten();
   // Empties the window, its written values kept: the next case asked for is loaded afresh.
   bool DropWindow();
+  // No case in the window, no cell in the columns.
+  void EmptyWindow();
 
   std::deque<std::unique_ptr<Column>> fColumns;
   std::unordered_map<std::string, int> fByUpperName;
@@ -191,6 +193,7 @@ class Dataset {
   std::vector<int> fHookReads;
   std::vector<char> fWrites;    // per column: the sweep under way writes it
   bool fWritesNew = false;      // the sweep under way writes the new variables
+  bool fScanWrites = false;     // the sweep under way writes anything (fWrites or fWritesNew)
   bool fScanning = false;       // a DatasetScan is under way
   bool fScanPartial = false;    // the sweep under way reads only some variables
   bool fWindowPartial = false;  // the window holds only some of the file's variables
