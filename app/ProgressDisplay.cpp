@@ -79,10 +79,6 @@ void ProgressDisplay::OnEvent(const host::ProgressEvent& event) {
   using Kind = host::ProgressEvent::Kind;
   switch (event.fKind) {
     case Kind::kLoading: fLoaded += event.fCases; break;
-    case Kind::kLoadingRestart:
-      fLoaded = 0;
-      fPhaseStart = now;
-      break;
     case Kind::kSplit:
       if (event.fSplitGroup <= fSplitGroup || fPass == 0) {  // the first group of a new pass
         ++fPass;

@@ -12,10 +12,9 @@ inline constexpr int64_t kProgressStep = int64_t{1} << 16;
 
 struct ProgressEvent {
   enum class Kind {
-    kLoading,         // rows read from a data file
-    kLoadingRestart,  // the file is read again from its start: rows reported so far do not count
-    kSplit,           // a pass starts a split group (the first group starts the pass)
-    kPass,            // cases read in the current split group
+    kLoading,  // rows read from a data file
+    kSplit,    // a pass starts a split group (the first group starts the pass)
+    kPass,     // cases read in the current split group
   };
   Kind fKind = Kind::kLoading;
   // kLoading: rows read since the same reader's previous report (parts of one file may be read

@@ -34,19 +34,51 @@ std::string Quoted(std::string_view text);
 // The texts of a string column as they are read.
 using StringCells = host::StringColumn;
 
+// What one column's cells say about its variable: whether it holds texts, and what its format
+// needs. Each chunk of a file finds its own, and the chunks' are merged in file order: the
+// outcome does not depend on where the file was cut.
+struct ColumnFormat {
+  bool fString = false;
+  int fLongestNumber = 0;
+  int fMostDecimals = 0;
+  uint64_t fMissingFound = 0;    // bit k: the column's k-th missing-value text was met
+  bool fGrouped = false;         // a number was written with group chars
+  std::size_t fLongestRaw = 0;   // longest cell text read as a number or a token (the slow paths)
+  std::size_t fLongestText = 0;  // longest text, once the column holds texts
+
+  // The longest text of the cells read as numbers: what they add once the column holds texts.
+  std::size_t LongestNumberText() const {
+    return fString ? 0 : std::max(fLongestRaw, static_cast<std::size_t>(fLongestNumber));
+  }
+  // Takes in the format of the cells after these (or before them: the merge is symmetric). A
+  // column that holds texts anywhere holds texts everywhere, and the cells read as numbers then
+  // count with their texts.
+  void Merge(const ColumnFormat& other) {
+    if (fString || other.fString) {
+      fLongestText = std::max({fLongestText, other.fLongestText, LongestNumberText(), other.LongestNumberText()});
+    }
+    fString = fString || other.fString;
+    fLongestNumber = std::max(fLongestNumber, other.fLongestNumber);
+    fMostDecimals = std::max(fMostDecimals, other.fMostDecimals);
+    fMissingFound |= other.fMissingFound;
+    fGrouped = fGrouped || other.fGrouped;
+    fLongestRaw = std::max(fLongestRaw, other.fLongestRaw);
+  }
+};
+
 // Turns the cells of one column into values, as its specification says: numbers, dates,
 // booleans or texts, and for an inferred column numbers until a cell is not one. Keeps what the
-// variable's format needs (longest number, most decimals, longest text).
+// variable's format needs (longest number, most decimals, longest text) in a ColumnFormat.
 //
-// It fills the column's storage as the rows come, for a whole file at once. Two more uses serve
-// reading a file a row group at a time: the scan that settles the columns keeps no rows at all
-// (KeepNoRows), and each row group read later goes into the column's storage afresh
-// (StartGroup/EndGroup).
+// Reading a file, it parses the cells of a chunk (StartChunk) a row group at a time, each group's
+// cells taken into a block of their own (TakeGroup), or only measured (KeepNoRows, DropRows): the
+// scan of a file read a row group at a time later. Each row group read later goes into the
+// column's storage afresh (StartGroup/EndGroup).
 class ColumnBuilder {
  public:
-  ColumnBuilder(const ColumnSpec& spec, host::Column& column, int64_t expected_rows)
-      : fSpec(spec), fColumn(column), fString(spec.fKind == CellKind::kString) {
-    if (fString) {
+  ColumnBuilder(const ColumnSpec& spec, host::Column& column, int64_t expected_rows) : fSpec(spec), fColumn(column) {
+    fFormat.fString = spec.fKind == CellKind::kString;
+    if (fFormat.fString) {
       fCells.Reserve(expected_rows);
     } else {
       try {
@@ -57,20 +89,34 @@ class ColumnBuilder {
     }
   }
 
+  // A new chunk of the file: its cells say for themselves what the column holds, whatever the
+  // chunk before said, so that a chunk reads the same whichever thread reads it after which.
+  void StartChunk() {
+    fFormat = ColumnFormat();
+    fFormat.fString = fSpec.fKind == CellKind::kString;
+    fColumn.fNumbers.clear();
+    fCells.Reset();
+    fRows = 0;
+    fBackfillRows = 0;
+    fNonEmptyBlank = false;
+  }
+  const ColumnFormat& Format() const { return fFormat; }
+  // The format of the whole file, merged from its chunks', for Finish.
+  void SetFormat(const ColumnFormat& format) { fFormat = format; }
+
   // The scan: rows are counted and measured, not kept. DropRows gives their memory back.
   void KeepNoRows() { fKeepRows = false; }
   void DropRows() {
-    fLongestText = std::max(fLongestText, fCells.Longest());
-    fSawNumber = fSawNumber || std::any_of(fColumn.fNumbers.begin(), fColumn.fNumbers.end(),
-                                           [](double v) { return v != MCMV::gMissingValue; });
+    fFormat.fLongestText = std::max(fFormat.fLongestText, fCells.Longest());
     fCells.Reset();
     fColumn.fNumbers.clear();
+    fRows = 0;
   }
   // Whether the column was read as texts (an inferred column may turn into one).
-  bool IsString() const { return fString; }
-  // The numbers of the rows read since the last DropRows, while the column is read as numbers.
+  bool IsString() const { return fFormat.fString; }
+  // The numbers of the rows read since the last group, while the column is read as numbers.
   const host::NumberBuffer& Numbers() const { return fColumn.fNumbers; }
-  // The texts of the rows read since the last DropRows, while the column is read as texts.
+  // The texts of the rows read since the last group, while the column is read as texts.
   const host::StringColumn& Cells() const { return fCells; }
 
   // A row group read again: its cells replace the column's. The two string buffers swap, so that
@@ -81,12 +127,12 @@ class ColumnBuilder {
     fRows = 0;
   }
   void EndGroup() {
-    if (fString) std::swap(fColumn.fStrings, fCells);
+    if (fFormat.fString) std::swap(fColumn.fStrings, fCells);
   }
 
   // Adds the cell of the next row; false with the reason when it cannot be read.
   bool Add(std::string_view text, std::string& error) {
-    if (fString) {
+    if (fFormat.fString) {
       if (!FitsWidth(text, error) || !IsUtf8(text, error)) return false;
       fCells.Append(text);
       ++fRows;
@@ -107,13 +153,14 @@ class ColumnBuilder {
   // A cell that is no plain number: another kind, a missing-value token, a decimal comma, a
   // text. Kept out of line, so that the per-cell path above stays small.
   [[gnu::noinline]] bool AddOther(std::string_view text, std::string& error) {
-    fLongestRaw = std::max(fLongestRaw, text.size());
+    fFormat.fLongestRaw = std::max(fFormat.fLongestRaw, text.size());
     char plain[kMaxStyledNumber];
-    const std::string_view trimmed =
-        fSpec.fNumberStyle.Plain() ? TrimBlanks(text) : PlainNumberText(text, fSpec.fNumberStyle, plain, &fGrouped);
+    const std::string_view trimmed = fSpec.fNumberStyle.Plain()
+                                         ? TrimBlanks(text)
+                                         : PlainNumberText(text, fSpec.fNumberStyle, plain, &fFormat.fGrouped);
     double value = MCMV::gMissingValue;
-    // A blank with a tab in it reads as no number, but as a text it is not blank.
-    if (trimmed.empty()) fTabbedBlank = fTabbedBlank || text.find_first_not_of(' ') != std::string_view::npos;
+    // A cell of blanks reads as no number, but as a text it is not empty.
+    if (trimmed.empty()) fNonEmptyBlank = fNonEmptyBlank || !text.empty();
     if (!trimmed.empty() && !IsMissingText(TrimBlanks(text)) && !ReadNumber(trimmed, value, error)) {
       if (!fSpec.fNumberStyle.Plain() && (fSpec.fKind == CellKind::kNumber || fSpec.fKind == CellKind::kInteger)) {
         error = fmt::format("expected {} {}, found {}", fSpec.fKind == CellKind::kNumber ? "a number" : "an integer",
@@ -130,116 +177,84 @@ class ColumnBuilder {
     return true;
   }
 
-  // The two-thread read into row groups held in memory: the cells read since the last group move
-  // into `block` (numbers packed where they pack), and the next group starts in fresh buffers of
-  // the same size. False when the cells cannot stand alone: the column turned into texts after a
-  // number, so rows already read need their texts again.
-  bool TakeGroup(host::CellBlock& block) {
-    if (fBackfillRows > 0) return false;
-    if (fString) {
-      fLongestText = std::max(fLongestText, fCells.Longest());
-      const int64_t blank_head = fRows - fCells.Size();
-      const std::size_t bytes = fCells.Bytes();
-      if (blank_head > 0) {
-        block.fStrings.AppendBlanks(blank_head);
-        block.fStrings.Append(fCells);
-        fCells.Reset();
+  // The cells read since the last group move into `block` (numbers packed where they pack, with
+  // `pack`), and the next group starts in fresh buffers of the same size. False when the block
+  // lacks texts of the column: it turned into texts after a number in this group (the group's
+  // texts are then left out, to be read again from the file), or it holds numbers.
+  bool TakeGroup(host::CellBlock& block, bool pack) {
+    if (!fFormat.fString) {
+      if (pack && block.fPacked.Pack(fColumn.fNumbers)) {
+        fColumn.fNumbers.clear();  // its memory serves the next group
       } else {
-        block.fStrings = std::move(fCells);
-        fCells = StringCells();
-        fCells.Reserve(fRows, bytes);
+        const std::size_t rows = fColumn.fNumbers.size();
+        block.fNumbers = std::move(fColumn.fNumbers);
+        fColumn.fNumbers = host::NumberBuffer();
+        try {
+          fColumn.fNumbers.reserve(rows);
+        } catch (const std::bad_alloc&) {
+          // Only a hint: the next group grows as its rows come.
+        }
       }
-    } else if (block.fPacked.Pack(fColumn.fNumbers)) {
-      fColumn.fNumbers.clear();  // its memory serves the next group
+      fRows = 0;
+      return false;
+    }
+    fFormat.fLongestText = std::max(fFormat.fLongestText, fCells.Longest());
+    if (fBackfillRows > 0) {
+      fCells.Reset();
+      fBackfillRows = 0;
+      fRows = 0;
+      return false;
+    }
+    // Rows before the column turned into texts were all empty: they are blank texts.
+    const int64_t blank_head = fRows - fCells.Size();
+    const std::size_t bytes = fCells.Bytes();
+    if (blank_head > 0) {
+      block.fStrings.AppendBlanks(blank_head);
+      block.fStrings.Append(fCells);
+      fCells.Reset();
     } else {
-      const std::size_t rows = fColumn.fNumbers.size();
-      block.fNumbers = std::move(fColumn.fNumbers);
-      fColumn.fNumbers = host::NumberBuffer();
-      try {
-        fColumn.fNumbers.reserve(rows);
-      } catch (const std::bad_alloc&) {
-        // Only a hint: the next group grows as its rows come.
-      }
+      block.fStrings = std::move(fCells);
+      fCells = StringCells();
+      fCells.Reserve(fRows, bytes);
     }
     fRows = 0;
-    return true;
-  }
-  // Takes in what `later` (the rest of the file, read into row groups) found about the column's
-  // format and missing values, its cells left where they are.
-  void MergeFormat(const ColumnBuilder& later) {
-    fLongestNumber = std::max(fLongestNumber, later.fLongestNumber);
-    fMostDecimals = std::max(fMostDecimals, later.fMostDecimals);
-    fLongestText = std::max({fLongestText, later.fLongestText, later.fCells.Longest()});
-    fMissingFound |= later.fMissingFound;
-    fGrouped = fGrouped || later.fGrouped;
-  }
-
-  // The scan of the rest of the file (`later`, the column of the same kind there) taken in. A
-  // text column that `later` read as numbers first counts those cells' texts as a whole-file
-  // read would: it had turned into texts before them.
-  void MergeScan(const ColumnBuilder& later) {
-    MergeFormat(later);
-    fSawNumber = fSawNumber || later.fSawNumber;
-    if (fString) {
-      fHeadLongest = std::max(
-          {fHeadLongest, later.fHeadLongest, later.fLongestRaw, static_cast<std::size_t>(later.fLongestNumber)});
-    }
-  }
-
-  // Rows whose texts were read as numbers before the column turned out to hold strings.
-  int64_t BackfillRows() const { return fBackfillRows; }
-  // Adds the text of a row read again; false with the reason when it is not UTF-8.
-  bool AddBackfill(std::string_view text, std::string& error) {
-    if (!IsUtf8(text, error)) return false;
-    fHead.Append(text);
     return true;
   }
 
   // The missing-value texts met while the column was numeric, in the order of the column's token list.
   std::vector<std::string> MissingFound() const {
     std::vector<std::string> found;
-    if (fString) return found;
+    if (fFormat.fString) return found;
     for (std::size_t k = 0; k < fSpec.fMissingTexts.size() && k < 64; ++k) {
-      if ((fMissingFound >> k) & 1U) found.push_back(fSpec.fMissingTexts[k]);
+      if ((fFormat.fMissingFound >> k) & 1U) found.push_back(fSpec.fMissingTexts[k]);
     }
     return found;
   }
   // Whether a number was read with its digits grouped ("1.234,5"), while the column was numeric.
-  bool Grouped() const { return fGrouped && !fString; }
+  bool Grouped() const { return fFormat.fGrouped && !fFormat.fString; }
   // Where in its text the last cell refused as not UTF-8 went wrong.
   std::size_t BadByte() const { return fBadByte; }
 
+  // The variable's width, print and write formats and measure, from the format (of the whole
+  // file, once its chunks' are merged).
   void Finish() {
     host::VariableInfo& info = fColumn.fInfo;
     // A text column has categories, not a scale: no numeric check applies to it.
-    if (fString && fSpec.fKind == CellKind::kInferred) info.fMeasure = host::kNominal;
-    if (!fString) {
+    if (fFormat.fString && fSpec.fKind == CellKind::kInferred) info.fMeasure = host::kNominal;
+    if (!fFormat.fString) {
       info.fWidth = 0;
-      if (fSpec.fInferWidth && fLongestNumber > 0) info.fPrint.fWidth = std::min(fLongestNumber, kMaxNumberWidth);
-      if (fSpec.fInferDecimals) info.fPrint.fDecimals = std::min(fMostDecimals, kMaxDecimals);
+      if (fSpec.fInferWidth && fFormat.fLongestNumber > 0) {
+        info.fPrint.fWidth = std::min(fFormat.fLongestNumber, kMaxNumberWidth);
+      }
+      if (fSpec.fInferDecimals) info.fPrint.fDecimals = std::min(fFormat.fMostDecimals, kMaxDecimals);
       info.fWrite = info.fPrint;
       return;
     }
-    const std::size_t width = std::max<std::size_t>({std::size_t{1}, fHead.Longest(), fHeadLongest, fLongestText,
-                                                     fCells.Longest(), static_cast<std::size_t>(fSpec.fMaxLength)});
+    const std::size_t width =
+        std::max<std::size_t>({std::size_t{1}, fFormat.fLongestText, static_cast<std::size_t>(fSpec.fMaxLength)});
     info.fWidth = static_cast<int>(width);
     info.fPrint = {1, info.fWidth, 0};
     info.fWrite = info.fPrint;
-    if (!fKeepRows) {
-      fColumn.fStrings.Clear();
-      return;
-    }
-    const int64_t blank_head = fRows - fHead.Size() - fCells.Size();
-    if (blank_head == 0 && fHead.Size() == 0) {
-      fColumn.fStrings = std::move(fCells);
-    } else {
-      fColumn.fStrings.Clear();
-      fColumn.fStrings.AppendBlanks(blank_head);
-      fColumn.fStrings.Append(fHead);
-      fColumn.fStrings.Append(fCells);
-    }
-    fHead.Clear();
-    fCells.Clear();
   }
 
  private:
@@ -248,8 +263,8 @@ class ColumnBuilder {
     int decimals = 0;
     if (ParseShortDecimal(text, value, &decimals)) {
       if (fSpec.fKind == CellKind::kInteger && decimals > 0 && std::trunc(value) != value) return false;
-      fLongestNumber = std::max(fLongestNumber, static_cast<int>(text.size()));  // at most 17 bytes
-      fMostDecimals = std::max(fMostDecimals, decimals);
+      fFormat.fLongestNumber = std::max(fFormat.fLongestNumber, static_cast<int>(text.size()));  // at most 17 bytes
+      fFormat.fMostDecimals = std::max(fFormat.fMostDecimals, decimals);
       return true;
     }
     const char* end = text.data() + text.size();
@@ -258,7 +273,7 @@ class ColumnBuilder {
     if (fSpec.fKind == CellKind::kInteger && std::trunc(value) != value) return false;
     if (IsInexactInteger(text, value)) return false;
     NoteNumberText(text);
-    fLongestRaw = std::max(fLongestRaw, text.size());
+    fFormat.fLongestRaw = std::max(fFormat.fLongestRaw, text.size());
     return true;
   }
 
@@ -300,7 +315,7 @@ class ColumnBuilder {
     const auto found = std::find(fSpec.fMissingTexts.begin(), fSpec.fMissingTexts.end(), text);
     if (found == fSpec.fMissingTexts.end()) return false;
     const auto k = static_cast<std::size_t>(found - fSpec.fMissingTexts.begin());
-    if (k < 64) fMissingFound |= uint64_t{1} << k;
+    if (k < 64) fFormat.fMissingFound |= uint64_t{1} << k;
     return true;
   }
 
@@ -372,49 +387,39 @@ class ColumnBuilder {
 
   void NoteNumberText(std::string_view text) {
     const int size = static_cast<int>(std::min<std::size_t>(text.size(), kMaxNumberWidth));
-    fLongestNumber = std::max(fLongestNumber, size);
+    fFormat.fLongestNumber = std::max(fFormat.fLongestNumber, size);
     // A text no longer than the most decimals seen cannot have more.
-    if (fSpec.fInferDecimals && size > fMostDecimals + 1) fMostDecimals = std::max(fMostDecimals, CountDecimals(text));
+    if (fSpec.fInferDecimals && size > fFormat.fMostDecimals + 1)
+      fFormat.fMostDecimals = std::max(fFormat.fMostDecimals, CountDecimals(text));
   }
 
   void BecomeString() {
-    fString = true;
-    // Rows read so far need their texts again, unless every one of them was empty or spaces.
-    const bool any_value = fMissingFound != 0 || fTabbedBlank ||
+    // The texts of the rows read as numbers count for the width.
+    fFormat.fLongestText = std::max(fFormat.fLongestText, fFormat.LongestNumberText());
+    fFormat.fString = true;
+    // This group's rows read so far need their texts again, unless every one of them was empty.
+    const bool any_value = fFormat.fMissingFound != 0 || fNonEmptyBlank ||
                            std::any_of(fColumn.fNumbers.begin(), fColumn.fNumbers.end(),
                                        [](double v) { return v != MCMV::gMissingValue; });
     if (fKeepRows) {
       fBackfillRows = any_value ? fRows : 0;
       fCells.Reserve(static_cast<int64_t>(fColumn.fNumbers.capacity()) - fRows);
-    } else if (any_value || fSawNumber) {
-      // The rows read are gone: what their texts would add is their longest, and every one of
-      // them was a number, a missing-value token or blank.
-      fHeadLongest = std::max<std::size_t>(fLongestRaw, static_cast<std::size_t>(fLongestNumber));
     }
     fColumn.fNumbers = host::NumberBuffer();
   }
 
   const ColumnSpec& fSpec;
   host::Column& fColumn;
-  bool fString;
+  ColumnFormat fFormat;
   // Decimal commas, group chars and text around numbers take the general path.
   bool fFastNumbers =
       (fSpec.fKind == CellKind::kNumber || fSpec.fKind == CellKind::kInteger || fSpec.fKind == CellKind::kInferred) &&
       fSpec.fNumberStyle.Plain();
-  int64_t fRows = 0;
-  int64_t fBackfillRows = 0;
-  StringCells fHead;   // rows [0, fBackfillRows) of a column that became a string column
-  StringCells fCells;  // the rows after them (rows before them that were all empty are blank)
-  int fLongestNumber = 0;
-  int fMostDecimals = 0;
-  uint64_t fMissingFound = 0;  // bit k: fSpec.fMissingTexts[k] was met
-  bool fGrouped = false;       // a number was written with group chars
-  bool fTabbedBlank = false;   // a cell read as blank held a tab
+  int64_t fRows = 0;            // rows of the group read so far
+  int64_t fBackfillRows = 0;    // of them, rows read as numbers before the column turned into texts
+  StringCells fCells;           // texts of the group's rows (rows before them that were all empty are blank)
+  bool fNonEmptyBlank = false;  // a cell read as no number held blanks: as a text it is not empty
   bool fKeepRows = true;
-  bool fSawNumber = false;       // the scan: a cell read as a number (its rows are gone)
-  std::size_t fLongestRaw = 0;   // longest cell text read as a number or a token (the slow paths)
-  std::size_t fHeadLongest = 0;  // the scan: longest text of the rows before the column turned
-  std::size_t fLongestText = 0;  // the scan: longest text of the row groups dropped
   std::size_t fBadByte = std::string_view::npos;
 };
 

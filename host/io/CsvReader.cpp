@@ -90,6 +90,7 @@ Status CsvReader::Open() {
   fBuffer.resize(fOptions.fBufferSize < 16 ? 16 : fOptions.fBufferSize);
   if (fOptions.fEndOffset >= 0) fUnread = fOptions.fEndOffset - fOptions.fStartOffset;
   fBase = fOptions.fStartOffset;
+  fLine = fOptions.fFirstLine;
   if (fOptions.fStartOffset > 0) {
     if (::lseek(fFd, static_cast<off_t>(fOptions.fStartOffset), SEEK_SET) < 0) {
       return fStatus = Status::IoError(fmt::format("{}: cannot seek: {}", ShownName(), ErrnoText()));
@@ -110,7 +111,7 @@ Status CsvReader::Open() {
   return fStatus;
 }
 
-Status CsvReader::MoveTo(int64_t offset, int64_t end) {
+Status CsvReader::MoveTo(int64_t offset, int64_t end, int64_t first_line) {
   if (fFd < 0) return fStatus;
   if (::lseek(fFd, static_cast<off_t>(offset), SEEK_SET) < 0) {
     return fStatus = Status::IoError(fmt::format("{}: cannot seek: {}", ShownName(), ErrnoText()));
@@ -120,8 +121,9 @@ Status CsvReader::MoveTo(int64_t offset, int64_t end) {
   fEnd = 0;
   fEof = false;
   fUnread = end < 0 ? -1 : end - offset;
-  fLine = 1;
+  fLine = first_line;
   fFieldCount = 0;
+  fFirstRecord = -1;
   return fStatus;
 }
 
@@ -202,8 +204,10 @@ CsvReader::Step CsvReader::ParseRecord() {
   }
   fBegin = p;
   if (p == fEnd) return fEof ? Step::kEnd : Step::kNeedMore;
+  if (fOptions.fStopOffset >= 0 && fBase + static_cast<int64_t>(p) >= fOptions.fStopOffset) return Step::kEnd;
 
   fRecordStart = fBegin;
+  if (fFirstRecord < 0) fFirstRecord = fBase + static_cast<int64_t>(fRecordStart);
   fRecordLine = fLine;
   const std::size_t end = fEnd;
   const bool* special = fSpecial;

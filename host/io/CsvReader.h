@@ -29,12 +29,18 @@ struct CsvOptions {
   bool fSkipInitialSpace = false;
   std::size_t fBufferSize = std::size_t{1} << 20;  // bytes read at a time; grows for longer records
   // Reads only the bytes [fStartOffset, fEndOffset) of the file (fEndOffset < 0: to its end); a
-  // start past 0 must be the first byte of a record.
+  // start past 0 must be the first byte of a line (of a record, unless the reader finds out
+  // whether it is: a chunk).
   int64_t fStartOffset = 0;
   int64_t fEndOffset = -1;
-  // Files of at least this size are read in parts of about fPartBytes, as many at once as the
-  // run has threads.
-  int64_t fTwoPartMinBytes = int64_t{16} << 20;
+  // A chunk's end: a record that starts at or after it is left for the next chunk; one that
+  // starts before it is read to its end, wherever that is (-1: none).
+  int64_t fStopOffset = -1;
+  // The line number of fStartOffset, for messages.
+  int64_t fFirstLine = 1;
+  // Files of at least this size are cut into chunks of about fPartBytes, as many read at once as
+  // the run has threads.
+  int64_t fPartMinBytes = int64_t{16} << 20;
   int64_t fPartBytes = int64_t{8} << 20;
   // The file to open when it is not the one messages name (a copy converted to UTF-8).
   std::string fOpenPath;
@@ -60,8 +66,8 @@ class CsvReader {
   Status Open();
   // Reads the bytes [offset, end) next (end < 0: to the end of the file), `offset` the first byte
   // of a record: a row group read again, through the buffer and the file already open. Line
-  // numbers restart at 1.
-  Status MoveTo(int64_t offset, int64_t end);
+  // numbers restart at `first_line`.
+  Status MoveTo(int64_t offset, int64_t end, int64_t first_line = 1);
   // From now on every record must have exactly `count` fields; a record with more stops the
   // reader at the first field too many (records with fewer are the caller's to report).
   void ExpectFields(int count) {
@@ -85,6 +91,9 @@ class CsvReader {
   CsvPosition EndPosition() const;
   // Offset in the file of the first byte after the current record and its line end.
   int64_t NextRecordOffset() const { return fBase + static_cast<int64_t>(fBegin); }
+  // Offset in the file of the first record read since the reader was opened, once one has
+  // started; else of where the next would start (the end of the range or of the file).
+  int64_t FirstRecordOffset() const { return fFirstRecord >= 0 ? fFirstRecord : NextRecordOffset(); }
   // 0-based number of the current record; the header, when there is one, is record 0.
   int64_t RecordNumber() const { return fRecordNumber; }
 
@@ -142,6 +151,7 @@ class CsvReader {
   std::size_t fRecordEnd = 0;
   int64_t fRecordLine = 1;
   int64_t fRecordNumber = -1;
+  int64_t fFirstRecord = -1;   // see FirstRecordOffset
   std::vector<Range> fRanges;  // the first fFieldCount are the current record's
   int fFieldCount = 0;
   bool fAnyEscaped = false;  // some field of the record holds doubled quotes

@@ -9,72 +9,16 @@
 
 #include "host/Executor.h"
 #include "host/data/MCMissing.h"
-#include "host/data/Progress.h"
 #include "host/io/ColumnBuilder.h"
-#include "host/io/CsvRows.h"
+#include "host/io/CsvPipeline.h"
 #include "host/io/HeldFile.h"
 #include "host/io/RowGroupIndex.h"
 #include "host/io/RowGroupReader.h"
 #include "host/io/SpillFile.h"
-#include "host/io/SplitRuns.h"
 
 namespace host::io {
 
 namespace {
-
-// Where each split group starts, found while the file is first read. Given up (the loader then
-// finds it with a read of its own) when a split variable turns from numbers into texts midway,
-// or the data turn out not to be grouped: that read reports where.
-class SplitScan {
- public:
-  SplitScan(const host::Dataset& data, const std::vector<std::string>& names,
-            const std::vector<ColumnBuilder>& builders) {
-    for (const std::string& name : names) {
-      const int index = data.Find(name);
-      if (index < 0) fUsable = false;
-      if (index < 0 || std::find(fColumns.begin(), fColumns.end(), index) != fColumns.end()) continue;
-      fColumns.push_back(index);
-      fWasString.push_back(builders[static_cast<std::size_t>(index)].IsString());
-    }
-    fUsable = fUsable && !fColumns.empty();
-  }
-
-  void Add(const std::vector<ColumnBuilder>& builders, int64_t first, int64_t end) {
-    for (std::size_t k = 0; fUsable && k < fColumns.size(); ++k) {
-      fUsable = builders[static_cast<std::size_t>(fColumns[k])].IsString() == fWasString[k];
-    }
-    for (int64_t row = first; fUsable && row < end; ++row) {
-      const auto cell = static_cast<std::size_t>(row - first);
-      for (int index : fColumns) {
-        const ColumnBuilder& builder = builders[static_cast<std::size_t>(index)];
-        if (builder.IsString()) {
-          fRuns.AddText(builder.Cells().At(static_cast<int64_t>(cell)));
-        } else {
-          fRuns.AddNumber(builder.Numbers()[cell]);
-        }
-      }
-      fUsable = fRuns.EndCase(static_cast<int32_t>(row));
-    }
-  }
-
-  // Continues with the split groups of the rest of the file, found apart (`later`, its cases
-  // numbered from 0; `offset` cases before them).
-  void Append(const SplitScan& later, int32_t offset) {
-    fUsable = fUsable && later.fUsable && fWasString == later.fWasString && fRuns.Append(later.fRuns, offset);
-  }
-
-  void Finish(host::Dataset& data) {
-    if (!fUsable) return;
-    data.fSplitStarts = std::move(fRuns.Starts());
-    data.fSplitStartsFor = fColumns;
-  }
-
- private:
-  std::vector<int> fColumns;
-  std::vector<bool> fWasString;
-  bool fUsable = true;
-  SplitRuns fRuns;
-};
 
 class CsvRowGroupSource : public host::RowWindowSource {
  public:
@@ -173,111 +117,6 @@ class CsvRowGroupSource : public host::RowWindowSource {
   std::unique_ptr<RowGroupReader> fpGroups;  // made at the first read; refers to the members above
 };
 
-// What the first read settles: the dataset's variables, the columns as they turned out, where
-// each row group starts.
-struct Scanned {
-  std::unique_ptr<host::Dataset> fDataset;
-  std::vector<ColumnSpec> fColumns;
-  RowGroupIndex fGroups;
-};
-
-// Reads the records of the reader's range a row group at a time, measured and checked as a
-// whole-file read would, keeping no row; notes where each row group and split group starts.
-Status ScanRows(CsvReader& reader, const std::vector<ColumnSpec>& columns, std::vector<ColumnBuilder>& builders,
-                int32_t group_cases, SplitScan& split, RowGroupIndex& groups) {
-  int64_t rows = 0;
-  for (bool at_end = false; !at_end;) {
-    const int64_t start = reader.NextRecordOffset();
-    const int64_t before = rows;
-    VD_RETURN_IF_ERROR(ReadRows(reader, columns, builders, rows, group_cases, &at_end));
-    if (rows > before) groups.Add(start, static_cast<int32_t>(rows - before));
-    split.Add(builders, before, rows);
-    for (ColumnBuilder& builder : builders) builder.DropRows();
-  }
-  return Status::Ok();
-}
-
-// The header, the columns, the new dataset and its builders, which keep no rows.
-Status StartScan(CsvReader& reader, const TableSpec& held, int32_t group_cases, LoadReport* report, Scanned& scanned,
-                 std::vector<ColumnBuilder>& builders) {
-  VD_RETURN_IF_ERROR(reader.Open());
-  scanned.fColumns = held.fColumns;
-  VD_RETURN_IF_ERROR(ReadHeader(reader, held, scanned.fColumns, report));
-  int64_t expected_rows = group_cases;
-  scanned.fDataset = NewDataset(held, scanned.fColumns, expected_rows, builders);
-  for (ColumnBuilder& builder : builders) builder.KeepNoRows();
-  return Status::Ok();
-}
-
-// The variables' formats, the missing-value tokens met, the split groups, and the columns as they
-// turned out: an inferred column that held texts is read as texts.
-void FinishScan(std::vector<ColumnBuilder>& builders, SplitScan& split, LoadReport* report, Scanned& scanned) {
-  split.Finish(*scanned.fDataset);
-  for (ColumnBuilder& builder : builders) builder.Finish();
-  NoteColumnFindings(builders, report);
-  for (std::size_t c = 0; c < scanned.fColumns.size(); ++c) {
-    if (builders[c].IsString()) scanned.fColumns[c].fKind = CellKind::kString;
-  }
-}
-
-Result<Scanned> ScanInOnePiece(const TableSpec& held, int32_t group_cases, LoadReport* report) {
-  Scanned scanned;
-  CsvReader reader(held.fPath, held.fCsv);
-  std::vector<ColumnBuilder> builders;
-  VD_RETURN_IF_ERROR(StartScan(reader, held, group_cases, report, scanned, builders));
-  SplitScan split(*scanned.fDataset, held.fSplitBy, builders);
-  VD_RETURN_IF_ERROR(ScanRows(reader, scanned.fColumns, builders, group_cases, split, scanned.fGroups));
-  FinishScan(builders, split, report, scanned);
-  return scanned;
-}
-
-// The first read of a large file in two parts, two tasks of the executor, the second from `split`
-// on. Null when it has to be read in one piece: an error (read again for its exact message), or a
-// column read as numbers in one part and as texts in the other.
-std::unique_ptr<Scanned> ScanInTwoParts(const TableSpec& held, int64_t split, int32_t group_cases, LoadReport* report) {
-  // 1. The header and the columns from the first part's reader; builders for each part.
-  auto scanned = std::make_unique<Scanned>();
-  CsvOptions first_options = held.fCsv;
-  first_options.fEndOffset = split;
-  CsvReader first(held.fPath, first_options);
-  std::vector<ColumnBuilder> builders;
-  if (!StartScan(first, held, group_cases, report, *scanned, builders).ok()) return nullptr;
-  std::deque<host::Column> second_columns;
-  std::vector<ColumnBuilder> second_builders;
-  MakePartBuilders(*scanned->fDataset, scanned->fColumns, group_cases, second_columns, second_builders);
-  for (ColumnBuilder& builder : second_builders) builder.KeepNoRows();
-  SplitScan first_split(*scanned->fDataset, held.fSplitBy, builders);
-  SplitScan second_split(*scanned->fDataset, held.fSplitBy, second_builders);
-
-  // 2. Both parts at once where there is a worker for the second, else one after the other.
-  RowGroupIndex second_groups;
-  Status first_status;
-  Status second_status;
-  {
-    host::TaskGroup second(ExecutorOf(held));
-    second.Run([&] {
-      second_status = ReadFrom(held, split, [&](CsvReader& reader) {
-        return ScanRows(reader, scanned->fColumns, second_builders, group_cases, second_split, second_groups);
-      });
-    });
-    first_status = ScanRows(first, scanned->fColumns, builders, group_cases, first_split, scanned->fGroups);
-    second.Wait();
-  }
-
-  // 3. The second part's findings after the first's, where both read each column alike.
-  if (!first_status.ok() || !second_status.ok() || scanned->fGroups.Cases() + second_groups.Cases() > kMaxCases) {
-    return nullptr;
-  }
-  for (std::size_t c = 0; c < builders.size(); ++c) {
-    if (builders[c].IsString() != second_builders[c].IsString()) return nullptr;
-    builders[c].MergeScan(second_builders[c]);
-  }
-  first_split.Append(second_split, static_cast<int32_t>(scanned->fGroups.Cases()));
-  scanned->fGroups.Append(second_groups);
-  FinishScan(builders, first_split, report, *scanned);
-  return scanned;
-}
-
 }  // namespace
 
 Result<std::unique_ptr<host::Dataset>> OpenCsvTableInRowGroups(const TableSpec& spec, int32_t group_cases,
@@ -289,23 +128,15 @@ Result<std::unique_ptr<host::Dataset>> OpenCsvTableInRowGroups(const TableSpec& 
   TableSpec held = spec;
   held.fCsv.fOpenPath = file->Path();
 
-  // 2. Every row measured and checked as a whole-file read would, a large file in two parts;
-  //    where each row group and each split group starts is noted for the reads to come.
-  std::unique_ptr<Scanned> scanned;
-  if (const int64_t split = SecondPartStart(file->Path(), held.fCsv); split > 0) {
-    scanned = ScanInTwoParts(held, split, group_cases, report);
-    if (!scanned) host::ReportProgress({host::ProgressEvent::Kind::kLoadingRestart});
-  }
-  if (!scanned) {
-    VD_ASSIGN_OR_RETURN(Scanned whole, ScanInOnePiece(held, group_cases, report));
-    scanned = std::make_unique<Scanned>(std::move(whole));
-  }
+  // 2. Every row measured and checked as a whole-file read would; where each row group and each
+  //    split group starts is noted for the reads to come.
+  VD_ASSIGN_OR_RETURN(ChunkedTable scanned, ReadInChunks(held, TableSink::kScan, group_cases, report));
 
   // 3. The dataset, its row groups read from the file whenever a pass asks for them.
-  std::unique_ptr<host::Dataset> dataset = std::move(scanned->fDataset);
-  const auto cases = static_cast<int32_t>(scanned->fGroups.Cases());
-  dataset->SetWindowSource(std::make_unique<CsvRowGroupSource>(spec, std::move(scanned->fColumns), std::move(file),
-                                                               std::move(scanned->fGroups), group_cases),
+  std::unique_ptr<host::Dataset> dataset = std::move(scanned.fDataset);
+  const auto cases = static_cast<int32_t>(scanned.fIndex.Cases());
+  dataset->SetWindowSource(std::make_unique<CsvRowGroupSource>(spec, std::move(scanned.fColumns), std::move(file),
+                                                               std::move(scanned.fIndex), group_cases),
                            cases);
   return dataset;
 }

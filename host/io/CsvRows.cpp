@@ -99,7 +99,8 @@ Status FieldError(const CsvReader& reader, const std::vector<ColumnSpec>& column
 }  // namespace
 
 Status ReadRows(CsvReader& reader, const std::vector<ColumnSpec>& columns, std::vector<ColumnBuilder>& builders,
-                int64_t& rows, int64_t max_rows, bool* at_end, bool progress, const std::vector<int>* only) {
+                int64_t& rows, int64_t max_rows, bool* at_end, bool progress, const std::vector<int>* only,
+                SplitScan* split) {
   const int field_count = static_cast<int>(columns.size());
   const int* chosen = only != nullptr ? only->data() : nullptr;
   const int cells = only != nullptr ? static_cast<int>(only->size()) : field_count;
@@ -128,51 +129,13 @@ Status ReadRows(CsvReader& reader, const std::vector<ColumnSpec>& columns, std::
         return FieldError(reader, columns, builder, c, error);
       }
     }
+    if (split != nullptr) split->AddCase(reader, builders, static_cast<int32_t>(rows));
     ++rows;
     if (progress && rows % host::kProgressStep == 0) {
       host::ReportProgress({host::ProgressEvent::Kind::kLoading, /*cases=*/host::kProgressStep});
     }
   }
   return reader.status();
-}
-
-namespace {
-
-// The first byte after the first line end at or after `at`, 0 when none is within 64 KiB.
-int64_t NextLineStart(std::ifstream& in, int64_t at, std::string& chunk) {
-  in.clear();
-  in.seekg(at);
-  chunk.resize(std::size_t{1} << 16);
-  in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-  const auto got = static_cast<std::size_t>(in.gcount());
-  const std::size_t line_end = std::string_view(chunk.data(), got).find('\n');
-  return line_end == std::string_view::npos ? 0 : at + static_cast<int64_t>(line_end) + 1;
-}
-
-}  // namespace
-
-std::vector<int64_t> PartStarts(const std::string& path, const CsvOptions& options) {
-  std::error_code ec;
-  const auto size = static_cast<int64_t>(std::filesystem::file_size(path, ec));
-  if (ec || size < options.fTwoPartMinBytes || size < 2) return {};
-  const int64_t part_bytes = std::max<int64_t>(options.fPartBytes, 1);
-  const int64_t parts = std::clamp<int64_t>(size / part_bytes, 2, kMaxParts);
-  std::ifstream in(path, std::ios::binary);
-  std::vector<int64_t> starts;
-  std::string chunk;
-  for (int64_t k = 1; k < parts; ++k) {
-    // A line longer than a part leaves its part's start where the one before it put it.
-    const int64_t start = NextLineStart(in, size / parts * k, chunk);
-    if (start > 0 && start < size && (starts.empty() || start > starts.back())) starts.push_back(start);
-  }
-  return starts;
-}
-
-int64_t SecondPartStart(const std::string& path, const CsvOptions& options) {
-  CsvOptions halves = options;
-  halves.fPartBytes = std::numeric_limits<int64_t>::max();
-  const std::vector<int64_t> starts = PartStarts(path, halves);
-  return starts.empty() ? 0 : starts.front();
 }
 
 void MakePartBuilders(const host::Dataset& dataset, const std::vector<ColumnSpec>& specs, int64_t expected_rows,
@@ -195,12 +158,7 @@ void NoteColumnFindings(const std::vector<ColumnBuilder>& builders, LoadReport* 
 }
 
 std::unique_ptr<host::Dataset> NewDataset(const TableSpec& spec, const std::vector<ColumnSpec>& columns,
-                                          int64_t& expected_rows, std::vector<ColumnBuilder>& builders) {
-  // A record takes at least a byte per column (a delimiter or its line end), so the estimate from
-  // the first lines never reserves more cells than the file has bytes.
-  std::error_code ec;
-  const auto file_size = static_cast<int64_t>(std::filesystem::file_size(spec.fPath, ec));
-  if (!ec) expected_rows = std::min(expected_rows, file_size / std::max<int64_t>(1, std::ssize(columns)) + 1);
+                                          std::vector<ColumnBuilder>& builders) {
   auto dataset = std::make_unique<host::Dataset>();
   dataset->fName = std::filesystem::path(ShownName(spec)).filename().string();
   builders.reserve(columns.size());
@@ -208,9 +166,17 @@ std::unique_ptr<host::Dataset> NewDataset(const TableSpec& spec, const std::vect
     host::VariableInfo info = column.fInfo;
     info.fWidth = 0;  // the width of a string column is known at the end
     const int index = dataset->AddVariable(std::move(info));
-    builders.emplace_back(column, dataset->At(index), expected_rows);
+    builders.emplace_back(column, dataset->At(index), 0);
   }
   return dataset;
+}
+
+int64_t EstimateRows(const CsvReader& reader, const TableSpec& spec, std::size_t columns) {
+  int64_t rows = std::min(reader.EstimateRecords(), kMaxCases);
+  std::error_code ec;
+  const auto file_size = static_cast<int64_t>(std::filesystem::file_size(spec.fPath, ec));
+  if (!ec) rows = std::min(rows, file_size / std::max<int64_t>(1, static_cast<int64_t>(columns)) + 1);
+  return rows;
 }
 
 }  // namespace host::io

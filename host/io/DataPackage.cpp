@@ -266,7 +266,7 @@ Result<std::unique_ptr<host::Dataset>> ReadTable(const TableSpec& given, const L
   table.fpExecutor = options.fpExecutor;
   if (options.fPartBytes > 0) {
     table.fCsv.fPartBytes = options.fPartBytes;
-    table.fCsv.fTwoPartMinBytes = 2 * options.fPartBytes;
+    table.fCsv.fPartMinBytes = 2 * options.fPartBytes;
   }
   const int32_t group_cases = std::clamp(options.fRowGroupCases, 1, kDefaultRowGroupCases);
   const std::string& open_path = table.fCsv.fOpenPath.empty() ? table.fPath : table.fCsv.fOpenPath;
@@ -275,10 +275,7 @@ Result<std::unique_ptr<host::Dataset>> ReadTable(const TableSpec& given, const L
     case Storage::kAuto:
       if (!FitsInMemory(open_path)) return OpenCsvTableInRowGroups(table, group_cases, report);
       return ReadCsvTable(table, report, group_cases);
-    case Storage::kRowGroups:
-      // Row groups whatever the file's size: it is read in parts however small it is.
-      if (options.fPartBytes <= 0) table.fCsv.fTwoPartMinBytes = 1;
-      return ReadCsvTable(table, report, group_cases);
+    case Storage::kRowGroups: return ReadCsvTable(table, report, group_cases);
     case Storage::kWhole: break;
   }
   return ReadCsvTable(table, report, /*group_cases=*/0);

@@ -43,16 +43,12 @@ TEST(GroupDigits, ThousandsSeparated) {
   for (const Case& c : cases) EXPECT_EQ(app::GroupDigits(c.value), c.text) << c.value;
 }
 
-TEST_F(ProgressDisplayTest, LoadingCountsOfParallelReadersAddUpAndARestartDropsThem) {
+TEST_F(ProgressDisplayTest, LoadingCountsOfParallelReadersAddUp) {
   fDisplay.StartLoading("data.csv");
   fDisplay.OnEvent(Event(Kind::kLoading, 65536));  // one reader
   fDisplay.OnEvent(Event(Kind::kLoading, 65536));  // the other half of the file
   fNow += 2.0;
   EXPECT_EQ(fDisplay.Text(), "Reading data.csv: 131,072 cases (65,536 cases/s)");
-  fDisplay.OnEvent(Event(Kind::kLoadingRestart, 0));
-  fDisplay.OnEvent(Event(Kind::kLoading, 65536));
-  fNow += 1.0;
-  EXPECT_EQ(fDisplay.Text(), "Reading data.csv: 65,536 cases (65,536 cases/s)");
 }
 
 TEST_F(ProgressDisplayTest, PassesAndSplitGroupsOfACommand) {

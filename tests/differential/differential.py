@@ -643,7 +643,11 @@ class Program:
         stream = ["--storage", "stream"] if has("--storage") else ["--stream"]
         stream3 = stream + ["--row-group-cases", "3"] if has("--row-group-cases") else ["--stream"]
         stream3_env = {} if has("--row-group-cases") else {"VALIDATEDATA_ROW_GROUP_CASES": "3"}
-        modes.append(Mode("stream-rg3", stream3, stream3_env))
+        # The scan of a streamed file and the whole read cut the file into chunks too.
+        chunks = ["--part-bytes", str(case.part_bytes)] if has("--part-bytes") else []
+        modes.append(Mode("stream-rg3", stream3 + chunks, stream3_env))
+        if chunks and has("--storage"):
+            modes.append(Mode("whole-chunks", ["--storage", "whole"] + chunks, {}))
         if has("--threads"):
             modes.append(Mode("stream-rg3-t1", stream3 + ["--threads", "1"], stream3_env))
         for cases in (1, 2, 3, 7, 1000):

@@ -38,14 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   whole.fCsv.fSkipInitialSpace = (data[0] & 0x20) != 0;
   whole.fCsv.fComment = (data[0] & 0x40) != 0 ? '#' : '\0';
   whole.fCsv.fQuote = (data[0] & 0x80) != 0 ? '\'' : '"';
-  whole.fCsv.fTwoPartMinBytes = int64_t{1} << 40;
+  whole.fCsv.fPartMinBytes = int64_t{1} << 40;
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
   whole.fPath = fuzz::WriteFile("data.csv", text);
   // The decimal mark as a bare file's first lines give it (so decimal commas are read too).
   whole.fInferredDecimalComma = host::io::DetectDecimalComma(text, true, whole.fCsv.fDelimiter);
   whole.fHeaderOneShort = host::io::HeaderOneShort(text, true, whole.fCsv.fDelimiter);
   host::io::TableSpec halves = whole;
-  halves.fCsv.fTwoPartMinBytes = 1;
+  halves.fCsv.fPartMinBytes = 1;
   // In halves, or in parts of 16 to 1024 bytes that the threads take in turn.
   halves.fCsv.fPartBytes = size % 3 == 0 ? int64_t{1} << 40 : int64_t{16} << (size % 7);
   static host::Executor executor(2);

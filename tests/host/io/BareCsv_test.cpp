@@ -391,7 +391,7 @@ TEST(LoadBareCsv, TwoHalvesReportTheTokensOfBoth) {
   host::io::TableSpec spec;
   spec.fPath = dir.Write("big.csv", text);
   spec.fCsv.fDelimiter = ';';
-  spec.fCsv.fTwoPartMinBytes = 1;
+  spec.fCsv.fPartMinBytes = 1;
   spec.fInferredMissing = host::io::kMissingTokens;
   host::io::LoadReport report;
   auto loaded = host::io::ReadCsvTable(spec, &report);

@@ -48,7 +48,7 @@ TEST_P(CsvRowGroupsTest, WindowsHoldWhatTheWholeReadHolds) {
     for (const int64_t two_parts_from : {int64_t{1} << 40, int64_t{1}}) {
       SCOPED_TRACE(std::string(two_parts_from == 1 ? "two parts" : "one piece") + ", threads " +
                    std::to_string(threads));
-      spec.fCsv.fTwoPartMinBytes = two_parts_from;
+      spec.fCsv.fPartMinBytes = two_parts_from;
       ExpectSameAsWhole(whole, host::io::OpenCsvTableInRowGroups(spec, GetParam().fGroupCases), GetParam().fGroupCases);
     }
   }
@@ -196,7 +196,7 @@ TEST(CsvRowGroups, SplitGroupsFoundInTwoPartsAreThoseOfOnePiece) {
     spec.fSplitBy = {"g"};
     std::vector<int32_t> starts[2];
     for (const int parts : {1, 2}) {
-      spec.fCsv.fTwoPartMinBytes = parts == 2 ? 1 : int64_t{1} << 40;
+      spec.fCsv.fPartMinBytes = parts == 2 ? 1 : int64_t{1} << 40;
       auto opened = host::io::OpenCsvTableInRowGroups(spec, 2);
       ASSERT_TRUE(opened.ok()) << opened.status().message();
       starts[parts - 1] = opened.value()->fSplitStarts;

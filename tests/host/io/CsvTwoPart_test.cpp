@@ -10,20 +10,19 @@
 
 #include "host/Executor.h"
 #include "host/data/UAProcDataSourceIter.h"
-#include "host/io/CsvRows.h"
+#include "host/io/CsvChunks.h"
 #include "host/io/CsvTable.h"
 #include "host/output/OutputApi.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
-// A table read in parts must equal the same table read in one piece, whatever lies where a part
-// starts and however many threads take the parts: joined into whole columns, or held as row
-// groups.
+// A table read in chunks must equal the same table read in one piece, whatever lies where a chunk
+// starts (a quoted line break, a column that turns into texts, an error) and however many threads
+// take the chunks: joined into whole columns, or held as row groups.
 struct TwoPartCase {
   const char* fName;
   std::string fText;
-  bool fInRowGroups = true;  // held as row groups (else read again in one piece)
 };
 
 // A column's cells gathered window by window.
@@ -60,12 +59,11 @@ TEST_P(CsvTwoPartTest, EqualsTheOnePieceRead) {
 
   host::io::TableSpec whole;
   whole.fPath = path;
-  whole.fCsv.fTwoPartMinBytes = int64_t{1} << 40;
+  whole.fCsv.fPartMinBytes = int64_t{1} << 40;
   host::io::TableSpec halves = whole;
-  halves.fCsv.fTwoPartMinBytes = 1;
+  halves.fCsv.fPartMinBytes = 1;
 
   auto expected = host::io::ReadCsvTable(whole);
-  ASSERT_TRUE(expected.ok() || !GetParam().fInRowGroups);
   // Whole columns joined from the row groups, then row groups of 7 cases held as they are; the
   // file in two halves, then in parts of 300 bytes that the threads take in turn. The row groups
   // come out the same with any number of threads.
@@ -91,9 +89,8 @@ TEST_P(CsvTwoPartTest, EqualsTheOnePieceRead) {
       ASSERT_EQ(a.ColumnCount(), e.ColumnCount());
       EXPECT_FALSE(a.IsStreamed());
       host::DatasetScan(a, {}).Seek(0);
-      const bool in_row_groups = group_cases > 0 && GetParam().fInRowGroups;
-      // A part's last row group may be short.
-      if (in_row_groups) {
+      // A chunk's last row group may be short.
+      if (group_cases > 0) {
         EXPECT_LE(a.WindowCases(), std::min(group_cases, a.CaseCount()));
       } else {
         EXPECT_EQ(a.WindowCases(), a.CaseCount());
@@ -120,7 +117,7 @@ class CsvRowGroupsInMemory : public ::testing::Test {
   host::Dataset* ReadInGroupsOfEight(const std::string& text) {
     fSpec.fPath = fDir.Path() + "/data.csv";
     std::ofstream(fSpec.fPath, std::ios::binary) << text;
-    fSpec.fCsv.fTwoPartMinBytes = 1;
+    fSpec.fCsv.fPartMinBytes = 1;
     auto read = host::io::ReadCsvTable(fSpec, nullptr, 8);
     if (!read.ok()) {
       ADD_FAILURE() << read.status().message();
@@ -326,14 +323,19 @@ INSTANTIATE_TEST_SUITE_P(
         TwoPartCase{"plain", Rows(5000, ",1.25,abc\n")},
         TwoPartCase{"strings_longer_in_second_half",
                     Rows(3000, ",1,a\n") + Rows(3000, ",2,a much longer text\n").substr(7)},
-        TwoPartCase{"numbers_turn_to_text_in_second_half", Rows(3000, ",1,a\n") + Rows(3000, ",x,b\n").substr(7),
-                    false},
-        TwoPartCase{"numbers_turn_to_text_in_a_later_row_group", Rows(20, ",1,a\n") + Rows(3000, ",x,b\n").substr(7),
-                    false},
+        TwoPartCase{"numbers_turn_to_text_in_second_half", Rows(3000, ",1,a\n") + Rows(3000, ",x,b\n").substr(7)},
+        TwoPartCase{"numbers_turn_to_text_in_a_later_row_group", Rows(20, ",1,a\n") + Rows(3000, ",x,b\n").substr(7)},
         TwoPartCase{"blanks_then_texts_in_the_first_row_group", Rows(3, ",,a\n") + Rows(3000, ",x,b\n").substr(7)},
         TwoPartCase{"no_rows_in_the_second_part", "id,x,s\n1,2,\"" + std::string(200, 'y') + "\"\n"},
         TwoPartCase{"quoted_line_break_at_middle", QuotedBreakAtMiddle()},
-        TwoPartCase{"ragged_row_in_second_half", Rows(3000, ",1,a\n") + "5,6\n" + Rows(10, ",1,a\n").substr(7), false},
+        TwoPartCase{"ragged_row_in_second_half", Rows(3000, ",1,a\n") + "5,6\n" + Rows(10, ",1,a\n").substr(7)},
+        // Most cuts fall inside a quoted field: the chunk after each is read again from its record.
+        TwoPartCase{"quoted_line_breaks_everywhere", Rows(2000, ",1,\"a\nb,\n\"\"c\"\"\n\"\n")},
+        // The error of a late chunk, at its line, lines inside quoted fields counted.
+        TwoPartCase{"error_after_quoted_line_breaks",
+                    Rows(2000, ",1,\"a\r\nb\rc\"\r\n") + "1,2,3,4\n" + Rows(10, ",1,a\n").substr(7)},
+        TwoPartCase{"blanks_then_text_in_a_later_chunk",
+                    Rows(2000, ",  ,a\n") + Rows(2000, ",NA,a\n").substr(7) + "1,text,a\n"},
         TwoPartCase{"crlf",
                     [] {
                       std::string text;
@@ -366,9 +368,9 @@ TEST(CsvParts, StartAfterALineEndInOrder) {
     const std::string path = dir.Path() + "/data.csv";
     std::ofstream(path, std::ios::binary) << c.fText;
     host::io::CsvOptions options;
-    options.fTwoPartMinBytes = 1;
+    options.fPartMinBytes = 1;
     options.fPartBytes = c.fPartBytes;
-    const std::vector<int64_t> starts = host::io::PartStarts(path, options);
+    const std::vector<int64_t> starts = host::io::ChunkStarts(path, options);
     EXPECT_EQ(starts.size(), c.fStarts);
     for (std::size_t k = 0; k < starts.size(); ++k) {
       EXPECT_EQ(c.fText[static_cast<std::size_t>(starts[k] - 1)], '\n') << k;

@@ -45,7 +45,7 @@ TEST(CsvWorkerMemory, OutOfMemoryOnAWorkerReachesTheCaller) {
   for (int i = 0; i < 20000; ++i) text += std::to_string(i) + ",1.5,abc\n";
   host::io::TableSpec spec;
   spec.fPath = dir.Write("data.csv", text);
-  spec.fCsv.fTwoPartMinBytes = 1;
+  spec.fCsv.fPartMinBytes = 1;
   spec.fCsv.fPartBytes = 2048;  // a hundred parts: the worker takes some of them
   spec.fpExecutor = &executor;
 

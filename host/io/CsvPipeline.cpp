@@ -1,0 +1,429 @@
+#include "host/io/CsvPipeline.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <atomic>
+#include <deque>
+#include <limits>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "host/Executor.h"
+#include "host/data/ResidentRowGroups.h"
+#include "host/io/ColumnBuilder.h"
+#include "host/io/CsvChunks.h"
+#include "host/io/CsvRows.h"
+#include "host/io/SplitScan.h"
+
+namespace host::io {
+
+namespace {
+
+// One chunk of the file and what reading it found.
+struct Chunk {
+  int64_t fStart = 0;  // where its reader starts: its cut, or where the chunk before it ended
+  int64_t fStop = -1;  // records that start here or after are the next chunk's (-1: none)
+  bool fRead = false;
+  Status fStatus;
+  int64_t fFirstRecord = -1;  // where its first record starts
+  int64_t fEnd = 0;           // where the record after its last starts (or the file ends)
+  int64_t fRows = 0;
+  RowGroupIndex fIndex;
+  std::vector<host::RowGroup> fGroups;
+  std::vector<std::vector<char>> fTexts;  // per row group and column: the block holds the column's texts
+  std::vector<ColumnFormat> fFormats;     // per column
+  std::optional<SplitScan> fSplit;
+};
+
+// The builders of one thread, and the columns they fill as scratch.
+struct Lane {
+  std::deque<host::Column> fColumns;
+  std::vector<ColumnBuilder> fBuilders;
+};
+
+class ChunkedRead {
+ public:
+  ChunkedRead(const TableSpec& spec, TableSink sink, int32_t group_cases)
+      : fSpec(spec),
+        fSink(sink),
+        fGroupCases(sink == TableSink::kWholeColumns ? std::numeric_limits<int32_t>::max() : group_cases),
+        fOpenPath(spec.fCsv.fOpenPath.empty() ? spec.fPath : spec.fCsv.fOpenPath),
+        fExecutor(ExecutorOf(spec)) {}
+
+  Result<ChunkedTable> Run(LoadReport* report);
+
+ private:
+  Status Start(CsvReader& head, LoadReport* report);
+  void ReadAll(CsvReader& head);
+  Status Settle();
+  Status ExactError(std::size_t k, int64_t rows_before);
+  void Parse(CsvReader& reader, std::vector<ColumnBuilder>& builders, Chunk& chunk, bool progress);
+  Status ParseRecords(CsvReader& reader, std::vector<ColumnBuilder>& builders, Chunk& chunk, int64_t rows_before,
+                      bool progress);
+  void ReadFrom(int64_t start, std::vector<ColumnBuilder>& builders, Chunk& chunk, bool progress);
+  void MergeFormats(LoadReport* report);
+  void FindSplitGroups();
+  Status ReadTextsAgain();
+  Status ReadTexts(Chunk& chunk, std::size_t g, const std::vector<int>& columns, int64_t first_line);
+  void Sink(ChunkedTable& table);
+
+  CsvOptions ChunkOptions(const Chunk& chunk, int64_t start) const {
+    CsvOptions options = fSpec.fCsv;
+    options.fStartOffset = start;
+    options.fStopOffset = chunk.fStop;
+    return options;
+  }
+  void MakeLane(Lane& lane) const { MakePartBuilders(*fpDataset, fColumns, fLaneRows, lane.fColumns, lane.fBuilders); }
+
+  const TableSpec& fSpec;
+  const TableSink fSink;
+  const int32_t fGroupCases;
+  const std::string fOpenPath;
+  host::Executor& fExecutor;
+
+  std::vector<ColumnSpec> fColumns;
+  std::unique_ptr<host::Dataset> fpDataset;
+  std::vector<ColumnBuilder> fFinishers;  // one per column of the dataset: its variable's format
+  int64_t fLaneRows = 0;                  // rows a lane's builders make room for at first
+  std::vector<Chunk> fChunks;
+  std::deque<Lane> fLanes;
+};
+
+Result<ChunkedTable> ChunkedRead::Run(LoadReport* report) {
+  // 1. The chunks, and the header from the first chunk's reader.
+  const std::vector<int64_t> starts = ChunkStarts(fOpenPath, fSpec.fCsv);
+  fChunks.resize(starts.size() + 1);
+  for (std::size_t k = 0; k < fChunks.size(); ++k) {
+    fChunks[k].fStart = k == 0 ? 0 : starts[k - 1];
+    fChunks[k].fStop = k < starts.size() ? starts[k] : -1;
+  }
+  CsvReader head(fSpec.fPath, ChunkOptions(fChunks.front(), 0));
+  VD_RETURN_IF_ERROR(Start(head, report));
+
+  // 2. Every chunk parsed, by as many threads at once as the run has; then each checked to start
+  //    where the one before it ended (read again where not), in file order, up to the first error.
+  ReadAll(head);
+  VD_RETURN_IF_ERROR(Settle());
+
+  // 3. What the chunks found about each column and split group, merged in file order; texts
+  //    read again where a column turned out to hold them after its cells were read as numbers.
+  MergeFormats(report);
+  FindSplitGroups();
+  if (fSink != TableSink::kScan) VD_RETURN_IF_ERROR(ReadTextsAgain());
+
+  // 4. The row groups to the sink.
+  ChunkedTable table;
+  Sink(table);
+  return table;
+}
+
+Status ChunkedRead::Start(CsvReader& head, LoadReport* report) {
+  VD_RETURN_IF_ERROR(head.Open());
+  fColumns = fSpec.fColumns;
+  VD_RETURN_IF_ERROR(ReadHeader(head, fSpec, fColumns, report));
+  fpDataset = NewDataset(fSpec, fColumns, fFinishers);
+  const int64_t expected_rows = EstimateRows(head, fSpec, fColumns.size());
+  fLaneRows = std::min<int64_t>(fGroupCases, expected_rows / std::ssize(fChunks) + 16);
+  return Status::Ok();
+}
+
+void ChunkedRead::ReadAll(CsvReader& head) {
+  // Each thread takes the next chunk left when it is done with one; the first thread starts with
+  // the first chunk, whose reader is past the header. A chunk that fails stops the threads from
+  // taking chunks after it: they could only matter if it turns out to have started in the wrong
+  // place, and are then read one after the other (Settle).
+  const std::size_t lanes = std::min(fChunks.size(), static_cast<std::size_t>(fExecutor.Threads()));
+  for (std::size_t k = 0; k < lanes; ++k) MakeLane(fLanes.emplace_back());
+  std::atomic<std::size_t> next{1};
+  std::atomic<std::size_t> first_failed{fChunks.size()};
+  const auto read = [&](std::size_t lane) {
+    std::vector<ColumnBuilder>& builders = fLanes[lane].fBuilders;
+    const auto note = [&](std::size_t k) {
+      if (fChunks[k].fStatus.ok()) return;
+      std::size_t failed = first_failed.load();
+      while (k < failed && !first_failed.compare_exchange_weak(failed, k)) {
+      }
+    };
+    try {
+      if (lane == 0) {
+        Parse(head, builders, fChunks[0], /*progress=*/true);
+        note(0);
+      }
+      for (std::size_t k = next++; k < fChunks.size() && k < first_failed; k = next++) {
+        ReadFrom(fChunks[k].fStart, builders, fChunks[k], /*progress=*/true);
+        note(k);
+      }
+    } catch (...) {
+      first_failed = 0;
+      throw;
+    }
+  };
+  host::TaskGroup others(fExecutor);
+  for (std::size_t lane = 1; lane < lanes; ++lane) others.Run([&read, lane] { read(lane); });
+  read(0);
+  others.Wait();
+}
+
+Status ChunkedRead::Settle() {
+  int64_t rows = 0;
+  for (std::size_t k = 0; k < fChunks.size(); ++k) {
+    Chunk& chunk = fChunks[k];
+    if (k > 0) {
+      // Its true start is where the chunk before it stopped: the first record that one did not
+      // read. A cut inside a quoted field (or a chunk never read) shows as another start.
+      const int64_t start = fChunks[k - 1].fEnd;
+      if (!chunk.fRead || chunk.fFirstRecord != start) {
+        chunk.fStart = start;
+        ReadFrom(start, fLanes.front().fBuilders, chunk, /*progress=*/false);
+      }
+    }
+    if (!chunk.fStatus.ok()) return ExactError(k, rows);
+    rows += chunk.fRows;
+    if (rows > kMaxCases) return ExactError(k, rows - chunk.fRows);
+  }
+  return Status::Ok();
+}
+
+// The chunk read again from its true start with the lines and cases before it counted, so that
+// its first error reads as a read from the file's start gives it.
+Status ChunkedRead::ExactError(std::size_t k, int64_t rows_before) {
+  Chunk& chunk = fChunks[k];
+  if (k == 0) return chunk.fStatus;
+  CsvOptions options = ChunkOptions(chunk, chunk.fStart);
+  options.fFirstLine = LineAt(fOpenPath, chunk.fStart);
+  CsvReader reader(fSpec.fPath, options);
+  VD_RETURN_IF_ERROR(reader.Open());
+  Lane lane;
+  MakeLane(lane);
+  for (ColumnBuilder& builder : lane.fBuilders) builder.KeepNoRows();
+  Chunk again;
+  again.fStop = chunk.fStop;
+  const Status status = ParseRecords(reader, lane.fBuilders, again, rows_before, /*progress=*/false);
+  return status.ok() ? chunk.fStatus : status;
+}
+
+void ChunkedRead::ReadFrom(int64_t start, std::vector<ColumnBuilder>& builders, Chunk& chunk, bool progress) {
+  CsvReader reader(fSpec.fPath, ChunkOptions(chunk, start));
+  chunk.fStatus = reader.Open();
+  chunk.fRead = true;
+  if (chunk.fStatus.ok()) Parse(reader, builders, chunk, progress);
+}
+
+void ChunkedRead::Parse(CsvReader& reader, std::vector<ColumnBuilder>& builders, Chunk& chunk, bool progress) {
+  chunk.fRead = true;
+  chunk.fIndex = RowGroupIndex();
+  chunk.fGroups.clear();
+  chunk.fTexts.clear();
+  chunk.fStatus = ParseRecords(reader, builders, chunk, 0, progress);
+  chunk.fFirstRecord = reader.FirstRecordOffset();
+  chunk.fEnd = reader.NextRecordOffset();
+  chunk.fFormats.clear();
+  for (const ColumnBuilder& builder : builders) chunk.fFormats.push_back(builder.Format());
+}
+
+// The chunk's records a row group at a time, from the reader's place to the chunk's end; with
+// `rows_before` cases before them (counted for the limit on cases).
+Status ChunkedRead::ParseRecords(CsvReader& reader, std::vector<ColumnBuilder>& builders, Chunk& chunk,
+                                 int64_t rows_before, bool progress) {
+  for (ColumnBuilder& builder : builders) builder.StartChunk();
+  chunk.fSplit.emplace(fSpec.fSplitBy, fColumns);
+  SplitScan* split = chunk.fSplit->Wanted() ? &*chunk.fSplit : nullptr;
+  const bool keep = fSink != TableSink::kScan;
+  const bool first_chunk = &chunk == &fChunks.front();
+  int64_t rows = rows_before;
+  for (bool at_end = false; !at_end;) {
+    // A row group starts after the record before it; the first of a chunk at the chunk's first
+    // record, which may lie past the cut (the first chunk's is past the header).
+    const bool first_group = rows == rows_before;
+    const int64_t after_last = reader.NextRecordOffset();
+    const int64_t before = rows;
+    VD_RETURN_IF_ERROR(ReadRows(reader, fColumns, builders, rows, fGroupCases, &at_end, progress, nullptr, split));
+    if (rows == before) break;
+    chunk.fIndex.Add(first_group && !first_chunk ? reader.FirstRecordOffset() : after_last,
+                     static_cast<int32_t>(rows - before));
+    if (!keep) {
+      for (ColumnBuilder& builder : builders) builder.DropRows();
+      continue;
+    }
+    host::RowGroup& group = chunk.fGroups.emplace_back();
+    group.fCases = static_cast<int32_t>(rows - before);
+    group.fCells.resize(builders.size());
+    std::vector<char>& texts = chunk.fTexts.emplace_back(builders.size());
+    for (std::size_t c = 0; c < builders.size(); ++c) {
+      texts[c] = builders[c].TakeGroup(group.fCells[c], /*pack=*/fSink == TableSink::kRowGroups);
+    }
+  }
+  chunk.fRows = rows - rows_before;
+  return Status::Ok();
+}
+
+void ChunkedRead::MergeFormats(LoadReport* report) {
+  for (std::size_t c = 0; c < fColumns.size(); ++c) {
+    ColumnFormat format = fChunks.front().fFormats[c];
+    for (std::size_t k = 1; k < fChunks.size(); ++k) format.Merge(fChunks[k].fFormats[c]);
+    fFinishers[c].SetFormat(format);
+    fFinishers[c].Finish();
+    if (format.fString) fColumns[c].fKind = CellKind::kString;
+  }
+  NoteColumnFindings(fFinishers, report);
+}
+
+void ChunkedRead::FindSplitGroups() {
+  SplitScan& split = *fChunks.front().fSplit;
+  if (!split.Wanted()) return;
+  int64_t offset = fChunks.front().fRows;
+  for (std::size_t k = 1; k < fChunks.size(); ++k) {
+    split.Append(*fChunks[k].fSplit, static_cast<int32_t>(offset));
+    offset += fChunks[k].fRows;
+  }
+  std::vector<bool> is_string;
+  for (const ColumnSpec& column : fColumns) is_string.push_back(column.fKind == CellKind::kString);
+  std::vector<int32_t> starts;
+  if (!split.Finish(is_string, starts)) return;  // the loader finds them from the data
+  fpDataset->fSplitStarts = std::move(starts);
+  fpDataset->fSplitStartsFor = split.Columns();
+}
+
+Status ChunkedRead::ReadTextsAgain() {
+  // 1. The row groups that lack the texts of a column that holds texts: its cells were read as
+  //    numbers, before the column turned (in that chunk or another).
+  struct Work {
+    Chunk* fChunk;
+    std::size_t fGroup;
+    std::vector<int> fColumns;
+    Status fStatus;
+  };
+  std::vector<Work> work;
+  for (Chunk& chunk : fChunks) {
+    for (std::size_t g = 0; g < chunk.fGroups.size(); ++g) {
+      std::vector<int> columns;
+      for (std::size_t c = 0; c < fColumns.size(); ++c) {
+        if (fColumns[c].fKind == CellKind::kString && !chunk.fTexts[g][c]) columns.push_back(static_cast<int>(c));
+      }
+      if (!columns.empty()) work.push_back({&chunk, g, std::move(columns), Status::Ok()});
+    }
+  }
+  if (work.empty()) return Status::Ok();
+
+  // 2. Read again by as many threads as there are, each taking the next group left.
+  const std::size_t lanes = std::min(work.size(), static_cast<std::size_t>(fExecutor.Threads()));
+  std::atomic<std::size_t> next{0};
+  const auto read = [&] {
+    for (std::size_t w = next++; w < work.size(); w = next++) {
+      work[w].fStatus = ReadTexts(*work[w].fChunk, work[w].fGroup, work[w].fColumns, /*first_line=*/1);
+    }
+  };
+  {
+    host::TaskGroup others(fExecutor);
+    for (std::size_t lane = 1; lane < lanes; ++lane) others.Run(read);
+    read();
+    others.Wait();
+  }
+  // 3. The first error in the file, at its line.
+  for (Work& w : work) {
+    if (w.fStatus.ok()) continue;
+    const int64_t offset = w.fChunk->fIndex.Offset(static_cast<int32_t>(w.fGroup));
+    return ReadTexts(*w.fChunk, w.fGroup, w.fColumns, LineAt(fOpenPath, offset));
+  }
+  return Status::Ok();
+}
+
+Status ChunkedRead::ReadTexts(Chunk& chunk, std::size_t g, const std::vector<int>& columns, int64_t first_line) {
+  const auto group = static_cast<int32_t>(g);
+  const int64_t end = group + 1 < chunk.fIndex.Count() ? chunk.fIndex.Offset(group + 1) : chunk.fEnd;
+  CsvOptions options = fSpec.fCsv;
+  options.fStartOffset = chunk.fIndex.Offset(group);
+  options.fEndOffset = end;
+  options.fFirstLine = first_line;
+  CsvReader reader(fSpec.fPath, options);
+  VD_RETURN_IF_ERROR(reader.Open());
+  // The columns' cells as texts, into builders of their own.
+  std::vector<ColumnSpec> specs = fColumns;
+  std::deque<host::Column> scratch;
+  std::vector<ColumnBuilder> builders;
+  builders.reserve(specs.size());
+  for (const ColumnSpec& spec : specs) builders.emplace_back(spec, scratch.emplace_back(), 0);
+  int64_t rows = 0;
+  VD_RETURN_IF_ERROR(ReadRows(reader, specs, builders, rows, chunk.fGroups[g].fCases, nullptr, false, &columns));
+  for (const int c : columns) {
+    host::CellBlock& block = chunk.fGroups[g].fCells[static_cast<std::size_t>(c)];
+    block = host::CellBlock();
+    builders[static_cast<std::size_t>(c)].TakeGroup(block, false);
+  }
+  return Status::Ok();
+}
+
+// The row groups' cells joined into whole columns, each group given back as it is copied; a
+// single group's moved.
+void JoinGroups(host::Dataset& dataset, std::vector<host::RowGroup>& groups, int64_t rows) {
+  host::NumberBuffer unpacked;
+  for (int index = 0; index < dataset.ColumnCount(); ++index) {
+    host::Column& column = dataset.At(index);
+    const auto c = static_cast<std::size_t>(index);
+    const bool numbers = column.fInfo.fWidth == 0;
+    if (groups.size() == 1 && groups.front().fCells[c].fPacked.IsEmpty()) {
+      host::CellBlock& block = groups.front().fCells[c];
+      if (numbers) {
+        column.fNumbers = std::move(block.fNumbers);
+      } else {
+        column.fStrings = std::move(block.fStrings);
+      }
+      block = host::CellBlock();
+      continue;
+    }
+    if (numbers) {
+      column.fNumbers.reserve(static_cast<std::size_t>(rows));
+    } else {
+      std::size_t bytes = 0;
+      for (const host::RowGroup& group : groups) bytes += group.fCells[c].fStrings.Bytes();
+      column.fStrings.Reserve(rows, bytes);
+    }
+    for (host::RowGroup& group : groups) {
+      host::CellBlock& block = group.fCells[c];
+      if (numbers) {
+        const host::NumberBuffer* values = &block.fNumbers;
+        if (!block.fPacked.IsEmpty()) {
+          block.fPacked.Unpack(unpacked);
+          values = &unpacked;
+        }
+        column.fNumbers.insert(column.fNumbers.end(), values->begin(), values->end());
+      } else {
+        column.fStrings.Append(block.fStrings);
+      }
+      block = host::CellBlock();
+    }
+  }
+}
+
+void ChunkedRead::Sink(ChunkedTable& table) {
+  std::vector<host::RowGroup> groups;
+  for (Chunk& chunk : fChunks) {
+    table.fIndex.Append(chunk.fIndex);
+    groups.insert(groups.end(), std::make_move_iterator(chunk.fGroups.begin()),
+                  std::make_move_iterator(chunk.fGroups.end()));
+    chunk.fGroups.clear();
+  }
+  const auto cases = static_cast<int32_t>(table.fIndex.Cases());
+  switch (fSink) {
+    case TableSink::kWholeColumns:
+      JoinGroups(*fpDataset, groups, cases);
+      fpDataset->SetCaseCount(cases);
+      break;
+    case TableSink::kRowGroups:
+      fpDataset->SetWindowSource(std::make_unique<host::ResidentRowGroups>(std::move(groups)), cases);
+      break;
+    case TableSink::kScan: break;
+  }
+  table.fDataset = std::move(fpDataset);
+  table.fColumns = std::move(fColumns);
+}
+
+}  // namespace
+
+Result<ChunkedTable> ReadInChunks(const TableSpec& spec, TableSink sink, int32_t group_cases, LoadReport* report) {
+  return ChunkedRead(spec, sink, group_cases).Run(report);
+}
+
+}  // namespace host::io

@@ -1,0 +1,62 @@
+#include "host/io/SplitScan.h"
+
+#include <algorithm>
+
+namespace host::io {
+
+SplitScan::SplitScan(const std::vector<std::string>& names, const std::vector<ColumnSpec>& specs) {
+  for (const std::string& name : names) {
+    const auto found =
+        std::find_if(specs.begin(), specs.end(), [&name](const ColumnSpec& spec) { return spec.fInfo.fName == name; });
+    if (found == specs.end()) {
+      fColumns.clear();
+      return;
+    }
+    const auto index = static_cast<int>(found - specs.begin());
+    if (std::find(fColumns.begin(), fColumns.end(), index) != fColumns.end()) continue;
+    fColumns.push_back(index);
+    fInferred.push_back(found->fKind == CellKind::kInferred);
+  }
+}
+
+void SplitScan::AddCase(const CsvReader& reader, const std::vector<ColumnBuilder>& builders, int32_t row) {
+  for (std::size_t k = 0; k < fColumns.size(); ++k) {
+    const int c = fColumns[k];
+    const ColumnBuilder& builder = builders[static_cast<std::size_t>(c)];
+    if (builder.IsString()) {
+      fByValue.AddText(reader.Field(c));
+    } else {
+      fByValue.AddNumber(builder.Numbers().back());
+    }
+    if (fInferred[k] || builder.IsString()) {
+      fByText.AddText(reader.Field(c));
+    } else {
+      fByText.AddNumber(builder.Numbers().back());
+    }
+  }
+  fValueUsable = fByValue.EndCase(row) && fValueUsable;
+  fTextUsable = fByText.EndCase(row) && fTextUsable;
+}
+
+void SplitScan::Append(const SplitScan& later, int32_t offset) {
+  fValueUsable = fValueUsable && later.fValueUsable && fByValue.Append(later.fByValue, offset);
+  fTextUsable = fTextUsable && later.fTextUsable && fByText.Append(later.fByText, offset);
+}
+
+bool SplitScan::Finish(const std::vector<bool>& is_string, std::vector<int32_t>& starts) {
+  // Inferred columns that turned into texts are keyed by text; the others by value. A mix of the
+  // two (rare) is left to the loader.
+  bool any_text = false;
+  bool any_number = false;
+  for (std::size_t k = 0; k < fColumns.size(); ++k) {
+    if (!fInferred[k]) continue;
+    (is_string[static_cast<std::size_t>(fColumns[k])] ? any_text : any_number) = true;
+  }
+  if (fColumns.empty() || (any_text && any_number)) return false;
+  SplitRuns& runs = any_text ? fByText : fByValue;
+  if (!(any_text ? fTextUsable : fValueUsable)) return false;
+  starts = std::move(runs.Starts());
+  return true;
+}
+
+}  // namespace host::io
