@@ -86,6 +86,7 @@ class ChunkedRead {
   std::vector<ColumnSpec> fColumns;
   std::unique_ptr<host::Dataset> fpDataset;
   std::vector<ColumnBuilder> fFinishers;  // one per column of the dataset: its variable's format
+  std::vector<int> fSplitColumns;         // the split variables' columns, when every one is a column
   int64_t fLaneRows = 0;                  // rows a lane's builders make room for at first
   std::vector<Chunk> fChunks;
   std::deque<Lane> fLanes;
@@ -124,6 +125,16 @@ Status ChunkedRead::Start(CsvReader& head, LoadReport* report) {
   fColumns = fSpec.fColumns;
   VD_RETURN_IF_ERROR(ReadHeader(head, fSpec, fColumns, report));
   fpDataset = NewDataset(fSpec, fColumns, fFinishers);
+  for (const std::string& name : fSpec.fSplitBy) {
+    const int index = fpDataset->Find(name);
+    if (index < 0) {
+      fSplitColumns.clear();
+      break;
+    }
+    if (std::find(fSplitColumns.begin(), fSplitColumns.end(), index) == fSplitColumns.end()) {
+      fSplitColumns.push_back(index);
+    }
+  }
   const int64_t expected_rows = EstimateRows(head, fSpec, fColumns.size());
   fLaneRows = std::min<int64_t>(fGroupCases, expected_rows / std::ssize(fChunks) + 16);
   return Status::Ok();
@@ -228,7 +239,7 @@ void ChunkedRead::Parse(CsvReader& reader, std::vector<ColumnBuilder>& builders,
 Status ChunkedRead::ParseRecords(CsvReader& reader, std::vector<ColumnBuilder>& builders, Chunk& chunk,
                                  int64_t rows_before, bool progress) {
   for (ColumnBuilder& builder : builders) builder.StartChunk();
-  chunk.fSplit.emplace(fSpec.fSplitBy, fColumns);
+  chunk.fSplit.emplace(fSplitColumns, fColumns);
   SplitScan* split = chunk.fSplit->Wanted() ? &*chunk.fSplit : nullptr;
   const bool keep = fSink != TableSink::kScan;
   const bool first_chunk = &chunk == &fChunks.front();

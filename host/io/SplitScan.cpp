@@ -1,22 +1,11 @@
 #include "host/io/SplitScan.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace host::io {
 
-SplitScan::SplitScan(const std::vector<std::string>& names, const std::vector<ColumnSpec>& specs) {
-  for (const std::string& name : names) {
-    const auto found =
-        std::find_if(specs.begin(), specs.end(), [&name](const ColumnSpec& spec) { return spec.fInfo.fName == name; });
-    if (found == specs.end()) {
-      fColumns.clear();
-      return;
-    }
-    const auto index = static_cast<int>(found - specs.begin());
-    if (std::find(fColumns.begin(), fColumns.end(), index) != fColumns.end()) continue;
-    fColumns.push_back(index);
-    fInferred.push_back(found->fKind == CellKind::kInferred);
-  }
+SplitScan::SplitScan(std::vector<int> columns, const std::vector<ColumnSpec>& specs) : fColumns(std::move(columns)) {
+  for (const int c : fColumns) fInferred.push_back(specs[static_cast<std::size_t>(c)].fKind == CellKind::kInferred);
 }
 
 void SplitScan::AddCase(const CsvReader& reader, const std::vector<ColumnBuilder>& builders, int32_t row) {

@@ -16,9 +16,9 @@ namespace host::io {
 
 class SplitScan {
  public:
-  // `names` the split variables, `specs` the table's columns; a name that is no column leaves the
-  // scan unusable (the loader reports it).
-  SplitScan(const std::vector<std::string>& names, const std::vector<ColumnSpec>& specs);
+  // `columns` the split variables' columns (none: no split, or a name that is no column, which
+  // the loader reports), `specs` the table's columns.
+  SplitScan(std::vector<int> columns, const std::vector<ColumnSpec>& specs);
 
   bool Wanted() const { return !fColumns.empty(); }
   // The record just read (case `row` of the chunk), its cells already given to the builders.
