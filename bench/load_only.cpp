@@ -1,6 +1,6 @@
 // Loads a dataset and nothing else, as the program's run does (its heap set up the same way, a
 // large file held as row groups): the load-only figure of bench/run_peers.sh.
-// Usage: load_only PATH [--split-by NAME]
+// Usage: load_only PATH [--split-by NAME] [--storage whole|row-groups|stream]
 // Prints cases, variables, seconds, cases per second and the peak resident set size.
 #include <sys/resource.h>
 
@@ -15,7 +15,7 @@
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: load_only PATH [--split-by NAME]\n");
+    std::fprintf(stderr, "usage: load_only PATH [--split-by NAME] [--storage whole|row-groups|stream]\n");
     return 2;
   }
   app::SetUpMemory();
@@ -24,7 +24,14 @@ int main(int argc, char** argv) {
   options.fpExecutor = &executor;
   options.fStorage = host::io::Storage::kAuto;
   for (int i = 2; i + 1 < argc; i += 2) {
-    if (std::string(argv[i]) == "--split-by") options.fSplitBy.push_back(argv[i + 1]);
+    const std::string option = argv[i];
+    const std::string value = argv[i + 1];
+    if (option == "--split-by") options.fSplitBy.push_back(value);
+    if (option == "--storage") {
+      options.fStorage = value == "whole"        ? host::io::Storage::kWhole
+                         : value == "row-groups" ? host::io::Storage::kRowGroups
+                                                 : host::io::Storage::kStreamed;
+    }
   }
   const auto start = std::chrono::steady_clock::now();
   auto loaded = host::io::LoadDataset(argv[1], options);

@@ -100,8 +100,9 @@ Result<ChunkedTable> ChunkedRead::Run(LoadReport* report) {
     fChunks[k].fStart = k == 0 ? 0 : starts[k - 1];
     fChunks[k].fStop = k < starts.size() ? starts[k] : -1;
   }
-  CsvReader head(fSpec.fPath, ChunkOptions(fChunks.front(), 0));
+  CsvReader head(fSpec.fPath, fSpec.fCsv);
   VD_RETURN_IF_ERROR(Start(head, report));
+  head.StopAt(fChunks.front().fStop);
 
   // 2. Every chunk parsed, by as many threads at once as the run has; then each checked to start
   //    where the one before it ended (read again where not), in file order, up to the first error.

@@ -247,8 +247,13 @@ CsvReader::Step CsvReader::ParseRecord() {
       }
       p = q + 1;
       if (p < end && buf[p] != delimiter && buf[p] != '\n' && buf[p] != '\r') {
-        std::size_t stop = p + 1;  // the whole character, when it takes several bytes
-        while (stop < end && !IsUtf8Lead(buf[stop])) ++stop;
+        // The whole character, when it takes several bytes (at most four, whatever the bytes
+        // are, so that the message does not depend on how much of the file is read yet).
+        constexpr std::size_t kLongestCharacter = 4;
+        if (p + kLongestCharacter > end && !fEof) return Step::kNeedMore;
+        const std::size_t limit = std::min(end, p + kLongestCharacter);
+        std::size_t stop = p + 1;
+        while (stop < limit && !IsUtf8Lead(buf[stop])) ++stop;
         fStatus = Status::Invalid(fmt::format("{}: unexpected '{}' after the closing quote of a field",
                                               Where(PositionAt(p)), Printable(std::string_view(buf + p, stop - p))));
         return Step::kError;

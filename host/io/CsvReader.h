@@ -74,6 +74,9 @@ class CsvReader {
     fOptions.fMaxFields = count;
     fExpectedFields = count;
   }
+  // From now on, records that start at or after `offset` are left for the next chunk (see
+  // CsvOptions::fStopOffset): set once the header, which may run past it, is read.
+  void StopAt(int64_t offset) { fOptions.fStopOffset = offset; }
   // Moves to the next record; false at the end of the file or on an error (see status()).
   bool Next();
   const Status& status() const { return fStatus; }

@@ -272,9 +272,15 @@ Result<std::unique_ptr<host::Dataset>> ReadTable(const TableSpec& given, const L
   const std::string& open_path = table.fCsv.fOpenPath.empty() ? table.fPath : table.fCsv.fOpenPath;
   switch (options.fStorage) {
     case Storage::kStreamed: return OpenCsvTableInRowGroups(table, group_cases, report);
-    case Storage::kAuto:
+    case Storage::kAuto: {
       if (!FitsInMemory(open_path)) return OpenCsvTableInRowGroups(table, group_cases, report);
-      return ReadCsvTable(table, report, group_cases);
+      // Row groups pay (numbers packed, no join) for a file cut into chunks; a smaller one is
+      // read into whole columns.
+      std::error_code error;
+      const auto size = static_cast<int64_t>(fs::file_size(open_path, error));
+      const bool chunked = !error && size >= table.fCsv.fPartMinBytes;
+      return ReadCsvTable(table, report, chunked ? group_cases : 0);
+    }
     case Storage::kRowGroups: return ReadCsvTable(table, report, group_cases);
     case Storage::kWhole: break;
   }

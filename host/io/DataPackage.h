@@ -23,7 +23,7 @@ enum class Storage {
   kRowGroups,  // in memory, as row groups parsed straight into place (whole numbers packed)
   kStreamed,   // in its file, read a row group at a time, once per pass
   kAuto,       // streamed when the file would not fit in the memory available; else row groups
-               // for a file read in parts, whole columns for a smaller one
+               // for a file cut into chunks, whole columns for a smaller one
 };
 
 struct LoadOptions {

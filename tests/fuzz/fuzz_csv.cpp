@@ -59,8 +59,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   auto groups = host::io::OpenCsvTableInRowGroups(halves, group_cases);
   Check(expected.ok() == actual.ok() && expected.ok() == groups.ok(), "one failed, another did not");
   if (!expected.ok()) {
-    Check(expected.status().message() == actual.status().message(), "messages of the halves");
-    Check(expected.status().message() == groups.status().message(), "messages of the row groups");
+    for (const auto* other : {&actual, &groups}) {
+      if (other->status().message() == expected.status().message()) continue;
+      std::fprintf(stderr, "fuzz_csv: one piece: %s\nfuzz_csv: in chunks: %s\n", expected.status().message().c_str(),
+                   other->status().message().c_str());
+      Check(false, other == &actual ? "messages of the chunks" : "messages of the row groups");
+    }
     return 0;
   }
   const host::Dataset& e = **expected;

@@ -184,6 +184,9 @@ TEST(CsvReader, MalformedQuotingIsReportedWhereItStarts) {
   const ErrorCase cases[] = {
       {"a,b\n1,\"open\n2,3\n", "2:3: unterminated quoted field (the closing quote is missing)"},
       {"a,b\n\"x\"y,2\n", "2:4: unexpected 'y' after the closing quote of a field"},
+      // Bytes that are no character: at most four shown, however much of the file is read.
+      {"a,b\n\"x\"" + std::string(40, '\xa6') + ",2\n",
+       "2:4: unexpected '\\xa6\\xa6\\xa6\\xa6' after the closing quote of a field"},
   };
   for (const ErrorCase& c : cases) {
     TempDir dir;

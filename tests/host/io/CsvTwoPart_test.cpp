@@ -336,12 +336,18 @@ INSTANTIATE_TEST_SUITE_P(
                     Rows(2000, ",1,\"a\r\nb\rc\"\r\n") + "1,2,3,4\n" + Rows(10, ",1,a\n").substr(7)},
         TwoPartCase{"blanks_then_text_in_a_later_chunk",
                     Rows(2000, ",  ,a\n") + Rows(2000, ",NA,a\n").substr(7) + "1,text,a\n"},
-        TwoPartCase{"crlf",
-                    [] {
-                      std::string text;
-                      for (int i = 0; i < 4000; ++i) text += std::to_string(i) + ",0.5,q\r\n";
-                      return "id,x,s\r\n" + text;
-                    }()}),
+        // The header starts past the first chunks' cuts (after blank lines), or runs past them: it
+        // is read all the same, and those chunks are empty.
+        TwoPartCase{"header_after_the_first_cuts", std::string(700, '\n') + Rows(100, ",1,a\n")},
+        TwoPartCase{"header_longer_than_a_chunk",
+                    "id,x,\"" + std::string(700, 'h') + "\"\n" + Rows(100, ",1,a\n").substr(7)},
+        TwoPartCase{
+            "crlf",
+            [] {
+              std::string text;
+              for (int i = 0; i < 4000; ++i) text += std::to_string(i) + ",0.5,q\r\n";
+              return "id,x,s\r\n" + text;
+            }()}),
     [](const auto& info) { return std::string(info.param.fName); });
 
 }  // namespace
