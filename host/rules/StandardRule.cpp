@@ -7,6 +7,7 @@
 
 #include "host/Printable.h"
 #include "host/data/CivilTime.h"
+#include "host/data/CommonArea.h"
 #include "host/data/MCMissing.h"
 #include "host/data/VornVarName.h"
 #include "host/io/CsvValues.h"
@@ -308,8 +309,16 @@ void StandardRuleCheck::Evaluate(const host::Column& column, int32_t cases, doub
     for (std::size_t row = 0; row < n; ++row) outcome[row] = NumericOutcome(info, values[row]);
     return;
   }
+  // A pattern off the fast path may take long per text: a stop request ends the evaluation within
+  // a few texts, the cases not reached no violation (the run that asked for the stop reports none).
+  constexpr std::size_t kStopCheckTexts = 64;
+  const CmnGlobal& common = *pvGetCmnGlobal();
   std::string scratch;
   for (std::size_t row = 0; row < n; ++row) {
+    if (row % kStopCheckTexts == 0 && fpPattern && common.StopRequested()) {
+      std::fill(outcome + row, outcome + n, 0.0);
+      return;
+    }
     outcome[row] = StringOutcome(info, column.Text(static_cast<int32_t>(row)), scratch);
   }
 }

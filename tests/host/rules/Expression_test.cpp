@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/data/CommonArea.h"
 #include "host/rules/DateFormat.h"
+#include "host/rules/StandardRule.h"
 #include "tests/host/rules/rules_test_support.h"
 
 namespace host::rules {
@@ -241,6 +248,55 @@ TEST_F(ExpressionTest, ReportsTheVariablesItReads) {
   auto compiled = CompiledExpression::Compile("age > 1 and name = 'x' or age < children", *fpData, "$VD.CRule[1]");
   ASSERT_TRUE(compiled.ok());
   EXPECT_EQ(compiled->Variables(), (std::vector<int>{0, 3, 2}));
+}
+
+// A stop request (Ctrl-C, SIGTERM) is honoured while the rules are evaluated, not only between
+// commands: a pattern off the fast path can take seconds per block of cases. The cases not reached
+// are no violation; the stopped run reports none of them.
+TEST(RuleEvaluation, AStopRequestEndsTheEvaluation) {
+  constexpr int kCases = 3000;  // more than a block of cases
+  DatasetBuilder data(kCases);
+  data.String("code", std::vector<std::string>(kCases, "yyyy"));
+  data.Numeric("age", std::vector<double>(kCases, 200));
+  const std::unique_ptr<host::Dataset> fp_data = data.Release();
+  const struct {
+    const char* fRule;
+    bool fStandard;
+  } cases[] = {
+      {"not matches(code, 'x+')", false},
+      {"age > 150", false},
+      {"Label=x, Type=String, Domain=Range, Pattern='x+', FlagUserMissing=No, FlagSystemMissing=No, FlagBlank=Yes",
+       true},
+  };
+  CmnGlobal& common = *pvGetCmnGlobal();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fRule);
+    std::function<void(double*)> evaluate;
+    if (c.fStandard) {
+      auto rule = ParseStandardRule(c.fRule, "$VD.SRule[1]");
+      ASSERT_TRUE(rule.ok()) << rule.status().message();
+      auto check = StandardRuleCheck::Compile(*rule, fp_data->At(0));
+      ASSERT_TRUE(check.ok()) << check.status().message();
+      evaluate = [&fp_data, shared = std::shared_ptr<StandardRuleCheck>(std::move(*check))](double* outcome) {
+        shared->Evaluate(fp_data->At(0), kCases, outcome);
+      };
+    } else {
+      auto compiled = CompiledExpression::Compile(c.fRule, *fp_data, "$VD.CRule[1]");
+      ASSERT_TRUE(compiled.ok()) << compiled.status().message();
+      evaluate = [&fp_data, shared = std::make_shared<CompiledExpression>(std::move(*compiled))](double* outcome) {
+        shared->Evaluate(*fp_data, outcome);
+      };
+    }
+    std::vector<double> outcome(kCases, -1);
+    evaluate(outcome.data());
+    EXPECT_EQ(outcome, std::vector<double>(kCases, 1.0));  // every case violates the rule
+
+    common.fStopFlag.store(1);
+    outcome.assign(kCases, -1);
+    evaluate(outcome.data());
+    common.fStopFlag.store(0);
+    EXPECT_EQ(outcome, std::vector<double>(kCases, 0.0));
+  }
 }
 
 }  // namespace
