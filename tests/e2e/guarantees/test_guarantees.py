@@ -189,6 +189,22 @@ class EveryWriteIsChecked(Case):
                 self.assertTrue(os.path.exists("/dev/full") and not os.path.isfile("/dev/full"))
 
 
+    def test_a_closed_pipe_ends_the_run_as_it_ends_other_tools(self):
+        # `validatedata ... | head -1`: the reader went away, so the run ends on SIGPIPE (141 in a
+        # shell) without a message, and no output file is left half written.
+        read_end, write_end = os.pipe()
+        os.close(read_end)
+        json_out = self.tmp / "out.json"
+        try:
+            result = subprocess.run([PROGRAM, "--data", str(self.pkg), "-e", CHECKS, "--json", str(json_out)],
+                                    stdout=write_end, stderr=subprocess.PIPE, text=True, timeout=120)
+        finally:
+            os.close(write_end)
+        self.assertEqual(result.returncode, -signal.SIGPIPE, result.stderr)
+        self.assertEqual(result.stderr, "")
+        self.assertFalse([name for name in os.listdir(self.tmp) if ".tmp-" in name])
+
+
 class ExitStatusFollowsEachCommand(Case):
     def test_failed_commands_exit_1_and_say_why_on_standard_error(self):
         pkg = str(self.pkg)
