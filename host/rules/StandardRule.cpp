@@ -250,10 +250,7 @@ Result<std::unique_ptr<StandardRuleCheck>> StandardRuleCheck::Compile(const Stan
   }
   // 2. The pattern: a linear-time engine, so that no pattern can make a run hang.
   if (!rule.fPattern.empty()) {
-    RE2::Options options;
-    options.set_log_errors(false);
-    options.set_max_mem(8 << 20);
-    check.fpPattern = std::make_unique<RE2>(rule.fPattern, options);
+    check.fpPattern = std::make_unique<RE2>(rule.fPattern, PatternOptions());
     if (!check.fpPattern->ok()) {
       return Status::Invalid(fmt::format("{}: Pattern '{}' is not a valid pattern: {}", rule.fName,
                                          host::Excerpt(rule.fPattern), host::Excerpt(check.fpPattern->error())));
@@ -299,6 +296,13 @@ double StandardRuleCheck::StringOutcome(const host::VariableInfo& info, std::str
   }
   if (fRule.fFlagUnlabeled && !std::binary_search(fLabelledStrings.begin(), fLabelledStrings.end(), value)) return 1;
   return 0;
+}
+
+RE2::Options PatternOptions() {
+  RE2::Options options;
+  options.set_log_errors(false);
+  options.set_max_mem(kPatternMemoryBytes);
+  return options;
 }
 
 void StandardRuleCheck::Evaluate(const host::Column& column, int32_t cases, double* outcome) const {
