@@ -147,7 +147,7 @@ void CompiledExpression::Evaluate(const host::Dataset& dataset, double* outcome)
   auto num = [&numbers](int reg) { return numbers.data() + static_cast<std::size_t>(reg) * kBlock; };
 
   // 2. The program over each block. A stop request ends the evaluation at the next block, or
-  //    within a slow pattern's block: the cases not reached are no violation, and the run that
+  //    at the next text of a pattern: the cases not reached are no violation, and the run that
   //    asked for the stop reports none of them.
   const CmnGlobal& common = *pvGetCmnGlobal();
   for (std::size_t start = 0; start < cases; start += kBlock) {
@@ -304,8 +304,9 @@ void CompiledExpression::Evaluate(const host::Dataset& dataset, double* outcome)
             const std::string_view text = sa->fValues[k];
             d[k] =
                 sa->fMissing[k] ? kUnknown : Truth(RE2::FullMatch(re2::StringPiece(text.data(), text.size()), pattern));
-            // A pattern off the fast path may take long per text: asked every few texts.
-            if (k % kStopCheckTexts == kStopCheckTexts - 1) stopped = common.StopRequested();
+            // A pattern off the fast path may take a second for a few long texts: asked after
+            // each, a load that costs nothing next to a match.
+            stopped = common.StopRequested();
           }
           break;
         }

@@ -1,7 +1,5 @@
 #pragma once
 // Operations of compiled expressions, shared by the compiler and the evaluator.
-#include <cstddef>
-
 namespace host::rules::internal {
 
 enum Op : int {
@@ -40,7 +38,5 @@ enum Compare : int { kEq, kNe, kLt, kLe, kGt, kGe };
 
 // Cases per block: the registers of a program fit in the cache.
 inline constexpr int kBlockSize = 1024;
-// Texts matched against a pattern between two looks at the stop flag.
-inline constexpr std::size_t kStopCheckTexts = 64;
 
 }  // namespace host::rules::internal

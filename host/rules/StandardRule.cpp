@@ -313,13 +313,13 @@ void StandardRuleCheck::Evaluate(const host::Column& column, int32_t cases, doub
     for (std::size_t row = 0; row < n; ++row) outcome[row] = NumericOutcome(info, values[row]);
     return;
   }
-  // A pattern off the fast path may take long per text: a stop request ends the evaluation within
-  // a few texts, the cases not reached no violation (the run that asked for the stop reports none).
-  constexpr std::size_t kStopCheckTexts = 64;
+  // A pattern off the fast path may take a second for a few long texts: a stop request ends the
+  // evaluation at the next text, the cases not reached no violation (the run that asked for the
+  // stop reports none). The load costs nothing next to a match.
   const CmnGlobal& common = *pvGetCmnGlobal();
   std::string scratch;
   for (std::size_t row = 0; row < n; ++row) {
-    if (row % kStopCheckTexts == 0 && fpPattern && common.StopRequested()) {
+    if (fpPattern && common.StopRequested()) {
       std::fill(outcome + row, outcome + n, 0.0);
       return;
     }
