@@ -146,6 +146,9 @@ Status WriteData(const std::string& path, const host::Dataset& data, char delimi
 Status WriteDescription(const std::string& path, const host::Dataset& data, char delimiter,
                         host::io::TextEncoding encoding, const fs::path& dir, const std::string& file_name,
                         const std::string& text) {
+  // A description not written leaves no folder of its own behind.
+  host::io::CreatedFolders folders;
+  VD_RETURN_IF_ERROR(folders.Create(dir.string()));
   host::io::FolderLock lock;
   VD_RETURN_IF_ERROR(lock.Take(dir.string()));
   host::io::TempFile data_file((dir / file_name).string());
@@ -157,7 +160,9 @@ Status WriteDescription(const std::string& path, const host::Dataset& data, char
   VD_RETURN_IF_ERROR(descriptor.Close());
   host::io::InterruptsHeld held;
   VD_RETURN_IF_ERROR(data_file.Commit());
-  return descriptor.Commit();
+  VD_RETURN_IF_ERROR(descriptor.Commit());
+  folders.Keep();
+  return Status::Ok();
 }
 
 }  // namespace
@@ -197,8 +202,6 @@ int RunDescribe(const DescribeOptions& options) {
     std::cout << text << std::flush;
     return std::cout ? kExitOk : kExitUsage;
   }
-  std::error_code error;
-  fs::create_directories(options.fOutDir, error);
   const fs::path data_target = fs::path(options.fOutDir) / file_name;
   for (const fs::path& target : {data_target, fs::path(options.fOutDir) / "datapackage.json"}) {
     if (host::io::SameOutputFile(target.string(), options.fDataPath)) {

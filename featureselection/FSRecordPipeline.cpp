@@ -25,12 +25,20 @@ void FSRecordPipeline::Add(const double* fields, int32_t size, double weight) {
   Block& block = Filling();
   if (block.fCount == 0) {
     block.fSize = size;
-    block.fFields.reserve(static_cast<std::size_t>(fBlockRecords) * static_cast<std::size_t>(size));
-    block.fWeights.reserve(static_cast<std::size_t>(fBlockRecords));
+    block.fLimit = RecordsPerBlock(size, fBlockRecords);
+    block.fFields.reserve(static_cast<std::size_t>(block.fLimit) * static_cast<std::size_t>(size));
+    block.fWeights.reserve(static_cast<std::size_t>(block.fLimit));
   }
   block.fFields.insert(block.fFields.end(), fields, fields + size);
   block.fWeights.push_back(weight);
-  if (++block.fCount == fBlockRecords) HandOver();
+  if (++block.fCount == block.fLimit) HandOver();
+}
+
+int32_t FSRecordPipeline::RecordsPerBlock(int32_t size, int32_t blockRecords) {
+  const std::size_t recordBytes = (size < 1 ? std::size_t{1} : static_cast<std::size_t>(size)) * sizeof(double);
+  const std::size_t fitting = kMaxBlockBytes / recordBytes;
+  if (fitting < 1) return 1;
+  return fitting < static_cast<std::size_t>(blockRecords) ? static_cast<int32_t>(fitting) : blockRecords;
 }
 
 void FSRecordPipeline::Finish() {

@@ -6,6 +6,7 @@
 // never two blocks at once, so the results are those of a loop that reads and accumulates in
 // turn.
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -23,6 +24,9 @@ class FSRecordPipeline {
   using Consumer = std::function<void(const double* fields, int32_t size, const double* weights, int32_t count)>;
 
   static constexpr int32_t kDefaultBlockRecords = 2048;
+  // A block holds at most this many bytes of fields (and at least one record), so that wide
+  // records (a million variables are 8 MB each) do not make the ring hold thousands of them.
+  static constexpr std::size_t kMaxBlockBytes = std::size_t{4} << 20;
   // Blocks in the ring: enough that a burst of work on one side (a table growing, say) does not
   // hold up the other.
   static constexpr int kBlocks = 8;
@@ -42,6 +46,9 @@ class FSRecordPipeline {
   void Finish();
   // Whether blocks were consumed by the executor's tasks rather than on the calling thread.
   bool HandedOver() const { return fFilled > 0; }
+  // Records of `size` fields that one block takes: blockRecords for narrow records, fewer when
+  // they would pass kMaxBlockBytes, never less than one.
+  static int32_t RecordsPerBlock(int32_t size, int32_t blockRecords);
 
  private:
   struct Block {
@@ -49,6 +56,7 @@ class FSRecordPipeline {
     std::vector<double> fWeights;
     int32_t fSize = 0;
     int32_t fCount = 0;
+    int32_t fLimit = 0;  // records this block takes, from its record size
     void Clear() {
       fFields.clear();  // keeps the capacity: later blocks allocate nothing
       fWeights.clear();

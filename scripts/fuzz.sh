@@ -2,10 +2,10 @@
 # Builds the fuzz targets with clang in their own build directories and runs each for its share
 # of a fixed time (FUZZ_SECONDS in all, default 60): the saved-state reader over a seed corpus of
 # valid saved states, and the program's inputs (the CSV reader, the data package loader, the
-# command-text parser, the rule expression compiler) over the seed corpora kept in tests/fuzz. Every target runs under a
-# memory limit, so that an input that makes memory blow up fails it. Exits non-zero when a
-# fuzzer finds a crash, a hang, a leak or an oversized allocation; skips (exit 0) when clang or
-# its libFuzzer is missing.
+# command-text parser, the rule expressions, the `rules` and `describe` subcommands) over the seed
+# corpora kept in tests/fuzz. Every target runs under a memory limit, so that an input that makes
+# memory blow up fails it. Exits non-zero when a fuzzer finds a crash, a hang, a leak or an
+# oversized allocation; skips (exit 0) when clang or its libFuzzer is missing.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$here/build-fuzz}
@@ -13,7 +13,7 @@ seconds=${FUZZ_SECONDS:-60}
 # A fixed seed and number of runs make the run repeatable (CI); FUZZ_SEED=0 picks a random seed.
 runs=${FUZZ_RUNS:-300000}
 seed=${FUZZ_SEED:-1}
-targets=(fuzz_restore fuzz_csv fuzz_datapackage fuzz_command fuzz_expression)
+targets=(fuzz_restore fuzz_csv fuzz_datapackage fuzz_command fuzz_expression fuzz_rules fuzz_describe)
 share=$(( seconds / ${#targets[@]} ))
 [ "$share" -ge 1 ] || share=1
 
@@ -63,3 +63,6 @@ while IFS= read -r line; do
   printf '%s' "$line" >"$expression_seeds/seed$n"
 done <"$here/tests/fuzz/expression_seeds.txt"
 run fuzz_expression "$build/input/fuzz_expression" "$expression_seeds"
+run fuzz_rules "$build/input/fuzz_rules" "$here/tests/fuzz/corpus/rules"
+# Any CSV file is something to describe: the reader's seeds serve.
+run fuzz_describe "$build/input/fuzz_describe" "$here/tests/fuzz/corpus/csv"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "featureselection/FSScreeningFigures.h"
+#include "host/data/CommonArea.h"
 #include "host/data/MCMissing.h"
 
 #include "host/output/BpComposite.h"
@@ -151,11 +152,14 @@ void WriteVariableCheckFigures(BpPivotTable& table, const VDTFactory& factory, P
   std::unique_ptr<BpDimension> figures = table.Dimension(BpString("Figures", true), BpGroup::kSortDefault);
   figures->Position(BpDimension::kColumns, BpDimension::kInner, /*hideLabel=*/true, false);
 
-  // One row per variable and failed check, in the order of the Variable Checks table's lists.
+  // One row per variable and failed check, in the order of the Variable Checks table's lists. A
+  // table of a split that a stop request cuts short is dropped: with hundreds of thousands of
+  // variables, its rows are not worth finishing.
+  const CmnGlobal& common = *pvGetCmnGlobal();
   auto write_variables = [&](const std::vector<int>& vorn_inds, const std::vector<std::vector<int32_t>>& reasons,
                              const std::vector<FSScreeningFigures>& measured, const CheckRow(&rows)[3]) {
     VDT_ASSERT(kOutputSource, vorn_inds.size() == reasons.size() && vorn_inds.size() == measured.size());
-    for (std::size_t k = 0; k < vorn_inds.size(); ++k) {
+    for (std::size_t k = 0; k < vorn_inds.size() && !common.StopRequested(); ++k) {
       for (const CheckRow& row : rows) {
         if (!row.fActive) continue;
         bool failed = false;

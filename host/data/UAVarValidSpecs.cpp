@@ -10,6 +10,7 @@ void UAVarValidSpecs::AddVariables(const std::vector<int>& vornIndices, const st
     componentIndices.push_back(static_cast<int>(fVornIndices.size()));
     fVornIndices.push_back(vornIndices[i]);
     fCategorical.push_back(i < categorical.size() && categorical[i]);
+    fFirstCategorical.try_emplace(vornIndices[i], fCategorical.back());
   }
 }
 
@@ -19,10 +20,8 @@ int UAVarValidSpecs::GetVORNVarIndex(int component) const {
 }
 
 bool UAVarValidSpecs::GetVORNCatVar(int vornIndex) const {
-  for (std::size_t i = 0; i < fVornIndices.size(); ++i) {
-    if (fVornIndices[i] == vornIndex) return fCategorical[i];
-  }
-  return false;
+  const auto found = fFirstCategorical.find(vornIndex);
+  return found != fFirstCategorical.end() && found->second;
 }
 
 void UAVarValidSpecs::AdjustDecimalCharacter(std::string& /*text*/) const {

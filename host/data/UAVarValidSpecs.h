@@ -1,6 +1,7 @@
 #pragma once
 // The variables a procedure reads as record fields, and how each is to be read.
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class UAVarValidSpecs {
@@ -27,4 +28,7 @@ class UAVarValidSpecs {
  private:
   std::vector<int> fVornIndices;
   std::vector<bool> fCategorical;
+  // Data-source index -> whether its first record field is categorical: asked once per variable,
+  // so a search of the fields would make wide data quadratic.
+  std::unordered_map<int, bool> fFirstCategorical;
 };

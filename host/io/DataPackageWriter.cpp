@@ -308,8 +308,6 @@ json MergedDescriptor(const host::Dataset& dataset, json written) {
   return package;
 }
 
-Status WritePackageInto(host::Dataset& dataset, const std::string& dir, const SaveOptions& options);
-
 }  // namespace
 
 std::vector<std::string> SavedFilePaths(const host::Dataset& dataset, const std::string& dir) {
@@ -317,21 +315,11 @@ std::vector<std::string> SavedFilePaths(const host::Dataset& dataset, const std:
 }
 
 Status WriteDataPackage(host::Dataset& dataset, const std::string& dir, const SaveOptions& options) {
-  std::error_code error;
-  const bool existed = fs::exists(dir, error);
-  const Status status = WritePackageInto(dataset, dir, options);
-  // A save that did not happen leaves no trace, not even the folder it made (when still empty).
-  if (!status.ok() && !existed) ::rmdir(dir.c_str());
-  return status;
-}
-
-namespace {
-
-Status WritePackageInto(host::Dataset& dataset, const std::string& dir, const SaveOptions& options) {
-  // 1. The folder, and no file of the package about to replace a file the dataset came from.
-  std::error_code error;
-  fs::create_directories(dir, error);
-  if (error) return Status::IoError(fmt::format("{}: cannot create the directory: {}", dir, error.message()));
+  // 1. The folder, and no file of the package about to replace a file the dataset came from. A
+  //    save that does not happen leaves no trace, not even the folders it made: they are
+  //    destroyed after the temporary files in them.
+  CreatedFolders folders;
+  VD_RETURN_IF_ERROR(folders.Create(dir));
   const std::vector<std::string> targets = SavedFilePaths(dataset, dir);
   for (const std::string& target : targets) {
     VD_RETURN_IF_ERROR(CheckNotAnInput(target, "saved data package", dataset.fSourceFiles));
@@ -363,9 +351,9 @@ Status WritePackageInto(host::Dataset& dataset, const std::string& dir, const Sa
   // 4. Both into place, the data first, then its description, with no interrupt in between.
   InterruptsHeld held;
   VD_RETURN_IF_ERROR(csv.Commit());
-  return descriptor.Commit();
+  VD_RETURN_IF_ERROR(descriptor.Commit());
+  folders.Keep();
+  return Status::Ok();
 }
-
-}  // namespace
 
 }  // namespace host::io

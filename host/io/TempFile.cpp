@@ -25,24 +25,33 @@ struct PendingSlot {
 };
 constexpr int kPendingSlots = 16;
 PendingSlot gPending[kPendingSlots];
+// Folders made for files being written; a save makes a few at most (the target and the missing
+// folders above it).
+constexpr int kFolderSlots = 16;
+PendingSlot gFolders[kFolderSlots];
 
-int RecordPending(const std::string& path) {
+template <int N>
+int RecordIn(PendingSlot (&table)[N], const std::string& path) {
   if (path.size() >= PATH_MAX) return -1;
-  for (int slot = 0; slot < kPendingSlots; ++slot) {
+  for (int slot = 0; slot < N; ++slot) {
     bool expected = false;
-    if (!gPending[slot].fInUse.compare_exchange_strong(expected, true)) continue;
-    std::memcpy(gPending[slot].fPath, path.c_str(), path.size() + 1);
-    gPending[slot].fNamed.store(true);
+    if (!table[slot].fInUse.compare_exchange_strong(expected, true)) continue;
+    std::memcpy(table[slot].fPath, path.c_str(), path.size() + 1);
+    table[slot].fNamed.store(true);
     return slot;
   }
-  return -1;  // more files at once than the table holds: this one is only removed in the normal way
+  return -1;  // more at once than the table holds: this one is only removed in the normal way
 }
 
-void ForgetPending(int slot) {
+int RecordPending(const std::string& path) { return RecordIn(gPending, path); }
+
+void ForgetIn(PendingSlot* table, int slot) {
   if (slot < 0) return;
-  gPending[slot].fNamed.store(false);
-  gPending[slot].fInUse.store(false);
+  table[slot].fNamed.store(false);
+  table[slot].fInUse.store(false);
 }
+
+void ForgetPending(int slot) { ForgetIn(gPending, slot); }
 
 }  // namespace
 
@@ -52,6 +61,59 @@ void RemovePendingTempFiles() noexcept {
   for (PendingSlot& slot : gPending) {
     if (slot.fNamed.load()) ::unlink(slot.fPath);
   }
+  // A folder goes only once the folders made inside it have gone, whatever their slots' order:
+  // one round per slot is always enough. rmdir leaves a folder that holds anything else.
+  for (int round = 0; round < kFolderSlots; ++round) {
+    bool removed = false;
+    for (PendingSlot& slot : gFolders) {
+      if (slot.fNamed.load() && ::rmdir(slot.fPath) == 0) {
+        slot.fNamed.store(false);
+        removed = true;
+      }
+    }
+    if (!removed) break;
+  }
+}
+
+CreatedFolders::~CreatedFolders() {
+  for (auto made = fMade.rbegin(); made != fMade.rend(); ++made) ::rmdir(made->c_str());
+  for (int slot : fSlots) ForgetIn(gFolders, slot);
+}
+
+Status CreatedFolders::Create(const std::string& dir) {
+  namespace fs = std::filesystem;
+  // The missing folders, innermost first.
+  std::vector<fs::path> missing;
+  fs::path path = fs::path(dir).lexically_normal();
+  if (!path.has_filename()) path = path.parent_path();
+  std::error_code error;
+  while (!path.empty() && !fs::exists(path, error)) {
+    missing.push_back(path);
+    if (!path.has_relative_path() || path.parent_path() == path) break;
+    path = path.parent_path();
+  }
+  for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
+    const std::string name = folder->string();
+    // An interrupt between making the folder and recording its name would leave it behind.
+    InterruptsHeld held;
+    if (::mkdir(name.c_str(), 0777) == 0) {
+      fMade.push_back(name);
+      fSlots.push_back(RecordIn(gFolders, name));
+    } else if (errno != EEXIST) {  // made by someone else meanwhile: theirs, used as it is
+      return Status::IoError(fmt::format("{}: cannot create the directory: {}", dir, std::strerror(errno)));
+    }
+  }
+  if (!fs::is_directory(dir, error)) {
+    return Status::IoError(fmt::format("{}: cannot create the directory: {}", dir,
+                                       error ? error.message() : std::string("a file of that name is in the way")));
+  }
+  return Status::Ok();
+}
+
+void CreatedFolders::Keep() {
+  for (int slot : fSlots) ForgetIn(gFolders, slot);
+  fSlots.clear();
+  fMade.clear();
 }
 
 InterruptsHeld::InterruptsHeld() {
@@ -59,6 +121,7 @@ InterruptsHeld::InterruptsHeld() {
   sigemptyset(&held);
   sigaddset(&held, SIGINT);
   sigaddset(&held, SIGTERM);
+  sigaddset(&held, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &held, &fSaved);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "host/Status.h"
 
@@ -58,12 +59,34 @@ class FolderLock {
   int fFd = -1;
 };
 
-// Removes every temporary file not yet committed. Safe to call from a signal handler (it only
-// reads a fixed table and calls unlink), which is its purpose: a handler that ends the process
-// calls it first, so an interrupt leaves no temporary file behind.
+// The folders made for a set of output files (the target and any missing folder above it),
+// removed again, if still empty, unless Keep() is called: a write that did not happen leaves no
+// folder of its own behind. Until then their names are also held where a signal handler can reach
+// them, like those of the temporary files.
+class CreatedFolders {
+ public:
+  CreatedFolders() = default;
+  ~CreatedFolders();
+  CreatedFolders(const CreatedFolders&) = delete;
+  CreatedFolders& operator=(const CreatedFolders&) = delete;
+
+  // Makes `dir` and the folders above it that are missing; a folder that exists is used as it is.
+  Status Create(const std::string& dir);
+  // The files are in place: the folders stay.
+  void Keep();
+
+ private:
+  std::vector<std::string> fMade;  // outermost first
+  std::vector<int> fSlots;
+};
+
+// Removes every temporary file not yet committed, then every folder made for them that is not
+// kept and is empty. Safe to call from a signal handler (it only reads fixed tables and calls
+// unlink and rmdir), which is its purpose: a handler that ends the process calls it first, so an
+// interrupt leaves no temporary file, nor a folder it made, behind.
 void RemovePendingTempFiles() noexcept;
 
-// Holds SIGINT and SIGTERM back for its lifetime (they arrive when it ends), so that no handler
+// Holds SIGINT, SIGTERM and SIGHUP back for its lifetime (they arrive when it ends), so that no handler
 // ends the process between steps that belong together, such as creating a temporary file and
 // recording its name, or the renames that put a saved package in place.
 class InterruptsHeld {

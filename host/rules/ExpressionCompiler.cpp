@@ -606,10 +606,7 @@ class Compiler {
       const Token& text = Peek();
       if (text.fKind != TokenKind::kString)
         return Expected("a quoted pattern as the second argument of matches()", text);
-      RE2::Options options;
-      options.set_log_errors(false);
-      options.set_max_mem(8 << 20);
-      auto fp_pattern = std::make_shared<RE2>(text.fText, options);
+      auto fp_pattern = std::make_shared<RE2>(text.fText, PatternOptions());
       if (!fp_pattern->ok()) {
         return Error(text.fColumn, fmt::format("'{}' is not a valid pattern: {}", host::Excerpt(text.fText),
                                                host::Excerpt(fp_pattern->error())));

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "host/data/CivilTime.h"
+#include "host/data/CommonArea.h"
 #include "host/data/MCMissing.h"
 #include "host/rules/Expression.h"
 #include "host/rules/Expression_internal.h"
@@ -145,10 +146,15 @@ void CompiledExpression::Evaluate(const host::Dataset& dataset, double* outcome)
   }
   auto num = [&numbers](int reg) { return numbers.data() + static_cast<std::size_t>(reg) * kBlock; };
 
-  // 2. The program over each block.
+  // 2. The program over each block. A stop request ends the evaluation at the next block, or
+  //    at the next text of a pattern: the cases not reached are no violation, and the run that
+  //    asked for the stop reports none of them.
+  const CmnGlobal& common = *pvGetCmnGlobal();
   for (std::size_t start = 0; start < cases; start += kBlock) {
     const std::size_t n = std::min(kBlock, cases - start);
+    bool stopped = common.StopRequested();
     for (const Instruction& in : program.fCode) {
+      if (stopped) break;
       const bool string_result =
           in.fOp == kLower || in.fOp == kUpper || in.fOp == kTrim || in.fOp == kLoadString || in.fOp == kConstString;
       const bool string_operands_only = string_result || in.fOp == kCompareString || in.fOp == kInString ||
@@ -294,10 +300,13 @@ void CompiledExpression::Evaluate(const host::Dataset& dataset, double* outcome)
         case kMatches: {
           string_operands();
           const RE2& pattern = *program.fPatterns[static_cast<std::size_t>(in.fArg)];
-          for (std::size_t k = 0; k < n; ++k) {
+          for (std::size_t k = 0; k < n && !stopped; ++k) {
             const std::string_view text = sa->fValues[k];
             d[k] =
                 sa->fMissing[k] ? kUnknown : Truth(RE2::FullMatch(re2::StringPiece(text.data(), text.size()), pattern));
+            // A pattern off the fast path may take a second for a few long texts: asked after
+            // each, a load that costs nothing next to a match.
+            stopped = common.StopRequested();
           }
           break;
         }
@@ -319,6 +328,10 @@ void CompiledExpression::Evaluate(const host::Dataset& dataset, double* outcome)
           break;
         default: break;
       }
+    }
+    if (stopped) {
+      std::fill(outcome + start, outcome + cases, 0.0);
+      return;
     }
     // 3. True is a violation; false and unknown are not.
     const double* result = num(program.fResult);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "host/Executor.h"
+#include "host/data/CommonArea.h"
 #include "host/data/VornVarName.h"
 #include "host/output/BpError.h"
 #include "host/rules/Expression.h"
@@ -201,8 +202,10 @@ void RuleOutcomes::Prepare(host::Dataset& dataset, std::vector<OutcomeNote>& not
     });
   }
   CountDisagreements(dataset, comparisons);
+  // A sweep cut short by a stop request counted the cases it did not reach as disagreements.
+  const bool stopped = pvGetCmnGlobal()->StopRequested();
   for (const Comparison& comparison : comparisons) {
-    if (comparison.fDisagreements == 0) continue;
+    if (comparison.fDisagreements == 0 || stopped) continue;
     notes[comparison.fNote].fText =
         fmt::format("{} disagrees with rule {} in {} {}; the stored values are used (--evaluate-rules recomputes them)",
                     dataset.At(comparison.fStored).fInfo.fName, comparison.fRuleTitle, comparison.fDisagreements,

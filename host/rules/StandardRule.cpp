@@ -7,6 +7,7 @@
 
 #include "host/Printable.h"
 #include "host/data/CivilTime.h"
+#include "host/data/CommonArea.h"
 #include "host/data/MCMissing.h"
 #include "host/data/VornVarName.h"
 #include "host/io/CsvValues.h"
@@ -249,10 +250,7 @@ Result<std::unique_ptr<StandardRuleCheck>> StandardRuleCheck::Compile(const Stan
   }
   // 2. The pattern: a linear-time engine, so that no pattern can make a run hang.
   if (!rule.fPattern.empty()) {
-    RE2::Options options;
-    options.set_log_errors(false);
-    options.set_max_mem(8 << 20);
-    check.fpPattern = std::make_unique<RE2>(rule.fPattern, options);
+    check.fpPattern = std::make_unique<RE2>(rule.fPattern, PatternOptions());
     if (!check.fpPattern->ok()) {
       return Status::Invalid(fmt::format("{}: Pattern '{}' is not a valid pattern: {}", rule.fName,
                                          host::Excerpt(rule.fPattern), host::Excerpt(check.fpPattern->error())));
@@ -300,6 +298,13 @@ double StandardRuleCheck::StringOutcome(const host::VariableInfo& info, std::str
   return 0;
 }
 
+RE2::Options PatternOptions() {
+  RE2::Options options;
+  options.set_log_errors(false);
+  options.set_max_mem(kPatternMemoryBytes);
+  return options;
+}
+
 void StandardRuleCheck::Evaluate(const host::Column& column, int32_t cases, double* outcome) const {
   const host::VariableInfo& info = column.fInfo;
   const auto n = static_cast<std::size_t>(cases);
@@ -308,8 +313,16 @@ void StandardRuleCheck::Evaluate(const host::Column& column, int32_t cases, doub
     for (std::size_t row = 0; row < n; ++row) outcome[row] = NumericOutcome(info, values[row]);
     return;
   }
+  // A pattern off the fast path may take a second for a few long texts: a stop request ends the
+  // evaluation at the next text, the cases not reached no violation (the run that asked for the
+  // stop reports none). The load costs nothing next to a match.
+  const CmnGlobal& common = *pvGetCmnGlobal();
   std::string scratch;
   for (std::size_t row = 0; row < n; ++row) {
+    if (fpPattern && common.StopRequested()) {
+      std::fill(outcome + row, outcome + n, 0.0);
+      return;
+    }
     outcome[row] = StringOutcome(info, column.Text(static_cast<int32_t>(row)), scratch);
   }
 }

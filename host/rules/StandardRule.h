@@ -48,6 +48,18 @@ std::string DescribeStandardRule(const StandardRule& rule);
 // The type class of a variable as rules see it: string, date (a date or time format) or numeric.
 ValueType TypeOfVariable(const host::VariableInfo& info);
 
+// The memory one pattern may take, its compiled program and the states its fast matcher (a DFA)
+// caches. Patterns in common use (dates, codes, e-mail addresses, lists of words) need well under
+// a megabyte; 16 MiB also keeps patterns of some ten thousand states, (a|b)*a(a|b){12} say, on the
+// fast matcher, which at RE2's default of 8 MiB falls back to the slower one (some 2 MB/s instead
+// of 35 MB/s on short texts). A pattern whose states grow exponentially, (a|b)*a(a|b){1000}, falls
+// back at any budget, and a larger one only slows it further.
+inline constexpr int64_t kPatternMemoryBytes = int64_t{16} << 20;
+
+// How rules compile patterns: RE2 (linear-time, so no pattern can hang a run) within
+// kPatternMemoryBytes, its errors returned, not logged.
+RE2::Options PatternOptions();
+
 // The rule compiled for one variable: bounds and list values read in the variable's type, the
 // pattern compiled once. Evaluate writes 1 (violation) or 0 per case.
 class StandardRuleCheck {

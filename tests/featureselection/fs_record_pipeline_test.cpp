@@ -130,4 +130,45 @@ TEST(FSRecordPipeline, ConsumedWhileTheWorkersAreBusy) {
   for (int r = 0; r < 100; ++r) EXPECT_EQ(seen.fWeights[static_cast<std::size_t>(r)], r);
 }
 
+// A block is bounded by its bytes as well as by its records: narrow records fill the default
+// count, wide ones (hundreds of thousands of variables) go a few at a time, and a record larger
+// than the bound goes on its own; the consumer sees every record all the same.
+TEST(FSRecordPipeline, BlockIsBoundedByBytes) {
+  constexpr int32_t kDefault = FSRecordPipeline::kDefaultBlockRecords;
+  ASSERT_EQ(FSRecordPipeline::kMaxBlockBytes, std::size_t{4} << 20);  // the sizes below are for 4 MiB
+  const struct {
+    int32_t fSize;
+    int32_t fPerBlock;
+  } cases[] = {
+      {1, kDefault}, {3, kDefault}, {256, kDefault},  // 2,048 records of 2 KiB: exactly the bound
+      {257, 2040},   {100000, 5},   {524288, 1},      // one record of 4 MiB
+      {1000000, 1},                                   // 8 MB: more than the bound, still one at a time
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("size " + std::to_string(c.fSize));
+    EXPECT_EQ(FSRecordPipeline::RecordsPerBlock(c.fSize, kDefault), c.fPerBlock);
+    EXPECT_EQ(FSRecordPipeline::RecordsPerBlock(c.fSize, 1), 1);
+
+    host::Executor executor(1);  // every block consumed on the caller, one call each
+    std::vector<int32_t> blockCounts;
+    int records = 0;
+    FSRecordPipeline pipeline(
+        [&](const double* fields, int32_t size, const double*, int32_t count) {
+          EXPECT_EQ(size, c.fSize);
+          EXPECT_EQ(fields[static_cast<std::size_t>(size) - 1], records);
+          blockCounts.push_back(count);
+          records += count;
+        },
+        executor);
+    const int total = 2 * c.fPerBlock + 1;
+    std::vector<double> record(static_cast<std::size_t>(c.fSize));
+    for (int r = 0; r < total; ++r) {
+      record.back() = r;
+      pipeline.Add(record.data(), c.fSize, 1.0);
+    }
+    pipeline.Finish();
+    EXPECT_EQ(blockCounts, (std::vector<int32_t>{c.fPerBlock, c.fPerBlock, 1}));
+  }
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
 // Fuzz target: any text as a cross-variable rule expression, and as a standard rule definition,
 // over a small dataset of every kind of column. Compiling must give a program or a message;
-// evaluating a program must write 0 or 1 for every case.
+// evaluating a program, or a standard rule on each column, must write 0 or 1 for every case.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -61,7 +61,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   if (rule.ok()) {
     for (int column = 0; column < fp_data->ColumnCount(); ++column) {
       auto check = host::rules::StandardRuleCheck::Compile(*rule, fp_data->At(column));
-      if (check.ok()) (*check)->Evaluate(fp_data->At(column), fp_data->CaseCount(), outcome.data());
+      if (!check.ok()) continue;
+      outcome.assign(outcome.size(), -1);
+      (*check)->Evaluate(fp_data->At(column), fp_data->CaseCount(), outcome.data());
+      for (double value : outcome) {
+        if (value != 0 && value != 1) std::abort();
+      }
     }
   }
   return 0;

@@ -189,6 +189,22 @@ class EveryWriteIsChecked(Case):
                 self.assertTrue(os.path.exists("/dev/full") and not os.path.isfile("/dev/full"))
 
 
+    def test_a_closed_pipe_ends_the_run_as_it_ends_other_tools(self):
+        # `validatedata ... | head -1`: the reader went away, so the run ends on SIGPIPE (141 in a
+        # shell) without a message, and no output file is left half written.
+        read_end, write_end = os.pipe()
+        os.close(read_end)
+        json_out = self.tmp / "out.json"
+        try:
+            result = subprocess.run([PROGRAM, "--data", str(self.pkg), "-e", CHECKS, "--json", str(json_out)],
+                                    stdout=write_end, stderr=subprocess.PIPE, text=True, timeout=120)
+        finally:
+            os.close(write_end)
+        self.assertEqual(result.returncode, -signal.SIGPIPE, result.stderr)
+        self.assertEqual(result.stderr, "")
+        self.assertFalse([name for name in os.listdir(self.tmp) if ".tmp-" in name])
+
+
 class ExitStatusFollowsEachCommand(Case):
     def test_failed_commands_exit_1_and_say_why_on_standard_error(self):
         pkg = str(self.pkg)
@@ -325,6 +341,40 @@ class SavingIsWholeOrNothing(Case):
         process.wait(timeout=60)
         self.assertEqual(process.returncode, 130, err)
         self.assertEqual(files_of(target), before)
+
+    @unittest.skipIf(UNDER_TSAN, "ThreadSanitizer may lose the signal")
+    def test_a_stop_signal_during_a_save_leaves_no_temporary_file_nor_a_folder_it_made(self):
+        cases = [
+            # (signals sent while the save holds, exit status)
+            ([signal.SIGTERM], 1),
+            ([signal.SIGHUP], 1),
+            ([signal.SIGINT], 1),
+            ([signal.SIGTERM, signal.SIGTERM], 128 + signal.SIGTERM),
+            ([signal.SIGHUP, signal.SIGTERM], 128 + signal.SIGTERM),
+            ([signal.SIGINT, signal.SIGINT], 130),
+        ]
+        for number, (signals, status) in enumerate(cases):
+            with self.subTest(signals=[s.name for s in signals]):
+                # Two levels made by the run: both go, and the folder above them stays.
+                made = self.tmp / f"made{number}"
+                target = made / "package"
+                hold = self.tmp / f"hold{number}"
+                process = self.start_held_save(self.pkg, target, hold)
+                self.wait_for_hold(process)
+                self.assertTrue(any(".tmp-" in name for name in os.listdir(target)))
+                process.send_signal(signals[0])
+                self.assertIn("stop requested", process.stderr.readline())
+                for later in signals[1:]:
+                    process.send_signal(later)
+                if len(signals) == 1:
+                    hold.unlink()
+                err = process.stderr.read()
+                process.stderr.close()
+                process.wait(timeout=60)
+                self.assertEqual(process.returncode, status, err)
+                self.assertFalse(made.exists(), os.listdir(made) if made.exists() else None)
+                self.assertTrue(self.tmp.is_dir())
+                hold.unlink(missing_ok=True)
 
     def test_two_saves_into_one_folder_take_turns(self):
         target = self.tmp / "target"

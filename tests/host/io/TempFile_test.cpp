@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -49,6 +50,57 @@ TEST(TempFile, RemovePendingTempFilesRemovesOnlyTheUncommitted) {
   host::io::RemovePendingTempFiles();
   EXPECT_FALSE(std::filesystem::exists(pending.TempPath()));
   EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"a.txt"});
+}
+
+// A save makes its target folder, and any missing folder above it, only for the files it puts
+// there: a save that does not happen takes away what it made and nothing else.
+TEST(CreatedFolders, WhatWasMadeGoesUnlessKept) {
+  namespace fs = std::filesystem;
+  const struct {
+    const char* fWhat;
+    bool fKeep;
+    bool fSignal;        // ended as a second signal ends it, not by the destructor
+    bool fStrangerFile;  // someone else put a file in the innermost folder meanwhile
+    std::vector<std::string> fLeft;
+  } cases[] = {
+      {"not kept", false, false, false, {"old"}},
+      {"kept", true, false, false, {"made", "old"}},
+      {"a signal", false, true, false, {"old"}},
+      {"a stranger's file", false, false, true, {"made", "old"}},
+      {"a signal, a stranger's file", false, true, true, {"made", "old"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fWhat);
+    TempDir dir;
+    fs::create_directory(dir.Path("old"));
+    const std::string inner = dir.Path("made/a/b");
+    {
+      host::io::CreatedFolders folders;
+      ASSERT_TRUE(folders.Create(inner).ok());
+      ASSERT_TRUE(folders.Create(dir.Path("old")).ok());  // there before: never the folders' to remove
+      ASSERT_TRUE(fs::is_directory(inner));
+      if (c.fStrangerFile) dir.Write("made/a/b/theirs.txt", "x");
+      if (c.fKeep) folders.Keep();
+      if (c.fSignal) {
+        host::io::RemovePendingTempFiles();
+        EXPECT_EQ(fs::exists(dir.Path("made")), c.fStrangerFile);
+      }
+    }
+    std::vector<std::string> left = Names(dir.Path());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, c.fLeft);
+    EXPECT_EQ(fs::exists(dir.Path("made/a/b/theirs.txt")), c.fStrangerFile);
+  }
+}
+
+TEST(CreatedFolders, AFileInTheWayIsAMessage) {
+  TempDir dir;
+  dir.Write("file", "x");
+  host::io::CreatedFolders folders;
+  const host::Status status = folders.Create(dir.Path("file"));
+  ASSERT_FALSE(status.ok());
+  EXPECT_EQ(status.message(), dir.Path("file") + ": cannot create the directory: a file of that name is in the way");
+  EXPECT_FALSE(folders.Create(dir.Path("file/below")).ok());
 }
 
 }  // namespace

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/data/CommonArea.h"
 #include "host/rules/DateFormat.h"
+#include "host/rules/StandardRule.h"
 #include "tests/host/rules/rules_test_support.h"
 
 namespace host::rules {
@@ -241,6 +248,91 @@ TEST_F(ExpressionTest, ReportsTheVariablesItReads) {
   auto compiled = CompiledExpression::Compile("age > 1 and name = 'x' or age < children", *fpData, "$VD.CRule[1]");
   ASSERT_TRUE(compiled.ok());
   EXPECT_EQ(compiled->Variables(), (std::vector<int>{0, 3, 2}));
+}
+
+// A pattern may take kPatternMemoryBytes, program and cached states together: a large counted
+// repetition of a Unicode class (some 700,000 instructions) fits, a larger one is refused with
+// RE2's own reason, in a cross-variable rule as in a standard rule.
+TEST_F(ExpressionTest, APatternCompilesWithinItsMemoryBudget) {
+  const struct {
+    const char* fPattern;
+    bool fFits;
+  } cases[] = {
+      {"\\pL{1,20}", true},
+      {"\\pL{1,600}", true},  // more than RE2's default budget of 8 MiB allows
+      {"\\pL{1,1000}", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fPattern);
+    const std::string pattern = c.fPattern;
+    auto compiled = CompiledExpression::Compile("not matches(name, '" + pattern + "')", *fpData, "$VD.CRule[1]");
+    auto rule = ParseStandardRule("Label=p, Type=String, Domain=Range, Pattern='" + pattern +
+                                      "', FlagUserMissing=No, FlagSystemMissing=No, FlagBlank=Yes",
+                                  "$VD.SRule[1]");
+    ASSERT_TRUE(rule.ok()) << rule.status().message();
+    auto check = StandardRuleCheck::Compile(*rule, fpData->At(fpData->Find("name")));
+    EXPECT_EQ(compiled.ok(), c.fFits) << (compiled.ok() ? "" : compiled.status().message());
+    EXPECT_EQ(check.ok(), c.fFits) << (check.ok() ? "" : check.status().message());
+    if (c.fFits) {
+      std::vector<double> outcome(4, -1);
+      compiled->Evaluate(*fpData, outcome.data());
+      EXPECT_EQ(outcome, (std::vector<double>{0, 1, 1, 0}));  // "'" is no letter; NA is missing
+    } else {
+      EXPECT_EQ(compiled.status().message(), "$VD.CRule[1]: Expression, column 19: '" + pattern +
+                                                 "' is not a valid pattern: pattern too large - compile failed");
+      EXPECT_EQ(check.status().message(),
+                "$VD.SRule[1]: Pattern '" + pattern + "' is not a valid pattern: pattern too large - compile failed");
+    }
+  }
+}
+
+// A stop request (Ctrl-C, SIGTERM) is honoured while the rules are evaluated, not only between
+// commands: a pattern off the fast path can take seconds per block of cases. The cases not reached
+// are no violation; the stopped run reports none of them.
+TEST(RuleEvaluation, AStopRequestEndsTheEvaluation) {
+  constexpr int kCases = 3000;  // more than a block of cases
+  DatasetBuilder data(kCases);
+  data.String("code", std::vector<std::string>(kCases, "yyyy"));
+  data.Numeric("age", std::vector<double>(kCases, 200));
+  const std::unique_ptr<host::Dataset> fp_data = data.Release();
+  const struct {
+    const char* fRule;
+    bool fStandard;
+  } cases[] = {
+      {"not matches(code, 'x+')", false},
+      {"age > 150", false},
+      {"Label=x, Type=String, Domain=Range, Pattern='x+', FlagUserMissing=No, FlagSystemMissing=No, FlagBlank=Yes",
+       true},
+  };
+  CmnGlobal& common = *pvGetCmnGlobal();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fRule);
+    std::function<void(double*)> evaluate;
+    if (c.fStandard) {
+      auto rule = ParseStandardRule(c.fRule, "$VD.SRule[1]");
+      ASSERT_TRUE(rule.ok()) << rule.status().message();
+      auto check = StandardRuleCheck::Compile(*rule, fp_data->At(0));
+      ASSERT_TRUE(check.ok()) << check.status().message();
+      evaluate = [&fp_data, shared = std::shared_ptr<StandardRuleCheck>(std::move(*check))](double* outcome) {
+        shared->Evaluate(fp_data->At(0), kCases, outcome);
+      };
+    } else {
+      auto compiled = CompiledExpression::Compile(c.fRule, *fp_data, "$VD.CRule[1]");
+      ASSERT_TRUE(compiled.ok()) << compiled.status().message();
+      evaluate = [&fp_data, shared = std::make_shared<CompiledExpression>(std::move(*compiled))](double* outcome) {
+        shared->Evaluate(*fp_data, outcome);
+      };
+    }
+    std::vector<double> outcome(kCases, -1);
+    evaluate(outcome.data());
+    EXPECT_EQ(outcome, std::vector<double>(kCases, 1.0));  // every case violates the rule
+
+    common.fStopFlag.store(1);
+    outcome.assign(kCases, -1);
+    evaluate(outcome.data());
+    common.fStopFlag.store(0);
+    EXPECT_EQ(outcome, std::vector<double>(kCases, 0.0));
+  }
 }
 
 }  // namespace

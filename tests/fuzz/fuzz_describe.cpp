@@ -1,0 +1,35 @@
+// Fuzz target: the `describe` subcommand over arbitrary bytes as a bare CSV file, its package
+// written into a folder (a copy of the data with the header's names and the descriptor). It must
+// end with both files in place, or a message and the folder as it was. Built by
+// tests/fuzz/CMakeLists.txt; run by scripts/fuzz.sh.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string_view>
+
+#include "app/DescribeCommand.h"
+#include "tests/fuzz/fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+  static const bool kQuiet = [] {
+    // Notes go to standard error: not looked at, and writing them would slow the fuzzer down.
+    std::cerr.rdbuf(nullptr);
+    return true;
+  }();
+  (void)kQuiet;
+  namespace fs = std::filesystem;
+  const fs::path out = fs::path(fuzz::WorkDir()) / "package";
+  fs::remove_all(out);
+  app::DescribeOptions options;
+  options.fDataPath = fuzz::WriteFile("data.csv", std::string_view(reinterpret_cast<const char*>(data), size));
+  options.fOutDir = out.string();
+  options.fThreads = 1;
+  const int status = app::RunDescribe(options);
+  const bool described = fs::exists(out / "data.csv") && fs::exists(out / "datapackage.json");
+  // Whole or absent: a description written has both files, one refused leaves no folder.
+  if (status == 0 ? !described : (status != 2 || fs::exists(out))) std::abort();
+  return 0;
+}
