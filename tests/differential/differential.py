@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Randomised differential test: every way of holding the data must give the same answer.
 
-The program holds a dataset whole in memory, as resident row groups read in parts (on one
-thread or two), or streams it a row group at a time from the file, and it reads a bare CSV file
-from standard input through a copy. Whatever the path, the JSON output, the saved package and the
+The program holds a dataset whole in memory, as resident row groups, or streams it a row group
+at a time from the file; each of them reads the file in one chunk or cut into chunks (on one
+thread or two), and it reads a bare CSV file from standard input through a copy. Whatever the path, the JSON output, the saved package and the
 exit status must be the same byte for byte. This script makes random datasets (bare CSV files
 and data packages with missing-value codes, labels, constraints and stored rules) and random
 commands from a seed, runs each case in every mode and compares each mode with the whole run.
