@@ -71,7 +71,7 @@ struct ColumnFormat {
 // variable's format needs (longest number, most decimals, longest text) in a ColumnFormat.
 //
 // Reading a file, it parses the cells of a chunk (StartChunk) a row group at a time, each group's
-// cells taken into a block of their own (TakeGroup), or only measured (KeepNoRows, DropRows): the
+// cells taken into a block of their own (TakeGroup), or only measured (DropRows): the
 // scan of a file read a row group at a time later. Each row group read later goes into the
 // column's storage afresh (StartGroup/EndGroup).
 class ColumnBuilder {
@@ -105,12 +105,12 @@ class ColumnBuilder {
   void SetFormat(const ColumnFormat& format) { fFormat = format; }
 
   // The scan: rows are counted and measured, not kept. DropRows gives their memory back.
-  void KeepNoRows() { fKeepRows = false; }
   void DropRows() {
     fFormat.fLongestText = std::max(fFormat.fLongestText, fCells.Longest());
     fCells.Reset();
     fColumn.fNumbers.clear();
     fRows = 0;
+    fBackfillRows = 0;
   }
   // Whether the column was read as texts (an inferred column may turn into one).
   bool IsString() const { return fFormat.fString; }
@@ -401,10 +401,8 @@ class ColumnBuilder {
     const bool any_value = fFormat.fMissingFound != 0 || fNonEmptyBlank ||
                            std::any_of(fColumn.fNumbers.begin(), fColumn.fNumbers.end(),
                                        [](double v) { return v != MCMV::gMissingValue; });
-    if (fKeepRows) {
-      fBackfillRows = any_value ? fRows : 0;
-      fCells.Reserve(static_cast<int64_t>(fColumn.fNumbers.capacity()) - fRows);
-    }
+    fBackfillRows = any_value ? fRows : 0;
+    fCells.Reserve(static_cast<int64_t>(fColumn.fNumbers.capacity()) - fRows);
     fColumn.fNumbers = host::NumberBuffer();
   }
 
@@ -419,7 +417,6 @@ class ColumnBuilder {
   int64_t fBackfillRows = 0;    // of them, rows read as numbers before the column turned into texts
   StringCells fCells;           // texts of the group's rows (rows before them that were all empty are blank)
   bool fNonEmptyBlank = false;  // a cell read as no number held blanks: as a text it is not empty
-  bool fKeepRows = true;
   std::size_t fBadByte = std::string_view::npos;
 };
 

@@ -209,7 +209,6 @@ Status ChunkedRead::ExactError(std::size_t k, int64_t rows_before) {
   VD_RETURN_IF_ERROR(reader.Open());
   Lane lane;
   MakeLane(lane);
-  for (ColumnBuilder& builder : lane.fBuilders) builder.KeepNoRows();
   Chunk again;
   again.fStop = chunk.fStop;
   const Status status = ParseRecords(reader, lane.fBuilders, again, rows_before, /*progress=*/false);
@@ -351,14 +350,13 @@ Status ChunkedRead::ReadTexts(Chunk& chunk, std::size_t g, const std::vector<int
   options.fFirstLine = first_line;
   CsvReader reader(fSpec.fPath, options);
   VD_RETURN_IF_ERROR(reader.Open());
-  // The columns' cells as texts, into builders of their own.
-  std::vector<ColumnSpec> specs = fColumns;
+  // The columns' cells as texts (they are string columns now), into builders of their own.
   std::deque<host::Column> scratch;
   std::vector<ColumnBuilder> builders;
-  builders.reserve(specs.size());
-  for (const ColumnSpec& spec : specs) builders.emplace_back(spec, scratch.emplace_back(), 0);
+  builders.reserve(fColumns.size());
+  for (const ColumnSpec& spec : fColumns) builders.emplace_back(spec, scratch.emplace_back(), 0);
   int64_t rows = 0;
-  VD_RETURN_IF_ERROR(ReadRows(reader, specs, builders, rows, chunk.fGroups[g].fCases, nullptr, false, &columns));
+  VD_RETURN_IF_ERROR(ReadRows(reader, fColumns, builders, rows, chunk.fGroups[g].fCases, nullptr, false, &columns));
   for (const int c : columns) {
     host::CellBlock& block = chunk.fGroups[g].fCells[static_cast<std::size_t>(c)];
     block = host::CellBlock();

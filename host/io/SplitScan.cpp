@@ -1,11 +1,13 @@
 #include "host/io/SplitScan.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace host::io {
 
 SplitScan::SplitScan(std::vector<int> columns, const std::vector<ColumnSpec>& specs) : fColumns(std::move(columns)) {
   for (const int c : fColumns) fInferred.push_back(specs[static_cast<std::size_t>(c)].fKind == CellKind::kInferred);
+  fAnyInferred = std::find(fInferred.begin(), fInferred.end(), true) != fInferred.end();
 }
 
 void SplitScan::AddCase(const CsvReader& reader, const std::vector<ColumnBuilder>& builders, int32_t row) {
@@ -17,6 +19,7 @@ void SplitScan::AddCase(const CsvReader& reader, const std::vector<ColumnBuilder
     } else {
       fByValue.AddNumber(builder.Numbers().back());
     }
+    if (!fAnyInferred) continue;
     if (fInferred[k] || builder.IsString()) {
       fByText.AddText(reader.Field(c));
     } else {
@@ -24,7 +27,7 @@ void SplitScan::AddCase(const CsvReader& reader, const std::vector<ColumnBuilder
     }
   }
   fValueUsable = fByValue.EndCase(row) && fValueUsable;
-  fTextUsable = fByText.EndCase(row) && fTextUsable;
+  if (fAnyInferred) fTextUsable = fByText.EndCase(row) && fTextUsable;
 }
 
 void SplitScan::Append(const SplitScan& later, int32_t offset) {

@@ -35,8 +35,9 @@ class SplitScan {
  private:
   std::vector<int> fColumns;
   std::vector<bool> fInferred;
-  SplitRuns fByValue;  // keys: the values read
-  SplitRuns fByText;   // keys: the texts of inferred columns, the values of the others
+  bool fAnyInferred = false;  // else the texts' keys are the values' and are not kept
+  SplitRuns fByValue;         // keys: the values read
+  SplitRuns fByText;          // keys: the texts of inferred columns, the values of the others
   bool fValueUsable = true;
   bool fTextUsable = true;
 };
