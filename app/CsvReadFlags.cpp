@@ -20,8 +20,9 @@ void AddCsvReadOptions(CLI::App& command, CsvReadFlags& flags) {
                      "separated by commas and the first lines hold numbers with a decimal comma, none with a point)");
   command
       .add_option("--missing", flags.fMissing,
-                  "texts that are missing values in a numeric column of a bare CSV file (default: NA N/A NaN nan "
-                  "null NULL #N/A .)")
+                  "texts that are missing values in every column of a bare CSV file, in a text column when not "
+                  "quoted; those that are numbers (-9) are kept as missing-value codes of the numeric columns "
+                  "(default: NA N/A NaN nan null NULL #N/A .)")
       ->each([&flags](const std::string&) { flags.fMissingGiven = true; });
   command.add_option("--encoding", flags.fEncoding,
                      "encoding of a data file without a UTF-16 byte-order mark: utf-8 (default) or latin1");

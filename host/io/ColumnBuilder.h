@@ -45,6 +45,8 @@ struct ColumnFormat {
   bool fGrouped = false;         // a number was written with group chars
   std::size_t fLongestRaw = 0;   // longest cell text read as a number or a token (the slow paths)
   std::size_t fLongestText = 0;  // longest text, once the column holds texts
+  int64_t fBlankedTokens = 0;    // unquoted cells that are a missing-value token (read as missing once texts)
+  bool fQuoted = false;          // a cell was written in quotes
 
   // The longest text of the cells read as numbers: what they add once the column holds texts.
   std::size_t LongestNumberText() const {
@@ -62,6 +64,8 @@ struct ColumnFormat {
     fMostDecimals = std::max(fMostDecimals, other.fMostDecimals);
     fMissingFound |= other.fMissingFound;
     fGrouped = fGrouped || other.fGrouped;
+    fBlankedTokens += other.fBlankedTokens;
+    fQuoted = fQuoted || other.fQuoted;
     fLongestRaw = std::max(fLongestRaw, other.fLongestRaw);
   }
 };
@@ -78,6 +82,13 @@ class ColumnBuilder {
  public:
   ColumnBuilder(const ColumnSpec& spec, host::Column& column, int64_t expected_rows) : fSpec(spec), fColumn(column) {
     fFormat.fString = spec.fKind == CellKind::kString;
+    for (const auto& [code, k] : spec.fMissingCodes) {
+      if (k < 64) fCodeTokens |= uint64_t{1} << k;
+    }
+    for (const std::string& token : spec.fMissingTexts) {
+      if (!token.empty()) fTokenStarts[static_cast<unsigned char>(token[0])] = true;
+      fLongestToken = std::max(fLongestToken, token.size());
+    }
     if (fFormat.fString) {
       fCells.Reserve(expected_rows);
     } else {
@@ -130,9 +141,16 @@ class ColumnBuilder {
     if (fFormat.fString) std::swap(fColumn.fStrings, fCells);
   }
 
-  // Adds the cell of the next row; false with the reason when it cannot be read.
-  bool Add(std::string_view text, std::string& error) {
+  // Adds the cell of the next row, `quoted` when it was written in quotes; false with the reason
+  // when it cannot be read.
+  bool Add(std::string_view text, bool quoted, std::string& error) {
+    fFormat.fQuoted = fFormat.fQuoted || quoted;
     if (fFormat.fString) {
+      if (!quoted && fSpec.fBlankTokens && IsBareToken(text)) [[unlikely]] {
+        fCells.Append(std::string_view());
+        ++fRows;
+        return true;
+      }
       if (!FitsWidth(text, error) || !IsUtf8(text, error)) return false;
       fCells.Append(text);
       ++fRows;
@@ -142,17 +160,18 @@ class ColumnBuilder {
     if (fFastNumbers) {
       double value = MCMV::gMissingValue;
       if (text.empty() || FastNumber(text, value)) {
+        if (fCodeTokens != 0) [[unlikely]] NoteCode(value, quoted);
         fColumn.fNumbers.push_back(value);
         ++fRows;
         return true;
       }
     }
-    return AddOther(text, error);
+    return AddOther(text, quoted, error);
   }
 
   // A cell that is no plain number: another kind, a missing-value token, a decimal comma, a
   // text. Kept out of line, so that the per-cell path above stays small.
-  [[gnu::noinline]] bool AddOther(std::string_view text, std::string& error) {
+  [[gnu::noinline]] bool AddOther(std::string_view text, bool quoted, std::string& error) {
     fFormat.fLongestRaw = std::max(fFormat.fLongestRaw, text.size());
     char plain[kMaxStyledNumber];
     const std::string_view trimmed = fSpec.fNumberStyle.Plain()
@@ -161,7 +180,9 @@ class ColumnBuilder {
     double value = MCMV::gMissingValue;
     // A cell of blanks reads as no number, but as a text it is not empty.
     if (trimmed.empty()) fNonEmptyBlank = fNonEmptyBlank || !text.empty();
-    if (!trimmed.empty() && !IsMissingText(TrimBlanks(text)) && !ReadNumber(trimmed, value, error)) {
+    const bool token = !trimmed.empty() && IsMissingText(TrimBlanks(text), /*codes=*/false);
+    if (token && !quoted) ++fFormat.fBlankedTokens;
+    if (!trimmed.empty() && !token && !ReadNumber(trimmed, value, error)) {
       if (!fSpec.fNumberStyle.Plain() && (fSpec.fKind == CellKind::kNumber || fSpec.fKind == CellKind::kInteger)) {
         error = fmt::format("expected {} {}, found {}", fSpec.fKind == CellKind::kNumber ? "a number" : "an integer",
                             StyleText(fSpec.fNumberStyle), Quoted(TrimBlanks(text)));
@@ -172,6 +193,7 @@ class ColumnBuilder {
       ++fRows;
       return true;
     }
+    if (fCodeTokens != 0) NoteCode(value, quoted);
     fColumn.fNumbers.push_back(value);
     ++fRows;
     return true;
@@ -221,15 +243,18 @@ class ColumnBuilder {
     return true;
   }
 
-  // The missing-value texts met while the column was numeric, in the order of the column's token list.
+  // The missing-value tokens met in the column (as texts or numbers; in a text column unquoted),
+  // in the order of the column's token list.
   std::vector<std::string> MissingFound() const {
     std::vector<std::string> found;
-    if (fFormat.fString) return found;
     for (std::size_t k = 0; k < fSpec.fMissingTexts.size() && k < 64; ++k) {
       if ((fFormat.fMissingFound >> k) & 1U) found.push_back(fSpec.fMissingTexts[k]);
     }
     return found;
   }
+  const std::string& Name() const { return fColumn.fInfo.fName; }
+  // Whether an unquoted missing-value token is missing in the column once it holds texts.
+  bool BlanksTokens() const { return fSpec.fBlankTokens; }
   // Whether a number was read with its digits grouped ("1.234,5"), while the column was numeric.
   bool Grouped() const { return fFormat.fGrouped && !fFormat.fString; }
   // Where in its text the last cell refused as not UTF-8 went wrong.
@@ -243,6 +268,11 @@ class ColumnBuilder {
     if (fFormat.fString && fSpec.fKind == CellKind::kInferred) info.fMeasure = host::kNominal;
     if (!fFormat.fString) {
       info.fWidth = 0;
+      for (const auto& [code, k] : fSpec.fMissingCodes) {
+        if (std::find(info.fNumMissing.begin(), info.fNumMissing.end(), code) == info.fNumMissing.end()) {
+          info.fNumMissing.push_back(code);
+        }
+      }
       if (fSpec.fInferWidth && fFormat.fLongestNumber > 0) {
         info.fPrint.fWidth = std::min(fFormat.fLongestNumber, kMaxNumberWidth);
       }
@@ -311,12 +341,36 @@ class ColumnBuilder {
     return false;
   }
 
-  bool IsMissingText(std::string_view text) {
+  // Whether `text` is one of the missing-value tokens (with `codes`, also one that writes a
+  // number: a numeric column matches those by value), and notes it met.
+  bool IsMissingText(std::string_view text, bool codes) {
     const auto found = std::find(fSpec.fMissingTexts.begin(), fSpec.fMissingTexts.end(), text);
     if (found == fSpec.fMissingTexts.end()) return false;
     const auto k = static_cast<std::size_t>(found - fSpec.fMissingTexts.begin());
+    if (k < 64 && !codes && ((fCodeTokens >> k) & 1U)) return false;
     if (k < 64) fFormat.fMissingFound |= uint64_t{1} << k;
     return true;
+  }
+
+  // An unquoted cell of a text column that is a missing-value token: it is read as missing.
+  bool IsBareToken(std::string_view text) {
+    if (text.empty() || text.size() > fLongestToken + 2) return false;
+    const std::string_view trimmed = TrimBlanks(text);
+    if (trimmed.empty() || !fTokenStarts[static_cast<unsigned char>(trimmed[0])]) return false;
+    if (!IsMissingText(trimmed, /*codes=*/true)) return false;
+    ++fFormat.fBlankedTokens;
+    return true;
+  }
+
+  // A number that is one of the user-missing codes: kept, and noted met. Unquoted, it counts
+  // with the tokens a text column reads as missing, should the column turn into one.
+  void NoteCode(double value, bool quoted) {
+    for (const auto& [code, k] : fSpec.fMissingCodes) {
+      if (value != code) continue;
+      if (k < 64) fFormat.fMissingFound |= uint64_t{1} << k;
+      if (!quoted) ++fFormat.fBlankedTokens;
+      return;
+    }
   }
 
   bool ReadNumber(std::string_view text, double& value, std::string& error) {
@@ -417,6 +471,9 @@ class ColumnBuilder {
   int64_t fBackfillRows = 0;    // of them, rows read as numbers before the column turned into texts
   StringCells fCells;           // texts of the group's rows (rows before them that were all empty are blank)
   bool fNonEmptyBlank = false;  // a cell read as no number held blanks: as a text it is not empty
+  uint64_t fCodeTokens = 0;     // bit k: the k-th missing-value token writes a number (a code)
+  bool fTokenStarts[256] = {};  // first bytes of the missing-value tokens
+  std::size_t fLongestToken = 0;
   std::size_t fBadByte = std::string_view::npos;
 };
 

@@ -86,6 +86,11 @@ class CsvReader {
     const Range& range = fRanges[static_cast<std::size_t>(i)];
     return {(range.fInScratch ? fScratch.data() : fBuffer.data()) + range.fBegin, range.fEnd - range.fBegin};
   }
+  // Whether field i of the current record was written in quotes: a quoted "NA" is a text.
+  bool FieldQuoted(int i) const {
+    const Range& range = fRanges[static_cast<std::size_t>(i)];
+    return range.fInScratch || range.fRaw != range.fBegin;
+  }
   // Where field i of the current record starts (its opening quote, when quoted).
   CsvPosition FieldPosition(int i) const;
   // Offset in the file of byte `k` of field i's text (after unescaping doubled quotes).

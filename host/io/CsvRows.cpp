@@ -45,6 +45,8 @@ Status CheckHeaderNames(const CsvReader& reader, const TableSpec& spec, std::vec
     column.fKind = CellKind::kInferred;
     column.fInferDecimals = true;
     column.fMissingTexts = spec.fInferredMissing;
+    column.fMissingCodes = spec.fInferredCodes;
+    column.fBlankTokens = true;
     // Under a decimal comma, points group the digits in threes, as spreadsheets write them.
     column.fNumberStyle.fDecimalComma = spec.fInferredDecimalComma;
     column.fNumberStyle.fGroupChar = spec.fInferredDecimalComma ? '.' : '\0';
@@ -125,7 +127,7 @@ Status ReadRows(CsvReader& reader, const std::vector<ColumnSpec>& columns, std::
     for (int k = 0; k < cells; ++k) {
       const int c = chosen != nullptr ? chosen[k] : k;
       ColumnBuilder& builder = builders[static_cast<std::size_t>(c)];
-      if (!builder.Add(reader.Field(c), error)) [[unlikely]] {
+      if (!builder.Add(reader.Field(c), reader.FieldQuoted(c), error)) [[unlikely]] {
         return FieldError(reader, columns, builder, c, error);
       }
     }
@@ -151,9 +153,14 @@ void NoteColumnFindings(const std::vector<ColumnBuilder>& builders, LoadReport* 
   if (report == nullptr) return;
   report->fMissingFound.clear();
   report->fGrouped.clear();
+  report->fBareTokens.clear();
   for (const ColumnBuilder& builder : builders) {
     report->fMissingFound.push_back(builder.MissingFound());
     report->fGrouped.push_back(builder.Grouped());
+    const ColumnFormat& format = builder.Format();
+    if (format.fString && format.fBlankedTokens > 0 && !format.fQuoted && builder.BlanksTokens()) {
+      report->fBareTokens.push_back({builder.Name(), format.fBlankedTokens, builder.MissingFound()});
+    }
   }
 }
 

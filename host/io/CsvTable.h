@@ -35,7 +35,14 @@ struct ColumnSpec {
   bool fInferDecimals = false;           // numbers: decimals from the cell with the most
   std::vector<std::string> fTrueValues;  // booleans
   std::vector<std::string> fFalseValues;
-  std::vector<std::string> fMissingTexts;  // non-numeric cell texts that are system-missing
+  std::vector<std::string> fMissingTexts;  // cell texts that are system-missing (the missing-value tokens)
+  // Of them, those that write a number: user-missing codes of a numeric column, matched by value
+  // and kept in the data. Second: the token's place in fMissingTexts.
+  std::vector<std::pair<double, std::size_t>> fMissingCodes;
+  // A text column reads an unquoted cell that is a missing-value token as missing (blank), as R
+  // writes a missing text (quoting every other one) and pandas reads it; "NA" in quotes stays a
+  // text. Set for the columns of a bare file, whatever kind they turn out to hold.
+  bool fBlankTokens = false;
   NumberStyle fNumberStyle;                // numbers: decimal comma, group char, bare or not
   std::string fPattern;                    // dates and times: a strptime pattern, "" ISO 8601
 };
@@ -57,6 +64,7 @@ struct TableSpec {
   // Inferred columns: cell texts that are system-missing while the column is numeric, and
   // whether "1,5" is 1.5. Header names the command syntax cannot write are repaired.
   std::vector<std::string> fInferredMissing;
+  std::vector<std::pair<double, std::size_t>> fInferredCodes;  // those that write a number (ColumnSpec::fMissingCodes)
   bool fInferredDecimalComma = false;
   // The split variables the table will be grouped by, by name: a read in row groups notes where
   // each group starts as it goes.

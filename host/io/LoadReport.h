@@ -21,9 +21,22 @@ struct LoadReport {
   std::vector<std::vector<std::string>> fMissingFound;
   // Per column: whether a number was written with its digits grouped ("1.234,5").
   std::vector<bool> fGrouped;
+  // The missing-value tokens, and whether --missing gave them (a token no cell matched is then
+  // worth a note).
+  std::vector<std::string> fTokens;
+  bool fTokensGiven = false;
+  // Text columns that quote none of their cells yet hold bare missing-value tokens: read as
+  // missing, as pandas reads them, which a text may not have meant ("NA" for Namibia).
+  struct BareTokens {
+    std::string fColumn;
+    int64_t fCells = 0;
+    std::vector<std::string> fTokens;
+  };
+  std::vector<BareTokens> fBareTokens;
 
   // One sentence per thing the user should know: the delimiter when it is not a comma, a decimal
-  // comma found, the encoding converted from, each renaming.
+  // comma found, the encoding converted from, each renaming, missing-value tokens read in text
+  // columns that quote nothing, tokens given that matched no cell.
   std::vector<std::string> Notes(const std::string& path) const;
 };
 

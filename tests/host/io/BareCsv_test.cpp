@@ -201,6 +201,7 @@ host::io::LoadOptions Options(char delimiter, bool decimalComma, std::vector<std
 
 TEST(LoadBareCsv, FilesAsUsersWriteThem) {
   std::vector<std::string> only_minus = {"-"};
+  std::vector<std::string> codes = {"-9", "n.a.", "zz"};
   struct Case {
     const char* what;
     std::string bytes;
@@ -209,15 +210,30 @@ TEST(LoadBareCsv, FilesAsUsersWriteThem) {
     std::vector<std::string> missing_found;  // of column 0
   };
   const Case cases[] = {
-      {"R's NA in a numeric column", "x,y\n1,NA\nNA,b\n3,c\n", {}, {"n", "s", "1", "NA", ".", "b", "3", "c"}, {"NA"}},
+      {"R's NA, unquoted, is missing in a numeric and a text column",
+       "x,y\n1,NA\nNA,b\n3,c\n",
+       {},
+       {"n", "s", "1", "", ".", "b", "3", "c"},
+       {"NA"}},
+      {"R's write.csv: a quoted NA is a text",
+       "\"s\",\"x\"\n\"a\",1\nNA,NA\n\"NA\",3\n",
+       {},
+       {"s", "n", "a", "1", "", ".", "NA", "3"},
+       {"NA"}},
       {"every default token",
        "x\nNA\nN/A\nNaN\nnan\nnull\nNULL\n#N/A\n.\n\n7\n",
        {},
        {"n", ".", ".", ".", ".", ".", ".", ".", ".", "7"},
        {"NA", "N/A", "NaN", "nan", "null", "NULL", "#N/A", "."}},
-      {"tokens before a text are texts again", "x\nNA\nabc\n", {}, {"s", "NA", "abc"}, {}},
+      {"tokens before a text are missing texts", "x\nNA\nabc\n", {}, {"s", "", "abc"}, {"NA"}},
+      {"quoted tokens before a text are texts again", "x\n\"NA\"\n.\nabc\n", {}, {"s", "NA", "", "abc"}, {"NA", "."}},
       {"a tab read as blank before a text is a text again", "x\n\t\n \nabc\n", {}, {"s", "\t", "", "abc"}, {}},
       {"--missing replaces the tokens", "x\n-\n2\n", Options(0, false, &only_minus), {"n", ".", "2"}, {"-"}},
+      {"a token that is a number is a code: kept in a numeric column, missing unquoted in a text column",
+       "x,y\n-9,-9\n3.5,\"-9\"\nn.a.,abc\n",
+       Options(0, false, &codes),
+       {"n", "s", "-9.0", "", "3.5", "-9", ".", "abc"},
+       {"-9", "n.a."}},
       {"--missing replaces the tokens: NA is a text",
        "x\nNA\n2\n",
        Options(0, false, &only_minus),
@@ -349,6 +365,24 @@ TEST(LoadBareCsv, NotesSayTheDecimalCommaOnlyWhenFound) {
   ASSERT_TRUE(host::io::LoadDataset(path, Options(';', true), &report).ok());
   EXPECT_TRUE(report.fDecimalComma);
   EXPECT_EQ(report.Notes("d.csv"), std::vector<std::string>{"d.csv: fields are separated by ';'"});
+}
+
+// What the missing-value tokens did that the user may not have meant is said: a text column that
+// quotes nothing read its bare tokens as missing, a token given matched nothing. A token that is a
+// number is a user-missing code of the numeric columns.
+TEST(LoadBareCsv, NotesSayWhatTheMissingTokensDid) {
+  TempDir dir;
+  const std::string path = dir.Write("m.csv", "a,s,q\n-9,NA,\"x\"\n2,y,NA\n-9,NA,\"z\"\n");
+  std::vector<std::string> tokens = {"NA", "-9", "n.a."};
+  host::io::LoadReport report;
+  auto loaded = host::io::LoadDataset(path, Options(0, false, &tokens), &report);
+  ASSERT_TRUE(loaded.ok()) << loaded.status().message();
+  EXPECT_EQ((*loaded)->At(0).fInfo.fNumMissing, std::vector<double>{-9.0});
+  EXPECT_EQ((*loaded)->At(0).fNumbers[0], -9.0);
+  EXPECT_EQ(report.Notes("m.csv"),
+            (std::vector<std::string>{"m.csv: column s holds texts, none of them quoted; its 2 cells NA are read as "
+                                      "missing (--missing without it keeps them as texts)",
+                                      "m.csv: the missing-value token 'n.a.' given by --missing matched no cell"}));
 }
 
 // The line a spreadsheet writes before the header is said, and messages count it as line 1.
