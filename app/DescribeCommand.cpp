@@ -68,8 +68,10 @@ json FieldOf(const host::Column& column, const host::io::LoadReport& report, std
   }
   const bool integer = info.fPrint.fDecimals == 0 && AllWhole(column);
   field["type"] = integer ? "integer" : "number";
-  if (!integer && report.fDecimalComma) field["decimalChar"] = ",";
-  if (report.fGrouped.size() > index && report.fGrouped[index]) field["groupChar"] = ".";
+  if (!integer && report.fDecimalCommas.size() > index && report.fDecimalCommas[index]) field["decimalChar"] = ",";
+  if (report.fGroupChars.size() > index && report.fGroupChars[index] != '\0') {
+    field["groupChar"] = std::string(1, report.fGroupChars[index]);
+  }
   field["width"] = info.fPrint.fWidth;
   field["decimals"] = info.fPrint.fDecimals;
   // The bare file is read as a scale; the proposal is left for the user to take, so that the

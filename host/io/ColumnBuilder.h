@@ -48,6 +48,31 @@ struct ColumnFormat {
   int64_t fBlankedTokens = 0;    // unquoted cells that are a missing-value token (read as missing once texts)
   bool fQuoted = false;          // a cell was written in quotes
 
+  // What the cells of a bare file's column say about how it writes its numbers, for a column
+  // that turns into texts: cells read as plain numbers, and of the others (neither empty nor a
+  // token) whether all read as numbers of each of the other styles (kOtherStyles), and those
+  // that read in neither way, with the first of them (by offset in the file, so that the merge
+  // stays symmetric).
+  int64_t fNumberCells = 0;
+  bool fPointNotGroup = false;  // a plain number's point cannot group digits ("1.5"): no decimal comma
+  bool fStyleFits[2] = {true, true};
+  int64_t fStyledCells = 0;
+  int64_t fFirstStyledOffset = -1;
+  std::string fFirstStyled;
+  int64_t fOtherCells = 0;
+  int64_t fFirstOtherOffset = -1;
+  std::string fFirstOther;
+
+  // The style in kOtherStyles all of a text column's cells read in, -1 none.
+  int OtherStyle(char delimiter) const {
+    if (!fString || fOtherCells > 0 || fStyledCells == 0) return -1;
+    const bool comma = fStyleFits[0] && !fPointNotGroup;
+    // A comma in a file not separated by commas is the decimal mark spreadsheets write there; in
+    // a comma-separated file a quoted "100,000" groups digits.
+    if (comma && fStyleFits[1]) return delimiter == ',' ? 1 : 0;
+    return comma ? 0 : fStyleFits[1] ? 1 : -1;
+  }
+
   // The longest text of the cells read as numbers: what they add once the column holds texts.
   std::size_t LongestNumberText() const {
     return fString ? 0 : std::max(fLongestRaw, static_cast<std::size_t>(fLongestNumber));
@@ -66,7 +91,20 @@ struct ColumnFormat {
     fGrouped = fGrouped || other.fGrouped;
     fBlankedTokens += other.fBlankedTokens;
     fQuoted = fQuoted || other.fQuoted;
+    fNumberCells += other.fNumberCells;
+    fPointNotGroup = fPointNotGroup || other.fPointNotGroup;
+    for (int s = 0; s < 2; ++s) fStyleFits[s] = fStyleFits[s] && other.fStyleFits[s];
+    fStyledCells += other.fStyledCells;
+    TakeFirst(fFirstStyledOffset, fFirstStyled, other.fFirstStyledOffset, other.fFirstStyled);
+    fOtherCells += other.fOtherCells;
+    TakeFirst(fFirstOtherOffset, fFirstOther, other.fFirstOtherOffset, other.fFirstOther);
     fLongestRaw = std::max(fLongestRaw, other.fLongestRaw);
+  }
+  static void TakeFirst(int64_t& offset, std::string& text, int64_t other_offset, const std::string& other_text) {
+    if (other_offset >= 0 && (offset < 0 || other_offset < offset)) {
+      offset = other_offset;
+      text = other_text;
+    }
   }
 };
 
@@ -141,6 +179,9 @@ class ColumnBuilder {
     if (fFormat.fString) std::swap(fColumn.fStrings, fCells);
   }
 
+  // The reader whose records the cells come from, for where a cell stands.
+  void SetSource(const CsvReader* reader) { fpSource = reader; }
+
   // Adds the cell of the next row, `quoted` when it was written in quotes; false with the reason
   // when it cannot be read.
   bool Add(std::string_view text, bool quoted, std::string& error) {
@@ -152,6 +193,7 @@ class ColumnBuilder {
         return true;
       }
       if (!FitsWidth(text, error) || !IsUtf8(text, error)) return false;
+      if (fClassify) Classify(text);
       fCells.Append(text);
       ++fRows;
       return true;
@@ -189,6 +231,7 @@ class ColumnBuilder {
       }
       if (fSpec.fKind != CellKind::kInferred || !FitsWidth(text, error) || !IsUtf8(text, error)) return false;
       BecomeString();
+      if (fClassify) Classify(text);
       fCells.Append(text);
       ++fRows;
       return true;
@@ -255,8 +298,10 @@ class ColumnBuilder {
   const std::string& Name() const { return fColumn.fInfo.fName; }
   // Whether an unquoted missing-value token is missing in the column once it holds texts.
   bool BlanksTokens() const { return fSpec.fBlankTokens; }
-  // Whether a number was read with its digits grouped ("1.234,5"), while the column was numeric.
-  bool Grouped() const { return fFormat.fGrouped && !fFormat.fString; }
+  // The char that grouped the digits of a number read ("1.234,5"), '\0' none or a text column.
+  char GroupChar() const { return fFormat.fGrouped && !fFormat.fString ? fSpec.fNumberStyle.fGroupChar : '\0'; }
+  // Whether a numeric column reads its numbers with a decimal comma.
+  bool DecimalComma() const { return !fFormat.fString && fSpec.fNumberStyle.fDecimalComma; }
   // Where in its text the last cell refused as not UTF-8 went wrong.
   std::size_t BadByte() const { return fBadByte; }
 
@@ -293,6 +338,8 @@ class ColumnBuilder {
     int decimals = 0;
     if (ParseShortDecimal(text, value, &decimals)) {
       if (fSpec.fKind == CellKind::kInteger && decimals > 0 && std::trunc(value) != value) return false;
+      ++fFormat.fNumberCells;
+      if (decimals > 0 && !fFormat.fPointNotGroup) [[unlikely]] NotePoint(text);
       fFormat.fLongestNumber = std::max(fFormat.fLongestNumber, static_cast<int>(text.size()));  // at most 17 bytes
       fFormat.fMostDecimals = std::max(fFormat.fMostDecimals, decimals);
       return true;
@@ -304,7 +351,59 @@ class ColumnBuilder {
     if (IsInexactInteger(text, value)) return false;
     NoteNumberText(text);
     fFormat.fLongestRaw = std::max(fFormat.fLongestRaw, text.size());
+    ++fFormat.fNumberCells;
+    if (!fFormat.fPointNotGroup) NotePoint(text);
     return true;
+  }
+
+  // A plain number with a point: under a decimal comma the point groups digits, which it can only
+  // where it stands before three digits ("54.681").
+  void NotePoint(std::string_view text) {
+    if (text.find_first_of(".eE") == std::string_view::npos) return;
+    char plain[kMaxStyledNumber];
+    fFormat.fPointNotGroup = PlainNumberText(text, kCommaDecimal, plain, nullptr) == "x";
+  }
+
+  // A cell of a column that turned into texts, where a bare file's column may write numbers
+  // another way than plain: whether it reads as a number, plainly or in each other style.
+  [[gnu::noinline]] void Classify(std::string_view text) {
+    const std::string_view trimmed = TrimBlanks(text);
+    if (trimmed.empty() || !((trimmed[0] >= '0' && trimmed[0] <= '9') || trimmed[0] == '-' || trimmed[0] == '+' || trimmed[0] == '.' ||
+                             trimmed[0] == ',')) {
+      if (!trimmed.empty()) NoteOther(trimmed);
+      return;
+    }
+    double value = 0;
+    if (ParseNumber(trimmed, value)) {
+      ++fFormat.fNumberCells;
+      if (!fFormat.fPointNotGroup) NotePoint(trimmed);
+      return;
+    }
+    bool any = false;
+    for (int s = 0; s < 2; ++s) {
+      char plain[kMaxStyledNumber];
+      const std::string_view number =
+          fFormat.fStyleFits[s] ? PlainNumberText(trimmed, kOtherStyles[s], plain, nullptr) : std::string_view();
+      const bool fits = !number.empty() && ParseNumber(number, value) && !IsInexactInteger(number, value);
+      fFormat.fStyleFits[s] = fits;
+      any = any || fits;
+    }
+    if (!any) {
+      NoteOther(trimmed);
+      return;
+    }
+    ++fFormat.fStyledCells;
+    if (fFormat.fFirstStyledOffset < 0 && fpSource != nullptr) {
+      fFormat.fFirstStyledOffset = fpSource->RecordOffset();
+      fFormat.fFirstStyled = std::string(trimmed.substr(0, 40));
+    }
+  }
+  void NoteOther(std::string_view trimmed) {
+    ++fFormat.fOtherCells;
+    if (fFormat.fFirstOtherOffset < 0 && fpSource != nullptr) {
+      fFormat.fFirstOtherOffset = fpSource->RecordOffset();
+      fFormat.fFirstOther = std::string(trimmed.substr(0, 40));
+    }
   }
 
   // Whether `text` writes an integer that the double `value` read from it does not hold
@@ -472,6 +571,10 @@ class ColumnBuilder {
   StringCells fCells;           // texts of the group's rows (rows before them that were all empty are blank)
   bool fNonEmptyBlank = false;  // a cell read as no number held blanks: as a text it is not empty
   uint64_t fCodeTokens = 0;     // bit k: the k-th missing-value token writes a number (a code)
+  // A bare file's column that may write its numbers another way than plain: its texts are looked at
+  // (Classify), from the reader whose record they are in.
+  bool fClassify = fSpec.fKind == CellKind::kInferred && fSpec.fFindStyle && fSpec.fNumberStyle.Plain();
+  const CsvReader* fpSource = nullptr;
   bool fTokenStarts[256] = {};  // first bytes of the missing-value tokens
   std::size_t fLongestToken = 0;
   std::size_t fBadByte = std::string_view::npos;

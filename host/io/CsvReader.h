@@ -102,6 +102,8 @@ class CsvReader {
   // Offset in the file of the first record read since the reader was opened, once one has
   // started; else of where the next would start (the end of the range or of the file).
   int64_t FirstRecordOffset() const { return fFirstRecord >= 0 ? fFirstRecord : NextRecordOffset(); }
+  // Offset in the file of the current record's first byte.
+  int64_t RecordOffset() const { return fBase + static_cast<int64_t>(fRecordStart); }
   // 0-based number of the current record; the header, when there is one, is record 0.
   int64_t RecordNumber() const { return fRecordNumber; }
 

@@ -47,6 +47,7 @@ Status CheckHeaderNames(const CsvReader& reader, const TableSpec& spec, std::vec
     column.fMissingTexts = spec.fInferredMissing;
     column.fMissingCodes = spec.fInferredCodes;
     column.fBlankTokens = true;
+    column.fFindStyle = spec.fFindNumberStyles;
     // Under a decimal comma, points group the digits in threes, as spreadsheets write them.
     column.fNumberStyle.fDecimalComma = spec.fInferredDecimalComma;
     column.fNumberStyle.fGroupChar = spec.fInferredDecimalComma ? '.' : '\0';
@@ -107,6 +108,7 @@ Status ReadRows(CsvReader& reader, const std::vector<ColumnSpec>& columns, std::
   const int* chosen = only != nullptr ? only->data() : nullptr;
   const int cells = only != nullptr ? static_cast<int>(only->size()) : field_count;
   reader.ExpectFields(field_count);
+  for (ColumnBuilder& builder : builders) builder.SetSource(&reader);
   std::string error;
   if (at_end != nullptr) *at_end = false;
   for (int64_t read = 0; read < max_rows; ++read) {
@@ -152,11 +154,13 @@ void MakePartBuilders(const host::Dataset& dataset, const std::vector<ColumnSpec
 void NoteColumnFindings(const std::vector<ColumnBuilder>& builders, LoadReport* report) {
   if (report == nullptr) return;
   report->fMissingFound.clear();
-  report->fGrouped.clear();
+  report->fGroupChars.clear();
+  report->fDecimalCommas.clear();
   report->fBareTokens.clear();
   for (const ColumnBuilder& builder : builders) {
     report->fMissingFound.push_back(builder.MissingFound());
-    report->fGrouped.push_back(builder.Grouped());
+    report->fGroupChars.push_back(builder.GroupChar());
+    report->fDecimalCommas.push_back(builder.DecimalComma());
     const ColumnFormat& format = builder.Format();
     if (format.fString && format.fBlankedTokens > 0 && !format.fQuoted && builder.BlanksTokens()) {
       report->fBareTokens.push_back({builder.Name(), format.fBlankedTokens, builder.MissingFound()});

@@ -43,6 +43,10 @@ struct ColumnSpec {
   // writes a missing text (quoting every other one) and pandas reads it; "NA" in quotes stays a
   // text. Set for the columns of a bare file, whatever kind they turn out to hold.
   bool fBlankTokens = false;
+  // A column that turns into texts is read as numbers after all when all its cells read as numbers
+  // with a decimal comma, or with commas grouping digits (kOtherStyles): a bare file's columns,
+  // unless the number style was given.
+  bool fFindStyle = false;
   NumberStyle fNumberStyle;                // numbers: decimal comma, group char, bare or not
   std::string fPattern;                    // dates and times: a strptime pattern, "" ISO 8601
 };
@@ -66,6 +70,7 @@ struct TableSpec {
   std::vector<std::string> fInferredMissing;
   std::vector<std::pair<double, std::size_t>> fInferredCodes;  // those that write a number (ColumnSpec::fMissingCodes)
   bool fInferredDecimalComma = false;
+  bool fFindNumberStyles = false;  // the columns' ColumnSpec::fFindStyle
   // The split variables the table will be grouped by, by name: a read in row groups notes where
   // each group starts as it goes.
   std::vector<std::string> fSplitBy;

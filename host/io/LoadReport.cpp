@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "host/Printable.h"
+#include "host/io/ColumnBuilder.h"
 #include "host/io/CsvDialect.h"
 
 namespace host::io {
@@ -42,6 +43,19 @@ std::vector<std::string> LoadReport::Notes(const std::string& path) const {
         "{}: column {} holds texts, none of them quoted; its {} cells {} are read as missing (--missing without {} "
         "keeps them as texts)",
         path, bare.fColumn, bare.fCells, tokens, bare.fTokens.size() == 1 ? "it" : "them"));
+  }
+  for (const ColumnCells& column : fRestyled) {
+    notes.push_back(fmt::format("{}: column {} writes its numbers {} (first on line {}: {}); they are read as numbers",
+                                path, column.fColumn,
+                                column.fDecimalComma ? "with a decimal comma" : "with commas grouping the digits",
+                                column.fLine, Quoted(column.fText)));
+  }
+  for (const ColumnCells& column : fFewTexts) {
+    notes.push_back(fmt::format(
+        "{}: column {} is read as texts because {} of its cells {} not a number (the first on line {}: {}); {} {} "
+        "numbers",
+        path, column.fColumn, column.fCells, column.fCells == 1 ? "is" : "are", column.fLine, Quoted(column.fText),
+        column.fNumbers, column.fNumbers == 1 ? "is" : "are"));
   }
   if (fTokensGiven) {
     std::vector<bool> met(fTokens.size(), false);

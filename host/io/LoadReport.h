@@ -19,8 +19,10 @@ struct LoadReport {
   // Per column: the missing-value tokens met in it while it was numeric (in the order of the
   // token list); empty for string columns.
   std::vector<std::vector<std::string>> fMissingFound;
-  // Per column: whether a number was written with its digits grouped ("1.234,5").
-  std::vector<bool> fGrouped;
+  // Per column: the char that grouped the digits of a number ("1.234,5"), '\0' none; whether
+  // numbers are written with a decimal comma.
+  std::vector<char> fGroupChars;
+  std::vector<bool> fDecimalCommas;
   // The missing-value tokens, and whether --missing gave them (a token no cell matched is then
   // worth a note).
   std::vector<std::string> fTokens;
@@ -33,6 +35,20 @@ struct LoadReport {
     std::vector<std::string> fTokens;
   };
   std::vector<BareTokens> fBareTokens;
+  // Columns found, from all their cells, to hold numbers written another way than plain
+  // (fDecimalComma: with a decimal comma, else with commas grouping digits), and columns that
+  // hold texts because of a few cells (fCells of them, fNumbers cells numbers): the first such
+  // cell, its line and text.
+  struct ColumnCells {
+    std::string fColumn;
+    int64_t fCells = 0;
+    int64_t fLine = 0;
+    std::string fText;
+    bool fDecimalComma = false;
+    int64_t fNumbers = 0;
+  };
+  std::vector<ColumnCells> fRestyled;
+  std::vector<ColumnCells> fFewTexts;
 
   // One sentence per thing the user should know: the delimiter when it is not a comma, a decimal
   // comma found, the encoding converted from, each renaming, missing-value tokens read in text

@@ -385,6 +385,69 @@ TEST(LoadBareCsv, NotesSayWhatTheMissingTokensDid) {
                                       "m.csv: the missing-value token 'n.a.' given by --missing matched no cell"}));
 }
 
+// How a column writes its numbers is found from all its cells, not from the first lines only: a
+// decimal comma or grouped digits first met far down make the column numbers, read anew, and a
+// column that holds texts because of a few cells says which. The same however the file is cut.
+TEST(LoadBareCsv, NumberStylesAreFoundFromTheWholeColumn) {
+  const auto many = [](const char* header, const char* row, int rows, const std::string& tail) {
+    std::string text = std::string(header) + "\n";
+    for (int k = 0; k < rows; ++k) text += row + std::string("\n");
+    return text + tail;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool numbers;                  // column 1 ends up numeric
+    int last_row_offset;           // which row from the end to look at (1: the last)
+    std::string value;             // its cell as read
+    std::string note;              // the note on column 1, "" none
+  };
+  const Case cases[] = {
+      {"a decimal comma first seen far down", many("u;r", "1;5", 400, "2;4,5\n"), true, 1, "4.5",
+       "d.csv: column r writes its numbers with a decimal comma (first on line 402: '4,5'); they are read as "
+       "numbers"},
+      {"points that group digits and a decimal comma", many("u;r", "1;54.681", 300, "2;1.234,5\n"), true, 2, "54681.0",
+       "d.csv: column r writes its numbers with a decimal comma (first on line 302: '1.234,5'); they are read as "
+       "numbers"},
+      {"a decimal point rules the comma out", many("u;r", "1;5.5", 300, "2;4,5\n"), false, 1, "4,5",
+       "d.csv: column r is read as texts because 1 of its cells is not a number (the first on line 302: '4,5'); "
+       "300 are numbers"},
+      {"commas grouping digits in quotes", many("u,r", "1,12", 300, "2,\"100,000\"\n3,\"1,234.5\"\n"), true, 2,
+       "100000.0",
+       "d.csv: column r writes its numbers with commas grouping the digits (first on line 302: '100,000'); they are "
+       "read as numbers"},
+      {"a few texts among numbers", many("u,r", "1,12", 300, "2,abc\n3,n/a?\n"), false, 1, "n/a?",
+       "d.csv: column r is read as texts because 2 of its cells are not a number (the first on line 302: 'abc'); "
+       "300 are numbers"},
+      {"texts are not noted", many("u,r", "1,abc", 30, "2,12\n"), false, 1, "12", ""},
+  };
+  for (const Case& c : cases) {
+    for (const int64_t part_bytes : {int64_t{8} << 20, int64_t{64}}) {
+      TempDir dir;
+      host::io::TableSpec spec;
+      spec.fPath = dir.Write("d.csv", c.bytes);
+      spec.fCsv.fDelimiter = c.bytes[1];
+      spec.fCsv.fShownName = "d.csv";
+      spec.fCsv.fPartMinBytes = part_bytes == 64 ? 1 : spec.fCsv.fPartMinBytes;
+      spec.fCsv.fPartBytes = part_bytes;
+      spec.fInferredMissing = host::io::kMissingTokens;
+      spec.fFindNumberStyles = true;
+      host::io::LoadReport report;
+      auto loaded = host::io::ReadCsvTable(spec, &report);
+      ASSERT_TRUE(loaded.ok()) << c.what << ": " << loaded.status().message();
+      const host::Dataset& data = **loaded;
+      EXPECT_EQ(data.At(1).fInfo.fWidth == 0, c.numbers) << c.what;
+      EXPECT_EQ(Cell(data, 1, static_cast<int>(data.CaseCount()) - c.last_row_offset), c.value) << c.what;
+      std::vector<std::string> notes = report.Notes("d.csv");
+      notes.erase(std::remove_if(notes.begin(), notes.end(),
+                                 [](const std::string& note) { return note.find("column r") == std::string::npos; }),
+                  notes.end());
+      EXPECT_EQ(notes, c.note.empty() ? std::vector<std::string>() : std::vector<std::string>{c.note})
+          << c.what << ", parts of " << part_bytes;
+    }
+  }
+}
+
 // The line a spreadsheet writes before the header is said, and messages count it as line 1.
 TEST(LoadBareCsv, ASepLineIsNotedAndCountedInLineNumbers) {
   TempDir dir;
