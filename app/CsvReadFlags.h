@@ -19,6 +19,7 @@ struct CsvReadFlags {
   bool fMissingGiven = false;
   std::string fEncoding;         // "" UTF-8
   bool fDelimiterGiven = false;  // --delimiter was given, even as an empty text
+  std::string fThousands = "";   // none given, else the char that groups digits
 };
 
 void AddCsvReadOptions(CLI::App& command, CsvReadFlags& flags);

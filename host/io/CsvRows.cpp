@@ -50,7 +50,9 @@ Status CheckHeaderNames(const CsvReader& reader, const TableSpec& spec, std::vec
     column.fFindStyle = spec.fFindNumberStyles;
     // Under a decimal comma, points group the digits in threes, as spreadsheets write them.
     column.fNumberStyle.fDecimalComma = spec.fInferredDecimalComma;
-    column.fNumberStyle.fGroupChar = spec.fInferredDecimalComma ? '.' : '\0';
+    column.fNumberStyle.fGroupChar = spec.fInferredGroupChar != '\0' ? spec.fInferredGroupChar
+                                     : spec.fInferredDecimalComma     ? '.'
+                                                                      : '\0';
     columns.push_back(std::move(column));
   }
   if (report != nullptr) report->fRenamings = std::move(renamings);

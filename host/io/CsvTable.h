@@ -71,6 +71,7 @@ struct TableSpec {
   std::vector<std::pair<double, std::size_t>> fInferredCodes;  // those that write a number (ColumnSpec::fMissingCodes)
   bool fInferredDecimalComma = false;
   bool fFindNumberStyles = false;  // the columns' ColumnSpec::fFindStyle
+  char fInferredGroupChar = '\0';   // given: the char that groups digits (else '.' under a decimal comma)
   // The split variables the table will be grouped by, by name: a read in row groups notes where
   // each group starts as it goes.
   std::vector<std::string> fSplitBy;

@@ -632,7 +632,8 @@ Result<std::unique_ptr<host::Dataset>> LoadCsv(const std::string& csvPath, const
   const bool find_decimal = !options.fDecimalComma && !options.fDecimalGiven;
   table.fInferredDecimalComma =
       options.fDecimalComma || (find_decimal && DetectDecimalComma(head, source->HeadIsWhole(), table.fCsv.fDelimiter));
-  table.fFindNumberStyles = find_decimal;
+  table.fFindNumberStyles = find_decimal && options.fGroupChar == '\0';
+  table.fInferredGroupChar = options.fGroupChar;
 
   // 3. The columns, their types found from the cells.
   LoadReport local_report;

@@ -39,6 +39,9 @@ struct LoadOptions {
   char fDelimiter = 0;
   bool fDecimalComma = false;
   std::optional<std::vector<std::string>> fMissingTokens;
+  // The char that groups the digits of numbers in a bare CSV file (--thousands), '\0' none given:
+  // then a column's cells may still show one (or a decimal comma) far down.
+  char fGroupChar = '\0';
   // The encoding of a file without a UTF-16 byte-order mark, bare CSV or package (--encoding).
   TextEncoding fEncoding = TextEncoding::kUtf8;
   // Where the cases are held: decided once, by the program, and only here.
