@@ -29,6 +29,7 @@
 #include "host/output/BpError.h"
 #include "host/output/BpProcedure.h"
 #include "host/output/OutputApi.h"
+#include "host/data/MissingValues.h"
 
 namespace app {
 namespace {
@@ -104,13 +105,10 @@ class Field {
   }
   std::string_view StringAt(int32_t row) const { return fColumn.Text(row); }
   bool IsMissingText(std::string_view text) const {
-    return text.empty() || std::find(fColumn.fInfo.fStrMissing.begin(), fColumn.fInfo.fStrMissing.end(), text) !=
-                               fColumn.fInfo.fStrMissing.end();
+    return host::IsMissingText(fColumn.fInfo, text);
   }
   bool IsMissingNumber(double value) const {
-    return value == kMissing || std::isnan(value) ||
-           std::find(fColumn.fInfo.fNumMissing.begin(), fColumn.fInfo.fNumMissing.end(), value) !=
-               fColumn.fInfo.fNumMissing.end();
+    return std::isnan(value) || host::IsMissing(fColumn.fInfo, value);
   }
 
   const host::Column& fColumn;

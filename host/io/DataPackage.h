@@ -39,9 +39,6 @@ struct LoadOptions {
   char fDelimiter = 0;
   bool fDecimalComma = false;
   std::optional<std::vector<std::string>> fMissingTokens;
-  // The char that groups the digits of numbers in a bare CSV file (--thousands), '\0' none given:
-  // then a column's cells may still show one (or a decimal comma) far down.
-  char fGroupChar = '\0';
   // The encoding of a file without a UTF-16 byte-order mark, bare CSV or package (--encoding).
   TextEncoding fEncoding = TextEncoding::kUtf8;
   // Where the cases are held: decided once, by the program, and only here.
@@ -55,6 +52,9 @@ struct LoadOptions {
   host::Executor* fpExecutor = nullptr;
   // The decimal mark was given (--decimal . or ,): it is not looked for in the first lines.
   bool fDecimalGiven = false;
+  // The char that groups the digits of numbers in a bare CSV file (--thousands), '\0' none given:
+  // then a column's cells may still show one (or a decimal comma) far down.
+  char fGroupChar = '\0';
 };
 
 // The texts that R, spreadsheets and scripts write for a missing number. The empty cell is
