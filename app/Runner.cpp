@@ -169,10 +169,10 @@ Result<std::unique_ptr<host::Dataset>> LoadData(const std::string& path, const C
     std::cerr << "validatedata: " << loaded.status().message() << "\n";
     return loaded;
   }
-  for (const std::string& note : report.Notes(path))
-    std::cerr << "validatedata: note: " << host::Printable(note) << "\n";
+  const std::string shown = path == "-" ? "<stdin>" : path;
+  for (const std::string& note : report.Notes(shown)) std::cerr << "validatedata: note: " << host::Printable(note) << "\n";
   // The report names the file as its page header does, without the folder.
-  notes = report.Notes(std::filesystem::path(path).filename().string());
+  notes = report.Notes(path == "-" ? shown : std::filesystem::path(path).filename().string());
   return loaded;
 }
 
