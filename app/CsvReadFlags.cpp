@@ -73,8 +73,8 @@ host::Status ApplyCsvReadFlags(const CsvReadFlags& flags, host::io::LoadOptions&
       options.fDecimalGiven = true;
     }
     if (group == (options.fDecimalComma ? ',' : '.')) {
-      return host::Status::Invalid(fmt::format(
-          "--thousands {}: that is the decimal mark; give --decimal {}", text, group == ',' ? "." : ","));
+      return host::Status::Invalid(
+          fmt::format("--thousands {}: that is the decimal mark; give --decimal {}", text, group == ',' ? "." : ","));
     }
     if (group == options.fDelimiter) {
       return host::Status::Invalid(

@@ -193,7 +193,8 @@ int RunDescribe(const DescribeOptions& options) {
     std::cerr << "validatedata: " << loaded.status().message() << "\n";
     return kExitUsage;
   }
-  for (const std::string& note : report.Notes(options.fDataPath == "-" ? "<stdin>" : options.fDataPath)) std::cerr << "validatedata: note: " << note << "\n";
+  for (const std::string& note : report.Notes(options.fDataPath == "-" ? "<stdin>" : options.fDataPath))
+    std::cerr << "validatedata: note: " << note << "\n";
 
   // 2. The descriptor; with --out, beside a copy of the data whose header holds the names.
   const std::string file_name = fs::path(options.fDataPath).filename().string();

@@ -25,11 +25,11 @@
 #include "host/data/Dataset.h"
 #include "host/data/MCMissing.h"
 #include "host/data/MCRecord.h"
+#include "host/data/MissingValues.h"
 #include "host/data/Progress.h"
 #include "host/output/BpError.h"
 #include "host/output/BpProcedure.h"
 #include "host/output/OutputApi.h"
-#include "host/data/MissingValues.h"
 
 namespace app {
 namespace {
@@ -104,12 +104,8 @@ class Field {
     }
   }
   std::string_view StringAt(int32_t row) const { return fColumn.Text(row); }
-  bool IsMissingText(std::string_view text) const {
-    return host::IsMissingText(fColumn.fInfo, text);
-  }
-  bool IsMissingNumber(double value) const {
-    return std::isnan(value) || host::IsMissing(fColumn.fInfo, value);
-  }
+  bool IsMissingText(std::string_view text) const { return host::IsMissingText(fColumn.fInfo, text); }
+  bool IsMissingNumber(double value) const { return std::isnan(value) || host::IsMissing(fColumn.fInfo, value); }
 
   const host::Column& fColumn;
   std::vector<double> fCodes;

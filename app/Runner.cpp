@@ -170,7 +170,8 @@ Result<std::unique_ptr<host::Dataset>> LoadData(const std::string& path, const C
     return loaded;
   }
   const std::string shown = path == "-" ? "<stdin>" : path;
-  for (const std::string& note : report.Notes(shown)) std::cerr << "validatedata: note: " << host::Printable(note) << "\n";
+  for (const std::string& note : report.Notes(shown))
+    std::cerr << "validatedata: note: " << host::Printable(note) << "\n";
   // The report names the file as its page header does, without the folder.
   notes = report.Notes(path == "-" ? shown : std::filesystem::path(path).filename().string());
   return loaded;

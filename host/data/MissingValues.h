@@ -31,7 +31,7 @@ inline Missingness MissingnessOf(const VariableInfo& info, double value) {
   if (value == MCMV::gMissingValue) return Missingness::kSystem;
   const std::vector<double>& codes = info.fNumMissing;
   return !codes.empty() && std::find(codes.begin(), codes.end(), value) != codes.end() ? Missingness::kUser
-                                                                                      : Missingness::kValue;
+                                                                                       : Missingness::kValue;
 }
 // How a text of `info`'s variable is missing: blank, a code, or a value.
 inline Missingness MissingnessOfText(const VariableInfo& info, std::string_view text) {
@@ -42,7 +42,9 @@ inline Missingness MissingnessOfText(const VariableInfo& info, std::string_view 
   }
   return Missingness::kValue;
 }
-inline bool IsMissing(const VariableInfo& info, double value) { return MissingnessOf(info, value) != Missingness::kValue; }
+inline bool IsMissing(const VariableInfo& info, double value) {
+  return MissingnessOf(info, value) != Missingness::kValue;
+}
 inline bool IsMissingText(const VariableInfo& info, std::string_view text) {
   return MissingnessOfText(info, text) != Missingness::kValue;
 }

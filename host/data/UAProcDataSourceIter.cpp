@@ -6,11 +6,11 @@
 #include <string>
 
 #include "host/data/MCMissing.h"
+#include "host/data/MissingValues.h"
 #include "host/data/ObsVecMap.h"
 #include "host/data/Progress.h"
 #include "host/data/ValueFormat.h"
 #include "host/output/OutputApi.h"
-#include "host/data/MissingValues.h"
 
 namespace {
 

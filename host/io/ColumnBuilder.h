@@ -202,7 +202,8 @@ class ColumnBuilder {
     if (fFastNumbers) {
       double value = MCMV::gMissingValue;
       if (text.empty() || FastNumber(text, value)) {
-        if (fCodeTokens != 0) [[unlikely]] NoteCode(value, quoted);
+        if (fCodeTokens != 0) [[unlikely]]
+          NoteCode(value, quoted);
         fColumn.fNumbers.push_back(value);
         ++fRows;
         return true;
@@ -339,7 +340,8 @@ class ColumnBuilder {
     if (ParseShortDecimal(text, value, &decimals)) {
       if (fSpec.fKind == CellKind::kInteger && decimals > 0 && std::trunc(value) != value) return false;
       ++fFormat.fNumberCells;
-      if (decimals > 0 && !fFormat.fPointNotGroup) [[unlikely]] NotePoint(text);
+      if (decimals > 0 && !fFormat.fPointNotGroup) [[unlikely]]
+        NotePoint(text);
       fFormat.fLongestNumber = std::max(fFormat.fLongestNumber, static_cast<int>(text.size()));  // at most 17 bytes
       fFormat.fMostDecimals = std::max(fFormat.fMostDecimals, decimals);
       return true;
@@ -368,8 +370,8 @@ class ColumnBuilder {
   // another way than plain: whether it reads as a number, plainly or in each other style.
   [[gnu::noinline]] void Classify(std::string_view text) {
     const std::string_view trimmed = TrimBlanks(text);
-    if (trimmed.empty() || !((trimmed[0] >= '0' && trimmed[0] <= '9') || trimmed[0] == '-' || trimmed[0] == '+' || trimmed[0] == '.' ||
-                             trimmed[0] == ',')) {
+    if (trimmed.empty() || !((trimmed[0] >= '0' && trimmed[0] <= '9') || trimmed[0] == '-' || trimmed[0] == '+' ||
+                             trimmed[0] == '.' || trimmed[0] == ',')) {
       if (!trimmed.empty()) NoteOther(trimmed);
       return;
     }

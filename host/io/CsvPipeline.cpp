@@ -87,11 +87,11 @@ class ChunkedRead {
 
   std::vector<ColumnSpec> fColumns;
   std::unique_ptr<host::Dataset> fpDataset;
-  std::vector<ColumnBuilder> fFinishers;  // one per column of the dataset: its variable's format
-  std::vector<int> fSplitColumns;         // the split variables' columns, when every one is a column
-  std::vector<int> fRestyled;             // columns read as texts that hold numbers of another style
+  std::vector<ColumnBuilder> fFinishers;    // one per column of the dataset: its variable's format
+  std::vector<int> fSplitColumns;           // the split variables' columns, when every one is a column
+  std::vector<int> fRestyled;               // columns read as texts that hold numbers of another style
   std::vector<ColumnFormat> fFirstFormats;  // per column: what the first read found, merged
-  int64_t fLaneRows = 0;                  // rows a lane's builders make room for at first
+  int64_t fLaneRows = 0;                    // rows a lane's builders make room for at first
   std::vector<Chunk> fChunks;
   std::deque<Lane> fLanes;
 };
@@ -285,8 +285,8 @@ void ChunkedRead::MergeFormats() {
     ColumnSpec& column = fColumns[c];
     // A column whose texts all read as numbers of one other style is read again as numbers in
     // it: its format is known once it is.
-    const int style = column.fFindStyle && column.fKind == CellKind::kInferred ? format.OtherStyle(fSpec.fCsv.fDelimiter)
-                                                                               : -1;
+    const int style =
+        column.fFindStyle && column.fKind == CellKind::kInferred ? format.OtherStyle(fSpec.fCsv.fDelimiter) : -1;
     if (style >= 0) {
       column.fNumberStyle = kOtherStyles[style];
       fRestyled.push_back(static_cast<int>(c));
@@ -422,7 +422,8 @@ Status ChunkedRead::ReadAgain(Work& work, int64_t first_line) {
   builders.reserve(fColumns.size());
   for (const ColumnSpec& spec : fColumns) builders.emplace_back(spec, scratch.emplace_back(), 0);
   int64_t rows = 0;
-  VD_RETURN_IF_ERROR(ReadRows(reader, fColumns, builders, rows, chunk.fIndex.Begin(group + 1) - chunk.fIndex.Begin(group), nullptr, false,
+  VD_RETURN_IF_ERROR(ReadRows(reader, fColumns, builders, rows,
+                              chunk.fIndex.Begin(group + 1) - chunk.fIndex.Begin(group), nullptr, false,
                               &work.fColumns));
   work.fFormats.clear();
   for (const int c : work.fColumns) {

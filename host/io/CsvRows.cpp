@@ -51,8 +51,8 @@ Status CheckHeaderNames(const CsvReader& reader, const TableSpec& spec, std::vec
     // Under a decimal comma, points group the digits in threes, as spreadsheets write them.
     column.fNumberStyle.fDecimalComma = spec.fInferredDecimalComma;
     column.fNumberStyle.fGroupChar = spec.fInferredGroupChar != '\0' ? spec.fInferredGroupChar
-                                     : spec.fInferredDecimalComma     ? '.'
-                                                                      : '\0';
+                                     : spec.fInferredDecimalComma    ? '.'
+                                                                     : '\0';
     columns.push_back(std::move(column));
   }
   if (report != nullptr) report->fRenamings = std::move(renamings);

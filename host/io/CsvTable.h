@@ -47,8 +47,8 @@ struct ColumnSpec {
   // with a decimal comma, or with commas grouping digits (kOtherStyles): a bare file's columns,
   // unless the number style was given.
   bool fFindStyle = false;
-  NumberStyle fNumberStyle;                // numbers: decimal comma, group char, bare or not
-  std::string fPattern;                    // dates and times: a strptime pattern, "" ISO 8601
+  NumberStyle fNumberStyle;  // numbers: decimal comma, group char, bare or not
+  std::string fPattern;      // dates and times: a strptime pattern, "" ISO 8601
 };
 
 // A date, date-time or time cell of `column` as seconds (see CsvValues.h): by the column's
@@ -71,7 +71,7 @@ struct TableSpec {
   std::vector<std::pair<double, std::size_t>> fInferredCodes;  // those that write a number (ColumnSpec::fMissingCodes)
   bool fInferredDecimalComma = false;
   bool fFindNumberStyles = false;  // the columns' ColumnSpec::fFindStyle
-  char fInferredGroupChar = '\0';   // given: the char that groups digits (else '.' under a decimal comma)
+  char fInferredGroupChar = '\0';  // given: the char that groups digits (else '.' under a decimal comma)
   // The split variables the table will be grouped by, by name: a read in row groups notes where
   // each group starts as it goes.
   std::vector<std::string> fSplitBy;

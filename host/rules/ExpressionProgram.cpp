@@ -11,10 +11,10 @@
 #include "host/data/CivilTime.h"
 #include "host/data/CommonArea.h"
 #include "host/data/MCMissing.h"
+#include "host/data/MissingValues.h"
 #include "host/rules/Expression.h"
 #include "host/rules/Expression_internal.h"
 #include "host/rules/StandardRule.h"
-#include "host/data/MissingValues.h"
 
 namespace host::rules {
 

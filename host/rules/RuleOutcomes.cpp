@@ -8,12 +8,12 @@
 
 #include "host/Executor.h"
 #include "host/data/CommonArea.h"
+#include "host/data/MissingValues.h"
 #include "host/data/VornVarName.h"
 #include "host/output/BpError.h"
 #include "host/rules/Expression.h"
 #include "host/rules/RuleCatalog.h"
 #include "host/rules/StandardRule.h"
-#include "host/data/MissingValues.h"
 
 namespace host::rules {
 

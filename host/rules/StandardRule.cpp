@@ -9,11 +9,11 @@
 #include "host/data/CivilTime.h"
 #include "host/data/CommonArea.h"
 #include "host/data/MCMissing.h"
+#include "host/data/MissingValues.h"
 #include "host/data/VornVarName.h"
 #include "host/io/CsvValues.h"
 #include "host/rules/DateFormat.h"
 #include "host/rules/PropertyList.h"
-#include "host/data/MissingValues.h"
 
 namespace host::rules {
 
@@ -72,7 +72,6 @@ class RuleReader {
   const std::vector<Property>& fProperties;
   const std::string& fName;
 };
-
 
 std::string_view Unpadded(std::string_view cell) {
   const std::size_t end = cell.find_last_not_of(' ');

@@ -397,10 +397,10 @@ TEST(LoadBareCsv, NumberStylesAreFoundFromTheWholeColumn) {
   struct Case {
     const char* what;
     std::string bytes;
-    bool numbers;                  // column 1 ends up numeric
-    int last_row_offset;           // which row from the end to look at (1: the last)
-    std::string value;             // its cell as read
-    std::string note;              // the note on column 1, "" none
+    bool numbers;         // column 1 ends up numeric
+    int last_row_offset;  // which row from the end to look at (1: the last)
+    std::string value;    // its cell as read
+    std::string note;     // the note on column 1, "" none
   };
   const Case cases[] = {
       {"a decimal comma first seen far down", many("u;r", "1;5", 400, "2;4,5\n"), true, 1, "4.5",
