@@ -21,10 +21,20 @@ struct LoadReport {
   std::vector<std::vector<std::string>> fMissingFound;
   // Per column: whether a number was written with its digits grouped ("1.234,5").
   std::vector<bool> fGrouped;
+  // A data package: its descriptor, whose fields fRenamings then lists, and the other things
+  // its loading tells (a field's format that is not checked), each a sentence about the
+  // descriptor.
+  std::string fDescriptor;
+  std::vector<std::string> fSchemaNotes;
 
   // One sentence per thing the user should know: the delimiter when it is not a comma, a decimal
-  // comma found, the encoding converted from, each renaming.
+  // comma found, the encoding converted from, each renaming; of a data package, each field
+  // renamed and the schema's notes. `path` names the file read: the data file, or the descriptor.
   std::vector<std::string> Notes(const std::string& path) const;
+  // The file that Notes are about: `dataPath` for a bare CSV file, else the descriptor.
+  const std::string& NotesFile(const std::string& dataPath) const {
+    return fDescriptor.empty() ? dataPath : fDescriptor;
+  }
 };
 
 }  // namespace host::io
