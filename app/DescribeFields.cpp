@@ -74,22 +74,28 @@ bool TemporalType(const host::Dataset& data, const host::Column& column, std::st
     day_past_12 = day_past_12 || (day_first && LeadingNumber(text) > 12);
   }
   format.clear();
-  type = !any ? "" : date ? "date" : date_time ? "datetime" : time ? "time" : day_first && day_past_12 ? "date" : "";
-  if (!date && day_first && day_past_12) format = kDayFirstPattern;
-  return !type.empty();
+  if (!any) return false;
+  if (date) {
+    type = "date";
+  } else if (date_time) {
+    type = "datetime";
+  } else if (time) {
+    type = "time";
+  } else if (day_first && day_past_12) {
+    type = "date";
+    format = kDayFirstPattern;
+  } else {
+    return false;
+  }
+  return true;
 }
 
 json StringField(const host::Dataset& data, const host::Column& column, json field) {
   std::string type;
   std::string format;
-  if (TemporalType(data, column, type, format)) {
-    field["type"] = type;
-    if (!format.empty()) field["format"] = format;
-    // The bare file holds the column as texts: nominal, until the user says otherwise.
-    field["measure"] = "nominal";
-    return field;
-  }
-  field["type"] = "string";
+  field["type"] = TemporalType(data, column, type, format) ? type : "string";
+  if (!format.empty()) field["format"] = format;
+  // The bare file holds the column as texts: nominal, dates too, until the user says otherwise.
   field["measure"] = "nominal";
   return field;
 }

@@ -323,7 +323,7 @@ Status ReadEncoding(const json& resource, const std::string& where, const LoadOp
   encoding = options.fEncoding;
   utf16 = false;
   if (encoding != TextEncoding::kUtf8 || !resource.contains("encoding")) return Status::Ok();
-  std::string name = TextOf(resource, "encoding");
+  const std::string name = TextOf(resource, "encoding");
   std::string lower = name;
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

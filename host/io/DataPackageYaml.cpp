@@ -111,7 +111,7 @@ class Converter {
       return Error(node.Mark(),
                    fmt::format("nested more than {} levels deep (the most this program reads)", kMaxDescriptorDepth));
     }
-    // Every value copied counts, a text by its bytes: aliases that repeat a large part of the
+    // Every value copied counts, a text by its bytes: aliases that repeat much of the
     // document again and again are refused before the copy outgrows the file.
     fBudget -= 1 + (node.IsScalar() ? static_cast<int64_t>(node.Scalar().size()) : 0);
     if (fBudget < 0) {

@@ -2,7 +2,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <cctype>
 #include <set>
 #include <tuple>
@@ -245,25 +244,24 @@ constexpr StringFormat kStringFormats[] = {
 
 // A string field's format as a cross-variable rule on the field alone; a format this program
 // does not check is said, not passed over.
-Status FormatRule(const json& field, int variable, host::Dataset& dataset, RuleWriter& writer,
-                  std::vector<std::string>* notes) {
+void FormatRule(const json& field, int variable, host::Dataset& dataset, RuleWriter& writer,
+                std::vector<std::string>* notes) {
   const bool string = !field.contains("type") || field["type"] == "string";
-  if (!string || !field.contains("format") || !field["format"].is_string()) return Status::Ok();
+  if (!string || !field.contains("format") || !field["format"].is_string()) return;
   const std::string format = field["format"].get<std::string>();
-  if (format == "default" || format.empty()) return Status::Ok();
+  if (format == "default" || format.empty()) return;
   const std::string name = dataset.At(variable).fInfo.fName;
   for (const StringFormat& known : kStringFormats) {
     if (format != known.fName) continue;
     writer.Cross(
         name, fmt::format("{}: format {}", name, format), "_format",
         fmt::format("{0} is not missing and not matches({0}, {1})", ExpressionName(name), Quoted(known.fPattern)));
-    return Status::Ok();
+    return;
   }
   if (notes != nullptr) {
     notes->push_back(fmt::format("field '{}': format '{}' is not checked (email, uri, uuid and binary are)",
                                  FieldName(field), format));
   }
-  return Status::Ok();
 }
 
 // The variables of a schema's fields, by the names the descriptor gives the fields.
@@ -283,9 +281,11 @@ class FieldVariables {
   Result<std::vector<std::string>> Key(const json& key, const std::string& source, const char* what) const {
     std::vector<std::string> names;
     if (key.is_string()) names.push_back(key.get<std::string>());
-    for (const json& name : key.is_array() ? key : json::array()) {
-      if (!name.is_string()) break;
-      names.push_back(name.get<std::string>());
+    if (key.is_array()) {
+      for (const json& name : key) {
+        if (!name.is_string()) break;
+        names.push_back(name.get<std::string>());
+      }
     }
     if (names.empty() || (key.is_array() && names.size() != key.size())) {
       return Status::Invalid(fmt::format("{}: '{}' must be a field name or a list of field names", source, what));
@@ -348,7 +348,7 @@ Status AddConstraintRules(const json& schema, const std::string& source, host::D
     const int index = variable++;
     if (index >= dataset.ColumnCount() || !field.is_object()) continue;
     const std::string where = fmt::format("{}: field '{}'", source, FieldName(field));
-    VD_RETURN_IF_ERROR(FormatRule(field, index, dataset, writer, notes));
+    FormatRule(field, index, dataset, writer, notes);
     if (!field.contains("constraints")) continue;
     const json& constraints = field["constraints"];
     if (!constraints.is_object()) return Status::Invalid(fmt::format("{}: 'constraints' must be an object", where));
@@ -378,11 +378,10 @@ Status ReadKeys(const json& schema, const std::string& source, host::Dataset& da
   }
   VD_RETURN_IF_ERROR(UniqueFields(schema, source, dataset, unique));
   // A key checked once is enough: the primary key's values may not repeat either.
+  std::set<std::vector<std::string>> seen = {dataset.fPrimaryKey};
   dataset.fUniqueKeys.clear();
   for (std::vector<std::string>& key : unique) {
-    const bool seen = key == dataset.fPrimaryKey || std::find(dataset.fUniqueKeys.begin(), dataset.fUniqueKeys.end(),
-                                                              key) != dataset.fUniqueKeys.end();
-    if (!seen) dataset.fUniqueKeys.push_back(std::move(key));
+    if (seen.insert(key).second) dataset.fUniqueKeys.push_back(std::move(key));
   }
   return Status::Ok();
 }
