@@ -1,14 +1,18 @@
-// YAML descriptors as JSON: the YAML parser builds its document, which is copied into JSON with
+// YAML descriptors as JSON: the JSON is built from the YAML parser's events as they come, with
 // the core schema's typing of plain scalars, a bound on depth and a bound on what aliases repeat.
+// The parser's own document model is not used: it takes time in the square of a mapping's size.
 #include <fmt/format.h>
-#include <yaml-cpp/depthguard.h>
-#include <yaml-cpp/yaml.h>
+#include <yaml-cpp/eventhandler.h>
+#include <yaml-cpp/exceptions.h>
+#include <yaml-cpp/mark.h>
+#include <yaml-cpp/parser.h>
 
-#include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <limits>
+#include <sstream>
 #include <string_view>
+#include <unordered_set>
+#include <vector>
 
 #include "host/io/DataPackageFile.h"
 #include "host/io/DataPackageFile_internal.h"
@@ -91,8 +95,13 @@ json DecimalOf(std::string_view text) {
   return text[0] == '-' ? -value : value;
 }
 
-// A plain scalar typed as the core schema says; a text when it is no boolean or number.
-json PlainScalar(const std::string& text) {
+// A scalar typed as the core schema says: "?" is a plain scalar without a tag, "!" a quoted one
+// (always a text); a tag of the core schema types it as a plain one would be.
+json TypedScalar(const std::string& tag, const std::string& text) {
+  if (tag == "tag:yaml.org,2002:null") return nullptr;
+  const bool plain = tag == "?" || tag == "tag:yaml.org,2002:bool" || tag == "tag:yaml.org,2002:int" ||
+                     tag == "tag:yaml.org,2002:float";
+  if (!plain) return text;
   if (text == "true" || text == "True" || text == "TRUE") return true;
   if (text == "false" || text == "False" || text == "FALSE") return false;
   if (json integer = IntegerOf(text); !integer.is_null()) return integer;
@@ -100,119 +109,176 @@ json PlainScalar(const std::string& text) {
   return text;
 }
 
-class Converter {
- public:
-  Converter(const std::string& text, const std::string& path)
-      : fText(text), fPath(path), fBudget(4 * static_cast<int64_t>(text.size()) + 4096) {}
-
-  Result<json> Convert(const YAML::Node& node, int depth) {
-    // Levels of lists and objects, as a JSON descriptor's brackets are counted.
-    if ((node.IsSequence() || node.IsMap()) && depth >= kMaxDescriptorDepth) {
-      return Error(node.Mark(),
-                   fmt::format("nested more than {} levels deep (the most this program reads)", kMaxDescriptorDepth));
-    }
-    // Every value copied counts, a text by its bytes: aliases that repeat much of the
-    // document again and again are refused before the copy outgrows the file.
-    fBudget -= 1 + (node.IsScalar() ? static_cast<int64_t>(node.Scalar().size()) : 0);
-    if (fBudget < 0) {
-      return Error(node.Mark(),
-                   "its aliases repeat more than the file holds four times over (the most this program copies)");
-    }
-    switch (node.Type()) {
-      case YAML::NodeType::Undefined:
-      case YAML::NodeType::Null: return json(nullptr);
-      case YAML::NodeType::Scalar: return Scalar(node);
-      case YAML::NodeType::Sequence: {
-        json list = json::array();
-        for (const YAML::Node& item : node) {
-          VD_ASSIGN_OR_RETURN(json value, Convert(item, depth + 1));
-          list.push_back(std::move(value));
-        }
-        return list;
-      }
-      case YAML::NodeType::Map: {
-        json object = json::object();
-        for (const auto& item : node) {
-          if (!item.first.IsScalar()) return Error(item.first.Mark(), "a key must be a text");
-          VD_ASSIGN_OR_RETURN(json value, Convert(item.second, depth + 1));
-          object[item.first.Scalar()] = std::move(value);
-        }
-        return object;
-      }
-    }
-    return json(nullptr);
-  }
-
-  Status Error(const YAML::Mark& mark, const std::string& what) const {
-    if (mark.is_null() || mark.pos < 0) return Status::Invalid(fmt::format("{}: {}", fPath, what));
-    const auto [line, column] = LineColumn(fText, static_cast<std::size_t>(mark.pos));
-    return Status::Invalid(fmt::format("{}:{}:{}: {}", fPath, line, column, what));
-  }
-
- private:
-  static json Scalar(const YAML::Node& node) {
-    const std::string& tag = node.Tag();
-    const std::string& text = node.Scalar();
-    // "?" is a plain scalar without a tag; a quoted one has "!"; a tag of the core schema says.
-    if (tag == "?") return PlainScalar(text);
-    if (tag == "tag:yaml.org,2002:null") return nullptr;
-    if (tag == "tag:yaml.org,2002:bool" || tag == "tag:yaml.org,2002:int" || tag == "tag:yaml.org,2002:float") {
-      return PlainScalar(text);
-    }
-    return text;
-  }
-
-  const std::string& fText;
-  const std::string& fPath;
-  int64_t fBudget;
+// A problem found while the events come, where it is in the file.
+struct YamlError {
+  YAML::Mark fMark;
+  std::string fWhat;
 };
 
-// The offset of the bracket that opens a flow level beyond kMaxDescriptorDepth, counting '[' and
-// '{' outside quoted scalars and comments; npos when there is none. The parser stops far deeper
-// than the limit, and not where a reader would look.
-std::size_t FindFlowTooDeep(const std::string& text) {
-  int depth = 0;
-  char quote = '\0';
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (quote == '"' && c == '\\') {
-      ++i;
-    } else if (quote != '\0') {
-      if (c == quote) quote = '\0';
-    } else if (c == '"' || c == '\'') {
-      quote = c;
-    } else if (c == '#' && (i == 0 || text[i - 1] == ' ' || text[i - 1] == '\n')) {
-      i = std::min(text.find('\n', i), text.size());
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxDescriptorDepth) return i;
-    } else if ((c == ']' || c == '}') && depth > 0) {
-      --depth;
+// Builds the JSON of the first document. Each list or mapping under construction is a frame of a
+// stack; a finished value goes into the frame below it, under the key that frame waits to fill.
+class JsonBuilder : public YAML::EventHandler {
+ public:
+  explicit JsonBuilder(std::size_t text_size) : fBudget(4 * static_cast<int64_t>(text_size) + 4096) {}
+
+  json TakeDocument() { return std::move(fDocument); }
+
+  void OnDocumentStart(const YAML::Mark&) override {}
+  void OnDocumentEnd() override {}
+
+  void OnNull(const YAML::Mark& mark, YAML::anchor_t anchor) override {
+    if (TakesKey()) throw YamlError{mark, "a key must be a text"};
+    Add(mark, anchor, nullptr, 1);
+  }
+
+  void OnScalar(const YAML::Mark& mark, const std::string& tag, YAML::anchor_t anchor,
+                const std::string& value) override {
+    const int64_t cost = 1 + static_cast<int64_t>(value.size());
+    if (TakesKey()) {
+      Spend(mark, cost);
+      Frame& frame = fFrames.back();
+      if (!frame.fKeys.insert(value).second) {
+        throw YamlError{mark, fmt::format("the key '{}' is given twice", value)};
+      }
+      frame.fKey = value;
+      frame.fHasKey = true;
+      frame.fCost += cost;
+      return;
+    }
+    Add(mark, anchor, TypedScalar(tag, value), cost);
+  }
+
+  void OnAlias(const YAML::Mark& mark, YAML::anchor_t anchor) override {
+    if (TakesKey()) throw YamlError{mark, "a key must be a text"};
+    if (anchor >= fAnchors.size() || !fAnchors[anchor].fDone) {
+      throw YamlError{mark, "an alias stands inside the value it names"};
+    }
+    const Anchored& anchored = fAnchors[anchor];
+    Add(mark, YAML::NullAnchor, anchored.fValue, anchored.fCost);
+  }
+
+  void OnSequenceStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
+                       YAML::EmitterStyle::value) override {
+    Open(mark, anchor, json::array());
+  }
+  void OnSequenceEnd() override { Close(); }
+
+  void OnMapStart(const YAML::Mark& mark, const std::string&, YAML::anchor_t anchor,
+                  YAML::EmitterStyle::value) override {
+    Open(mark, anchor, json::object());
+  }
+  void OnMapEnd() override { Close(); }
+
+ private:
+  struct Frame {
+    json fValue;
+    YAML::Mark fMark;
+    YAML::anchor_t fAnchor = YAML::NullAnchor;
+    int64_t fCost = 1;
+    std::string fKey;
+    bool fHasKey = false;
+    std::unordered_set<std::string> fKeys;  // a mapping's keys so far
+  };
+  struct Anchored {
+    json fValue;
+    int64_t fCost = 0;
+    bool fDone = false;
+  };
+
+  bool TakesKey() const { return !fFrames.empty() && fFrames.back().fValue.is_object() && !fFrames.back().fHasKey; }
+
+  // Every value built counts, a text by its bytes, an alias by all it repeats: aliases that
+  // repeat much of the document again and again are refused before the copy outgrows the file.
+  void Spend(const YAML::Mark& mark, int64_t cost) {
+    fBudget -= cost;
+    if (fBudget < 0) {
+      throw YamlError{mark,
+                      "its aliases repeat more than the file holds four times over (the most this program copies)"};
     }
   }
-  return std::string::npos;
-}
+
+  void Open(const YAML::Mark& mark, YAML::anchor_t anchor, json value) {
+    // Levels of lists and mappings, as a JSON descriptor's brackets are counted.
+    if (TakesKey()) throw YamlError{mark, "a key must be a text"};
+    if (fFrames.size() >= static_cast<std::size_t>(kMaxDescriptorDepth)) {
+      throw YamlError{
+          mark, fmt::format("nested more than {} levels deep (the most this program reads)", kMaxDescriptorDepth)};
+    }
+    Spend(mark, 1);
+    Remember(anchor);
+    Frame& frame = fFrames.emplace_back();
+    frame.fValue = std::move(value);
+    frame.fMark = mark;
+    frame.fAnchor = anchor;
+  }
+
+  void Close() {
+    Frame frame = std::move(fFrames.back());
+    fFrames.pop_back();
+    Place(frame.fMark, frame.fAnchor, std::move(frame.fValue), frame.fCost);
+  }
+
+  void Add(const YAML::Mark& mark, YAML::anchor_t anchor, json value, int64_t cost) {
+    Spend(mark, cost);
+    Remember(anchor);
+    Place(mark, anchor, std::move(value), cost);
+  }
+
+  void Remember(YAML::anchor_t anchor) {
+    if (anchor == YAML::NullAnchor) return;
+    if (anchor >= fAnchors.size()) fAnchors.resize(anchor + 1);
+    fAnchors[anchor] = Anchored();
+  }
+
+  // A finished value into the frame below (its cost counted there too), or as the document.
+  void Place(const YAML::Mark&, YAML::anchor_t anchor, json value, int64_t cost) {
+    if (anchor != YAML::NullAnchor) fAnchors[anchor] = Anchored{value, cost, true};
+    if (fFrames.empty()) {
+      fDocument = std::move(value);
+      return;
+    }
+    Frame& frame = fFrames.back();
+    frame.fCost += cost;
+    if (frame.fValue.is_array()) {
+      frame.fValue.push_back(std::move(value));
+      return;
+    }
+    // The keys are known to differ: no look through the mapping for each.
+    auto& members = static_cast<json::object_t::Container&>(frame.fValue.get_ref<json::object_t&>());
+    members.emplace_back(std::move(frame.fKey), std::move(value));
+    frame.fHasKey = false;
+  }
+
+  std::vector<Frame> fFrames;
+  std::vector<Anchored> fAnchors;  // by the parser's anchor number
+  json fDocument;
+  int64_t fBudget;
+};
 
 }  // namespace
 
 Result<json> YamlToJson(const std::string& text, const std::string& path) {
+  const auto located = [&](const YAML::Mark& mark, const std::string& what) {
+    if (mark.is_null() || mark.pos < 0) return Status::Invalid(fmt::format("{}: {}", path, what));
+    const auto [line, column] = LineColumn(text, static_cast<std::size_t>(mark.pos));
+    return Status::Invalid(fmt::format("{}:{}:{}: {}", path, line, column, what));
+  };
   if (const std::size_t bad = FindInvalidUtf8(text); bad != std::string::npos) {
     const auto [line, column] = LineColumn(text, bad);
     return Status::Invalid(fmt::format("{}:{}:{}: byte 0x{:02X} is not UTF-8 text (a descriptor is UTF-8)", path, line,
                                        column, static_cast<unsigned char>(text[bad])));
   }
-  Converter converter(text, path);
+  JsonBuilder builder(text.size());
   try {
-    const YAML::Node document = YAML::Load(text);
-    return converter.Convert(document, 0);
-  } catch (const YAML::DeepRecursion& error) {
-    const std::size_t deep = FindFlowTooDeep(text);
-    YAML::Mark mark = error.mark;
-    if (deep != std::string::npos) mark.pos = static_cast<int>(deep);
-    return converter.Error(
-        mark, fmt::format("nested more than {} levels deep (the most this program reads)", kMaxDescriptorDepth));
+    std::istringstream in(text);
+    YAML::Parser parser(in);
+    parser.HandleNextDocument(builder);
+  } catch (const YamlError& error) {
+    return located(error.fMark, error.fWhat);
   } catch (const YAML::Exception& error) {
-    return converter.Error(error.mark, fmt::format("malformed YAML: {}", error.msg));
+    return located(error.mark, fmt::format("malformed YAML: {}", error.msg));
   }
+  return builder.TakeDocument();
 }
 
 }  // namespace host::io

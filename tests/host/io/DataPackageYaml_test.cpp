@@ -31,10 +31,29 @@ TEST(YamlToJson, ScalarsAreTypedAsTheCoreSchemaTypesThem) {
   }
 }
 
-TEST(YamlToJson, AKeyMustBeAText) {
-  auto converted = host::io::YamlToJson("? [a]\n: 1\n", "d.yaml");
-  ASSERT_FALSE(converted.ok());
-  EXPECT_EQ(converted.status().message(), "d.yaml:1:3: a key must be a text");
+TEST(YamlToJson, MappingsAndAliasesThatJsonCannotHold) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"? [a]\n: 1\n", "d.yaml:1:3: a key must be a text"},
+      {"a: 1\nb: 2\na: 3\n", "d.yaml:3:1: the key 'a' is given twice"},
+      {"a: &x [1, *x]\n", "d.yaml:1:11: an alias stands inside the value it names"},
+      {"a: [1, 2\n", "d.yaml:2:1: malformed YAML: end of sequence flow not found"},
+  };
+  for (const auto& [yaml, message] : cases) {
+    auto converted = host::io::YamlToJson(yaml, "d.yaml");
+    ASSERT_FALSE(converted.ok()) << yaml;
+    EXPECT_EQ(converted.status().message(), message) << yaml;
+  }
+}
+
+// A mapping of many keys takes time in proportion to them (the parser's own document model took
+// 21 s for 200,000).
+TEST(YamlToJson, ManyKeysInOneMapping) {
+  std::string yaml = "x:\n";
+  for (int k = 0; k < 200000; ++k) yaml += "  k" + std::to_string(k) + ": v\n";
+  auto converted = host::io::YamlToJson(yaml, "d.yaml");
+  ASSERT_TRUE(converted.ok()) << converted.status().message();
+  EXPECT_EQ((*converted)["x"].size(), 200000u);
+  EXPECT_EQ((*converted)["x"]["k199999"].get<std::string>(), "v");
 }
 
 }  // namespace

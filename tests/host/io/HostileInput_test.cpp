@@ -111,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "{dir}/datapackage.yaml:1:513: nested more than 256 levels deep (the most this program reads)",
                        "datapackage.yaml"},
         DescriptorCase{"yaml_aliases", AliasBomb(8),
-                       "{dir}/datapackage.yaml:1:31: its aliases repeat more than the file holds four times over (the "
+                       "{dir}/datapackage.yaml:4:15: its aliases repeat more than the file holds four times over (the "
                        "most this program copies)",
                        "datapackage.yaml"},
         DescriptorCase{"yaml_not_utf8", "name: caf\xE9\nresources: []\n",
