@@ -390,9 +390,7 @@ const ErrorCase kErrorCases[] = {
      "{dir}/datapackage.json: resource 't': encoding 'utf-16': {dir}/data.csv does not start with a UTF-16 "
      "byte-order mark"},
     {"header one name short, not of the first column", Package(R"({"name": "a"}, {"name": "b"}, {"name": "c"})"),
-     "a,b\n1,2,3\n",
-     "{dir}/data.csv:1:1: column 1 of the header is 'a', but field 2 of {dir}/datapackage.json is 'b' (the header "
-     "is one name short of the fields)"},
+     "a,b\n1,2,3\n", "{dir}/data.csv:1:1: the header has 2 columns, but {dir}/datapackage.json describes 3 fields"},
     {"ragged row, too few", Package(kTwoNumbers), "a,b\n1,2\n3\n", "{dir}/data.csv:3:2: row has 1 fields, expected 2"},
     {"ragged row, too many", Package(kTwoNumbers), "a,b\n1,2,3\n",
      "{dir}/data.csv:2:5: row has more than 2 fields, expected 2"},
