@@ -4,19 +4,18 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <set>
 
+#include "app/DescribeFields.h"
 #include "app/Runner.h"
 #include "app/ThreadsOption.h"
 #include "host/Executor.h"
 #include "host/Printable.h"
-#include "host/data/MCMissing.h"
 #include "host/io/CsvReader.h"
 #include "host/io/CsvValues.h"
+#include "host/io/DataPackageFile.h"
 #include "host/io/FileIdentity.h"
 #include "host/io/TempFile.h"
 #include "host/io/TextEncoding.h"
@@ -28,83 +27,31 @@ namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 using host::Status;
 
-// An integer column with at most this many distinct values (and fewer than half as many as it
-// has values) is proposed as categorical.
-constexpr std::size_t kMaxProposedCategories = 10;
-
 Status Fail(const std::string& message) {
   std::cerr << "validatedata: " << message << "\n";
   return Status::Invalid(message);
 }
 
-// The distinct values of a numeric column when they are all whole and few; empty otherwise.
-std::vector<double> FewWholeValues(const host::Column& column) {
-  std::set<double> values;
-  std::size_t valid = 0;
-  for (const double value : column.fNumbers) {
-    if (value == MCMV::gMissingValue) continue;
-    ++valid;
-    if (std::trunc(value) != value) return {};
-    if (values.insert(value).second && values.size() > kMaxProposedCategories) return {};
-  }
-  if (values.size() < 2 || values.size() * 2 > valid) return {};
-  return {values.begin(), values.end()};
+// The encoding a descriptor declares for a file read as `converted` (LoadReport::fConverted).
+std::string EncodingName(const std::string& converted) {
+  if (converted == "Latin-1") return "iso-8859-1";
+  if (converted.rfind("UTF-16", 0) == 0) return "utf-16";
+  return {};
 }
 
-bool AllWhole(const host::Column& column) {
-  return std::all_of(column.fNumbers.begin(), column.fNumbers.end(),
-                     [](double value) { return value == MCMV::gMissingValue || host::io::IsExactInteger(value); });
-}
-
-json FieldOf(const host::Column& column, const host::io::LoadReport& report, std::size_t index) {
-  const host::VariableInfo& info = column.fInfo;
-  json field;
-  field["name"] = info.fName;
-  if (!info.fLabel.empty()) field["title"] = info.fLabel;
-  if (info.fWidth > 0) {
-    field["type"] = "string";
-    field["measure"] = "nominal";
-    return field;
-  }
-  const bool integer = info.fPrint.fDecimals == 0 && AllWhole(column);
-  field["type"] = integer ? "integer" : "number";
-  if (!integer && report.fDecimalCommas.size() > index && report.fDecimalCommas[index]) field["decimalChar"] = ",";
-  if (report.fGroupChars.size() > index && report.fGroupChars[index] != '\0') {
-    field["groupChar"] = std::string(1, report.fGroupChars[index]);
-  }
-  field["width"] = info.fPrint.fWidth;
-  field["decimals"] = info.fPrint.fDecimals;
-  // The bare file is read as a scale; the proposal is left for the user to take, so that the
-  // package gives the same results until it is edited.
-  field["measure"] = "scale";
-  if (const std::vector<double> values = integer ? FewWholeValues(column) : std::vector<double>(); !values.empty()) {
-    json categories = json::array();
-    for (const double value : values) categories.push_back(static_cast<int64_t>(value));
-    field["categories"] = categories;
-    field["description"] = fmt::format(
-        "{} distinct whole values: perhaps categories; set \"measure\" to \"nominal\" to check it as categorical",
-        values.size());
-  }
-  const std::vector<std::string>& found =
-      report.fMissingFound.size() > index ? report.fMissingFound[index] : std::vector<std::string>();
-  if (!found.empty()) {
-    json missing = json::array({""});
-    for (const std::string& token : found) missing.push_back(token);
-    field["missingValues"] = missing;
-  }
-  return field;
-}
-
-json Descriptor(const host::Dataset& data, const host::io::LoadReport& report, const std::string& fileName) {
+// `names` are the fields' names (DescribedNames); `encoding` the file's when it is to be declared.
+json Descriptor(const host::Dataset& data, const host::io::LoadReport& report, const std::vector<std::string>& names,
+                const std::string& fileName, const std::string& encoding) {
   json fields = json::array();
   for (int index = 0; index < data.ColumnCount(); ++index) {
-    fields.push_back(FieldOf(data.At(index), report, static_cast<std::size_t>(index)));
+    fields.push_back(DescribedField(data, report, index, names[static_cast<std::size_t>(index)]));
   }
   json resource;
   resource["name"] = fs::path(fileName).stem().string();
   resource["path"] = fileName;
   resource["format"] = "csv";
   resource["profile"] = "tabular-data-resource";
+  if (!encoding.empty()) resource["encoding"] = encoding;
   resource["dialect"] = {{"delimiter", std::string(1, report.fDelimiter)}, {"header", true}};
   resource["schema"] = {{"fields", fields}};
   json package;
@@ -113,10 +60,25 @@ json Descriptor(const host::Dataset& data, const host::io::LoadReport& report, c
   return package;
 }
 
-// Copies the data file as UTF-8 with the variables' names in its header into a temporary file
+std::string DescriptorText(const json& descriptor) {
+  return descriptor.dump(2, ' ', /*ensure_ascii=*/false, json::error_handler_t::replace) + "\n";
+}
+
+// A header name as a CSV field: quoted when it holds the delimiter, a quote, a line end or
+// blanks at either end.
+std::string HeaderField(const std::string& name, char delimiter) {
+  const bool quoted = name.find_first_of(std::string("\"\r\n") + delimiter) != std::string::npos ||
+                      (!name.empty() && (name.front() == ' ' || name.back() == ' '));
+  if (!quoted) return name;
+  std::string field = "\"";
+  for (char c : name) field += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return field + "\"";
+}
+
+// Copies the data file as UTF-8 with the fields' names in its header into a temporary file
 // beside `file`'s final name.
-Status WriteData(const std::string& path, const host::Dataset& data, char delimiter, host::io::TextEncoding encoding,
-                 host::io::TempFile& file) {
+Status WriteData(const std::string& path, const std::vector<std::string>& names, char delimiter,
+                 host::io::TextEncoding encoding, host::io::TempFile& file) {
   auto source = host::io::CsvSource::Open(path, encoding);
   if (!source.ok()) return Fail(source.status().message());
   host::io::CsvOptions csv;
@@ -128,9 +90,9 @@ Status WriteData(const std::string& path, const host::Dataset& data, char delimi
   std::ifstream in(source->ReadPath(), std::ios::binary);
   in.seekg(body);
   std::string header;
-  for (int index = 0; index < data.ColumnCount(); ++index) {
+  for (std::size_t index = 0; index < names.size(); ++index) {
     if (index > 0) header += delimiter;
-    header += data.At(index).fInfo.fName;  // a name a command can write needs no quotes
+    header += HeaderField(names[index], delimiter);
   }
   VD_RETURN_IF_ERROR(file.Write(header + "\n"));
   std::string chunk(std::size_t{1} << 20, '\0');
@@ -142,20 +104,36 @@ Status WriteData(const std::string& path, const host::Dataset& data, char delimi
   return file.Close();
 }
 
+// A descriptor or data file already in the folder, which a description would replace: the user
+// may have edited it since it was written. "" when there is none.
+std::string ExistingTarget(const fs::path& dir, const std::string& file_name) {
+  for (const std::string& name :
+       {std::string("datapackage.json"), std::string("datapackage.yaml"), std::string("datapackage.yml"), file_name}) {
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(dir / name, error))) return (dir / name).string();
+  }
+  return {};
+}
+
 // Both files under temporary names created afresh in the folder (never through a link that
 // stands there), under the folder's lock, then renamed into place together: a describe that
-// fails leaves the folder as it was, and two at once take turns.
-Status WriteDescription(const std::string& path, const host::Dataset& data, char delimiter,
+// fails leaves the folder as it was, and two at once take turns. Files of an earlier
+// description stay unless `replace`.
+Status WriteDescription(const std::string& path, const std::vector<std::string>& names, char delimiter,
                         host::io::TextEncoding encoding, const fs::path& dir, const std::string& file_name,
-                        const std::string& text) {
+                        const std::string& text, bool replace) {
   // A description not written leaves no folder of its own behind.
   host::io::CreatedFolders folders;
   VD_RETURN_IF_ERROR(folders.Create(dir.string()));
   host::io::FolderLock lock;
   VD_RETURN_IF_ERROR(lock.Take(dir.string()));
+  if (const std::string existing = ExistingTarget(dir, file_name); !existing.empty() && !replace) {
+    return Status::Invalid(fmt::format(
+        "{} exists; describe replaces no package a user may have edited (give --force to replace it)", existing));
+  }
   host::io::TempFile data_file((dir / file_name).string());
   VD_RETURN_IF_ERROR(data_file.status());
-  VD_RETURN_IF_ERROR(WriteData(path, data, delimiter, encoding, data_file));
+  VD_RETURN_IF_ERROR(WriteData(path, names, delimiter, encoding, data_file));
   host::io::TempFile descriptor((dir / "datapackage.json").string());
   VD_RETURN_IF_ERROR(descriptor.status());
   VD_RETURN_IF_ERROR(descriptor.Write(text));
@@ -167,6 +145,20 @@ Status WriteDescription(const std::string& path, const host::Dataset& data, char
   return Status::Ok();
 }
 
+// A column whose field cannot be named as the header names it (a name repeated) is said: the
+// printed descriptor then matches a copy whose header names it so, not the file itself.
+void NoteHeaderMismatch(const std::string& path, const host::io::LoadReport& report,
+                        const std::vector<std::string>& names) {
+  for (const host::io::Renaming& renaming : report.fRenamings) {
+    const std::string& name = names[static_cast<std::size_t>(renaming.fColumn)];
+    if (renaming.fOriginal.empty() || name == renaming.fOriginal) continue;
+    std::cerr << fmt::format(
+        "validatedata: note: {}: column {} repeats the name '{}'; its field is named {}, so the descriptor reads "
+        "a copy whose header says so (--out writes one), not this file\n",
+        path, renaming.fColumn + 1, host::Printable(renaming.fOriginal), name);
+  }
+}
+
 }  // namespace
 
 int RunDescribe(const DescribeOptions& options) {
@@ -174,7 +166,7 @@ int RunDescribe(const DescribeOptions& options) {
   std::string extension = fs::path(options.fDataPath).extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (extension == ".json") {
+  if (extension == ".json" || host::io::IsYamlPath(options.fDataPath)) {
     std::cerr << fmt::format("validatedata: {}: describe reads a bare CSV file, not a data package\n",
                              options.fDataPath);
     return kExitUsage;
@@ -196,15 +188,17 @@ int RunDescribe(const DescribeOptions& options) {
   for (const std::string& note : report.Notes(options.fDataPath == "-" ? "<stdin>" : options.fDataPath))
     std::cerr << "validatedata: note: " << note << "\n";
 
-  // 2. The descriptor; with --out, beside a copy of the data whose header holds the names.
+  // 2. The descriptor of the file as it is (its header's names, its encoding), printed; or, with
+  //    --out, of a UTF-8 copy whose header names every field, written beside it.
   const std::string file_name = fs::path(options.fDataPath).filename().string();
-  const std::string text =
-      Descriptor(**loaded, report, file_name).dump(2, ' ', /*ensure_ascii=*/false, json::error_handler_t::replace) +
-      "\n";
+  const std::vector<std::string> names = DescribedNames(**loaded, report);
   if (options.fOutDir.empty()) {
-    std::cout << text << std::flush;
+    NoteHeaderMismatch(options.fDataPath, report, names);
+    std::cout << DescriptorText(Descriptor(**loaded, report, names, file_name, EncodingName(report.fConverted)))
+              << std::flush;
     return std::cout ? kExitOk : kExitUsage;
   }
+  const std::string text = DescriptorText(Descriptor(**loaded, report, names, file_name, ""));
   const fs::path data_target = fs::path(options.fOutDir) / file_name;
   for (const fs::path& target : {data_target, fs::path(options.fOutDir) / "datapackage.json"}) {
     if (host::io::SameOutputFile(target.string(), options.fDataPath)) {
@@ -213,8 +207,8 @@ int RunDescribe(const DescribeOptions& options) {
       return kExitUsage;
     }
   }
-  const Status written = WriteDescription(options.fDataPath, **loaded, report.fDelimiter, load.fEncoding,
-                                          fs::path(options.fOutDir), file_name, text);
+  const Status written = WriteDescription(options.fDataPath, names, report.fDelimiter, load.fEncoding,
+                                          fs::path(options.fOutDir), file_name, text, options.fForce);
   if (!written.ok()) {
     std::cerr << "validatedata: " << host::Printable(written.message()) << "\n";
     return kExitUsage;

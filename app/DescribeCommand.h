@@ -10,6 +10,7 @@ namespace app {
 struct DescribeOptions {
   std::string fDataPath;
   std::string fOutDir;  // "" writes the descriptor to standard output
+  bool fForce = false;  // --force: replace a package already in fOutDir
   CsvReadFlags fCsv;
   int fThreads = 0;  // --threads; 0: the machine's cores
 };

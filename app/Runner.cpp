@@ -155,7 +155,8 @@ void ReportFailedCommand(const std::string& syntaxName, const host::syntax::Comm
 }
 
 // Loads the dataset; tells on standard error how a bare CSV file was read where that is not
-// what a user would assume (delimiter, encoding, renamed columns), and returns those notes.
+// what a user would assume (delimiter, encoding, renamed columns), or which fields of a data
+// package were renamed, and returns those notes.
 Result<std::unique_ptr<host::Dataset>> LoadData(const std::string& path, const CsvReadFlags& flags, LoadOptions options,
                                                 std::vector<std::string>& notes) {
   const Status applied = ApplyCsvReadFlags(flags, options);
@@ -169,11 +170,11 @@ Result<std::unique_ptr<host::Dataset>> LoadData(const std::string& path, const C
     std::cerr << "validatedata: " << loaded.status().message() << "\n";
     return loaded;
   }
-  const std::string shown = path == "-" ? "<stdin>" : path;
-  for (const std::string& note : report.Notes(shown))
+  const std::string noted = path == "-" ? std::string("<stdin>") : report.NotesFile(path);
+  for (const std::string& note : report.Notes(noted))
     std::cerr << "validatedata: note: " << host::Printable(note) << "\n";
   // The report names the file as its page header does, without the folder.
-  notes = report.Notes(path == "-" ? shown : std::filesystem::path(path).filename().string());
+  notes = report.Notes(path == "-" ? noted : std::filesystem::path(noted).filename().string());
   return loaded;
 }
 
@@ -315,7 +316,7 @@ bool RunCommands(const RunOptions& options, const Syntax& syntax, host::Dataset&
                                        !dataset.fSplitVars.empty());
     }
     host::syntax::SetCurrentCommand(command, syntax.fName);
-    if (syntax.fDefaultCheck) host::rules::NoteDefaultCheck();
+    if (syntax.fDefaultCheck) host::rules::NoteDefaultCheck(dataset, number);
     // Outcome variables the rules name, before the command reads them. Without the memory for
     // them the command fails as it would without memory of its own, and so would every later one.
     try {

@@ -96,6 +96,8 @@ int main(int argc, char** argv) {
   describeCommand->add_option("--out", describe.fOutDir,
                               "write DIR/datapackage.json and the data file (default: the descriptor on standard "
                               "output)");
+  describeCommand->add_flag("--force", describe.fForce,
+                            "replace the package already in --out DIR (by default it is left as it is)");
   app::AddCsvReadOptions(*describeCommand, describe.fCsv);
   app::AddThreadsOption(*describeCommand, describe.fThreads);
 

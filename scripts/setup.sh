@@ -6,7 +6,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build}
 
 packages=(build-essential cmake g++ googletest libgtest-dev libgmock-dev libbenchmark-dev
-          nlohmann-json3-dev libcli11-dev libfmt-dev libcsv-dev libre2-dev pkg-config libxml2-utils clang clang-format libclang-rt-14-dev
+          nlohmann-json3-dev libyaml-cpp-dev libcli11-dev libfmt-dev libcsv-dev libre2-dev pkg-config libxml2-utils clang clang-format libclang-rt-14-dev
           python3 chromium)
 missing=()
 for p in "${packages[@]}"; do

@@ -119,7 +119,13 @@ class Dataset {
   std::string fSourceSchema;
   AttributeList fFileAttributes;
   std::vector<int> fSplitVars;           // split-file variables in split order
-  std::vector<std::string> fPrimaryKey;  // the data package's primaryKey, names as written
+  std::vector<std::string> fPrimaryKey;  // the data package's primaryKey, as variable names
+  // Sets of variables whose values may not repeat (a field's `unique` constraint, the schema's
+  // uniqueKeys), as variable names; the primary key is not among them.
+  std::vector<std::vector<std::string>> fUniqueKeys;
+  // The data package's fields renamed for the command syntax: the descriptor's name, the
+  // variable's. A saved package matches its fields and keys to the variables through them.
+  std::vector<std::pair<std::string, std::string>> fRenamedFields;
   int fWeightVar = -1;
 
   int ColumnCount() const { return static_cast<int>(fColumns.size()); }

@@ -59,19 +59,37 @@ Status CheckHeaderNames(const CsvReader& reader, const TableSpec& spec, std::vec
   return Status::Ok();
 }
 
+// Whether header cell `i` names `column`: by the field's own name, or by none at all.
+bool Names(const CsvReader& reader, int i, const ColumnSpec& column) {
+  const std::string& name = column.fHeaderName.empty() ? column.fInfo.fName : column.fHeaderName;
+  return reader.Field(i).empty() || reader.Field(i) == name;
+}
+
+// The header must name the fields in order. A column the header leaves without a name (an
+// empty name, or none at all in the first column of a header one name short, as R writes row
+// names) takes the field's name.
 Status MatchHeader(const CsvReader& reader, const TableSpec& spec) {
   const int fields = static_cast<int>(spec.fColumns.size());
-  if (reader.FieldCount() != fields) {
+  int unnamed_first = 0;
+  if (reader.FieldCount() + 1 == fields) {
+    unnamed_first = 1;
+    for (int i = 0; i < reader.FieldCount() && unnamed_first == 1; ++i) {
+      if (!Names(reader, i, spec.fColumns[static_cast<std::size_t>(i + 1)])) unnamed_first = 0;
+    }
+  }
+  if (reader.FieldCount() + unnamed_first != fields) {
     return Status::Invalid(fmt::format("{}: the header has {} columns, but {} describes {} fields",
                                        reader.Where(reader.FieldPosition(0)), reader.FieldCount(), spec.fSchema,
                                        fields));
   }
+  if (unnamed_first == 1) return Status::Ok();  // every name matched already
   for (int i = 0; i < fields; ++i) {
-    const std::string& name = spec.fColumns[static_cast<std::size_t>(i)].fInfo.fName;
-    if (reader.Field(i) != name) {
-      return Status::Invalid(fmt::format("{}: column {} of the header is '{}', but field {} of {} is '{}'",
-                                         reader.Where(reader.FieldPosition(i)), i + 1, Printable(reader.Field(i)),
-                                         i + 1, spec.fSchema, Printable(name)));
+    const ColumnSpec& column = spec.fColumns[static_cast<std::size_t>(i)];
+    if (!Names(reader, i, column)) {
+      return Status::Invalid(
+          fmt::format("{}: column {} of the header is '{}', but field {} of {} is '{}'",
+                      reader.Where(reader.FieldPosition(i)), i + 1, Printable(reader.Field(i)), i + 1, spec.fSchema,
+                      Printable(column.fHeaderName.empty() ? column.fInfo.fName : column.fHeaderName)));
     }
   }
   return Status::Ok();

@@ -49,6 +49,9 @@ struct ColumnSpec {
   bool fFindStyle = false;
   NumberStyle fNumberStyle;  // numbers: decimal comma, group char, bare or not
   std::string fPattern;      // dates and times: a strptime pattern, "" ISO 8601
+  // The name the file's header gives the column, when it is not the variable's (a field renamed
+  // for the command syntax); "" the variable's name.
+  std::string fHeaderName;
 };
 
 // A date, date-time or time cell of `column` as seconds (see CsvValues.h): by the column's

@@ -78,6 +78,34 @@ bool ClockPart(std::string_view text, bool anyHours, double& seconds) {
   return true;
 }
 
+// Takes a zone off the end of a clock "hh:mm:ss[.fff]": "Z", or an offset "+hh:mm", "-hh:mm",
+// "+hhmm", whose seconds east of UTC go to `offset_seconds`. False for a malformed offset;
+// `zoned` says whether there was a zone.
+bool TakeZone(std::string_view& clock, int64_t& offset_seconds, bool& zoned) {
+  offset_seconds = 0;
+  zoned = false;
+  if (!clock.empty() && (clock.back() == 'Z' || clock.back() == 'z')) {
+    clock.remove_suffix(1);
+    zoned = true;
+    return true;
+  }
+  if (clock.size() <= 8) return true;
+  const std::size_t sign = clock.find_last_of("+-");
+  if (sign == std::string_view::npos || sign < 8) return true;
+  std::string_view zone = clock.substr(sign + 1);
+  int hours = 0;
+  int minutes = 0;
+  const bool with_colon = zone.size() == 5 && zone[2] == ':';
+  if (!(zone.size() == 4 || with_colon) || !Digits(zone, 0, 2, hours) ||
+      !Digits(zone, with_colon ? 3 : 2, 2, minutes) || hours > 23 || minutes > 59) {
+    return false;
+  }
+  offset_seconds = (hours * 3600 + minutes * 60) * (clock[sign] == '-' ? -1 : 1);
+  clock = clock.substr(0, sign);
+  zoned = true;
+  return true;
+}
+
 }  // namespace
 
 bool ParseDate(std::string_view text, double& seconds) {
@@ -92,23 +120,8 @@ bool ParseDateTime(std::string_view text, double& seconds) {
   if (text.size() < 19 || !DatePart(text, days) || (text[10] != 'T' && text[10] != ' ')) return false;
   std::string_view clock = text.substr(11);
   int64_t offset_seconds = 0;
-  if (!clock.empty() && (clock.back() == 'Z' || clock.back() == 'z')) {
-    clock.remove_suffix(1);
-  } else if (clock.size() > 8) {
-    const std::size_t sign = clock.find_last_of("+-");
-    if (sign != std::string_view::npos && sign >= 8) {
-      std::string_view zone = clock.substr(sign + 1);
-      int hours = 0;
-      int minutes = 0;
-      const bool with_colon = zone.size() == 5 && zone[2] == ':';
-      if (!(zone.size() == 4 || with_colon) || !Digits(zone, 0, 2, hours) ||
-          !Digits(zone, with_colon ? 3 : 2, 2, minutes) || hours > 23 || minutes > 59) {
-        return false;
-      }
-      offset_seconds = (hours * 3600 + minutes * 60) * (clock[sign] == '-' ? -1 : 1);
-      clock = clock.substr(0, sign);
-    }
-  }
+  bool zoned = false;
+  if (!TakeZone(clock, offset_seconds, zoned)) return false;
   double time_of_day = 0;
   if (!ClockPart(clock, /*anyHours=*/false, time_of_day)) return false;
   seconds = static_cast<double>(days) * kSecondsPerDay + time_of_day - static_cast<double>(offset_seconds);
@@ -118,7 +131,13 @@ bool ParseDateTime(std::string_view text, double& seconds) {
 bool ParseTime(std::string_view text, double& seconds) {
   const bool negative = !text.empty() && text[0] == '-';
   if (negative) text.remove_prefix(1);
-  if (!ClockPart(text, /*anyHours=*/true, seconds)) return false;
+  int64_t offset_seconds = 0;
+  bool zoned = false;
+  if (!TakeZone(text, offset_seconds, zoned)) return false;
+  // A zone belongs to a time of day, converted to UTC as a date-time's is, and kept within the
+  // day ("00:30:00+01:00" is 23:30:00).
+  if (!ClockPart(text, /*anyHours=*/!zoned, seconds) || (zoned && negative)) return false;
+  if (zoned) seconds = std::fmod(seconds - static_cast<double>(offset_seconds) + kSecondsPerDay, kSecondsPerDay);
   if (negative) seconds = -seconds;
   return true;
 }

@@ -24,6 +24,7 @@
 #include "host/io/CsvDialect.h"
 #include "host/io/CsvRowGroups.h"
 #include "host/io/CsvTable.h"
+#include "host/io/DataPackageFile.h"
 #include "host/io/DataPackageSchema.h"
 #include "host/io/SchemaConstraints.h"
 #include "host/io/SplitRuns.h"
@@ -34,83 +35,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
-
-Result<std::string> ReadTextFile(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (file == nullptr) return Status::IoError(fmt::format("{}: cannot open: {}", path, std::strerror(errno)));
-  std::string text;
-  char buffer[65536];
-  std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
-  const bool failed = std::ferror(file) != 0;
-  std::fclose(file);
-  if (failed) return Status::IoError(fmt::format("{}: cannot read", path));
-  return text;
-}
-
-// Line and column (in characters) of the byte at `offset`.
-std::pair<int64_t, int64_t> LineColumn(const std::string& text, std::size_t offset) {
-  offset = std::min(offset, text.size());
-  int64_t line = 1;
-  int64_t column = 1;
-  for (std::size_t i = 0; i < offset; ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      column = 1;
-    } else if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-      ++column;
-    }
-  }
-  return {line, column};
-}
-
-// Deeper nesting than any descriptor needs; the limit keeps the parser, and everything that walks
-// the parsed document recursively, far from the end of the stack.
-constexpr int kMaxJsonDepth = 256;
-
-// The offset of the first bracket that opens a level beyond kMaxJsonDepth, counting '[' and '{'
-// outside strings; npos when there is none. Malformed text is left for the parser to describe.
-std::size_t FindTooDeep(const std::string& text) {
-  int depth = 0;
-  bool in_string = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (in_string) {
-      if (c == '\\') {
-        ++i;  // the escaped character, a quote say
-      } else if (c == '"') {
-        in_string = false;
-      }
-    } else if (c == '"') {
-      in_string = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > kMaxJsonDepth) return i;
-    } else if ((c == ']' || c == '}') && depth > 0) {
-      --depth;
-    }
-  }
-  return std::string::npos;
-}
-
-Result<json> ParseJsonFile(const std::string& path) {
-  auto text = ReadTextFile(path);
-  if (!text.ok()) return text.status();
-  if (const std::size_t deep = FindTooDeep(*text); deep != std::string::npos) {
-    const auto [line, column] = LineColumn(*text, deep);
-    return Status::Invalid(fmt::format("{}:{}:{}: nested more than {} levels deep (the most this program reads)", path,
-                                       line, column, kMaxJsonDepth));
-  }
-  try {
-    return json::parse(*text);
-  } catch (const json::parse_error& error) {
-    // The exception's byte count is 1-based and points at the character where parsing failed.
-    const auto [line, column] = LineColumn(*text, error.byte == 0 ? 0 : error.byte - 1);
-    std::string detail = error.what();
-    const std::size_t colon = detail.find(": ");
-    if (detail.rfind("[json.exception.", 0) == 0 && colon != std::string::npos) detail = detail.substr(colon + 2);
-    return Status::Invalid(fmt::format("{}:{}:{}: malformed JSON: {}", path, line, column, detail));
-  }
-}
 
 // A path inside a package: relative, without "..", not a URL.
 Status CheckLocalPath(const std::string& path, const std::string& where) {
@@ -393,14 +317,20 @@ Status ReadDialect(const json& resource, const std::string& where, TableSpec& ta
 }
 
 // The encoding a resource declares (Table Schema's `encoding`), unless --encoding says otherwise.
-Status ReadEncoding(const json& resource, const std::string& where, const LoadOptions& options,
-                    TextEncoding& encoding) {
+// UTF-16 is read by its byte-order mark, which a file declared UTF-16 must then start with.
+Status ReadEncoding(const json& resource, const std::string& where, const LoadOptions& options, TextEncoding& encoding,
+                    bool& utf16) {
   encoding = options.fEncoding;
+  utf16 = false;
   if (encoding != TextEncoding::kUtf8 || !resource.contains("encoding")) return Status::Ok();
   const std::string name = TextOf(resource, "encoding");
-  if (!ParseEncodingName(name, encoding)) {
+  std::string lower = name;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  utf16 = lower == "utf-16" || lower == "utf-16le" || lower == "utf-16be";
+  if (!utf16 && !ParseEncodingName(name, encoding)) {
     return Status::Invalid(
-        fmt::format("{}: encoding '{}' is not supported (utf-8 or latin1; UTF-16 is found by its "
+        fmt::format("{}: encoding '{}' is not supported (utf-8, latin1 or utf-16; UTF-16 is found by its "
                     "byte-order mark)",
                     where, name));
   }
@@ -420,8 +350,17 @@ Status CheckNoBareCsvOptions(const LoadOptions& options, const std::string& path
       path, given));
 }
 
-Result<std::unique_ptr<host::Dataset>> ReadDataPackage(const std::string& descriptorPath, const LoadOptions& options) {
-  auto descriptor = ParseJsonFile(descriptorPath);
+// A name the package gives a field (in splitBy, weightBy) as the name of its variable.
+std::string VariableOfField(const std::string& name, const std::vector<Renaming>& renamings) {
+  for (const Renaming& renaming : renamings) {
+    if (renaming.fOriginal == name) return renaming.fName;
+  }
+  return name;
+}
+
+Result<std::unique_ptr<host::Dataset>> ReadDataPackage(const std::string& descriptorPath, const LoadOptions& options,
+                                                       LoadReport& report) {
+  auto descriptor = ParseDescriptorFile(descriptorPath);
   if (!descriptor.ok()) return descriptor.status();
   const json& package = *descriptor;
   if (!package.is_object() || !package.contains("resources") || !package["resources"].is_array()) {
@@ -454,9 +393,14 @@ Result<std::unique_ptr<host::Dataset>> ReadDataPackage(const std::string& descri
   table.fSchema = descriptorPath;
   VD_RETURN_IF_ERROR(ReadDialect(*resource, where, table));
   TextEncoding encoding = TextEncoding::kUtf8;
-  VD_RETURN_IF_ERROR(ReadEncoding(*resource, where, options, encoding));
+  bool utf16 = false;
+  VD_RETURN_IF_ERROR(ReadEncoding(*resource, where, options, encoding, utf16));
   auto source = CsvSource::Open(table.fPath, encoding);
   if (!source.ok()) return source.status();
+  if (utf16 && source->Converted().rfind("UTF-16", 0) != 0) {
+    return Status::Invalid(fmt::format("{}: encoding '{}': {} does not start with a UTF-16 byte-order mark", where,
+                                       TextOf(*resource, "encoding"), table.fPath));
+  }
   if (source->ReadPath() != table.fPath) table.fCsv.fOpenPath = source->ReadPath();
 
   json schema_file;
@@ -466,10 +410,11 @@ Result<std::unique_ptr<host::Dataset>> ReadDataPackage(const std::string& descri
     VD_RETURN_IF_ERROR(CheckLocalPath(schema->get<std::string>(), where));
     VD_RETURN_IF_ERROR(CheckInsidePackage(base, schema->get<std::string>(), where));
     table.fSchema = (base / schema->get<std::string>()).string();
-    VD_ASSIGN_OR_RETURN(schema_file, ParseJsonFile(table.fSchema));
+    VD_ASSIGN_OR_RETURN(schema_file, ParseDescriptorFile(table.fSchema));
     schema = &schema_file;
   }
-  VD_ASSIGN_OR_RETURN(table.fColumns, ColumnsFromSchema(*schema, table.fSchema));
+  std::vector<Renaming> renamings;
+  VD_ASSIGN_OR_RETURN(table.fColumns, ColumnsFromSchema(*schema, table.fSchema, &renamings));
 
   host::AttributeList file_attributes;
   if (resource->contains("attributes")) {
@@ -480,6 +425,7 @@ Result<std::unique_ptr<host::Dataset>> ReadDataPackage(const std::string& descri
   if (split_by.empty() && resource->contains("splitBy")) {
     split_source = where + ": splitBy";
     VD_ASSIGN_OR_RETURN(split_by, NameList((*resource)["splitBy"], split_source));
+    for (std::string& split : split_by) split = VariableOfField(split, renamings);
   }
   std::string weight_by = options.fWeightBy;
   std::string weight_source = "--weight";
@@ -488,7 +434,7 @@ Result<std::unique_ptr<host::Dataset>> ReadDataPackage(const std::string& descri
     if (!(*resource)["weightBy"].is_string()) {
       return Status::Invalid(fmt::format("{}: must be a variable name", weight_source));
     }
-    weight_by = (*resource)["weightBy"].get<std::string>();
+    weight_by = VariableOfField((*resource)["weightBy"].get<std::string>(), renamings);
   }
 
   table.fSplitBy = split_by;
@@ -497,8 +443,10 @@ Result<std::unique_ptr<host::Dataset>> ReadDataPackage(const std::string& descri
   (*dataset)->fFileAttributes = std::move(file_attributes);
   (*dataset)->fTitle = TextOf(package, "title");
   if ((*dataset)->fTitle.empty()) (*dataset)->fTitle = TextOf(package, "name");
-  VD_RETURN_IF_ERROR(AddConstraintRules(*schema, table.fSchema, **dataset));
-  VD_RETURN_IF_ERROR(ReadPrimaryKey(*schema, table.fSchema, **dataset));
+  for (const Renaming& renaming : renamings)
+    (*dataset)->fRenamedFields.emplace_back(renaming.fOriginal, renaming.fName);
+  VD_RETURN_IF_ERROR(AddConstraintRules(*schema, table.fSchema, **dataset, &report.fSchemaNotes));
+  VD_RETURN_IF_ERROR(ReadKeys(*schema, table.fSchema, **dataset));
   VD_RETURN_IF_ERROR(ApplySplitAndWeight(**dataset, table, split_by, split_source, weight_by, weight_source));
   host::Dataset& loaded = **dataset;
   loaded.fSourceFiles = {descriptorPath, table.fPath};
@@ -506,18 +454,31 @@ Result<std::unique_ptr<host::Dataset>> ReadDataPackage(const std::string& descri
   loaded.fSourceDescriptor = package.dump();
   loaded.fSourceResource = resource_index;
   if (!schema_file.is_null()) loaded.fSourceSchema = schema_file.dump();
+  report.fDescriptor = table.fSchema;
+  report.fRenamings = std::move(renamings);
   return dataset;
+}
+
+// The descriptor in a package's folder: datapackage.json, else datapackage.yaml or .yml.
+std::string DescriptorIn(const fs::path& folder) {
+  for (const char* name : {"datapackage.yaml", "datapackage.yml"}) {
+    std::error_code error;
+    if (!fs::exists(folder / "datapackage.json", error) && fs::exists(folder / name, error)) {
+      return (folder / name).string();
+    }
+  }
+  return (folder / "datapackage.json").string();
 }
 
 Result<std::unique_ptr<host::Dataset>> LoadByKind(const std::string& path, const LoadOptions& options,
                                                   LoadReport* report) {
   if (path == "-") return LoadCsv(path, options, report);
   std::error_code error;
-  if (fs::is_directory(path, error)) return LoadDataPackage((fs::path(path) / "datapackage.json").string(), options);
+  if (fs::is_directory(path, error)) return LoadDataPackage(DescriptorIn(path), options, report);
   std::string extension = fs::path(path).extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (extension == ".json") return LoadDataPackage(path, options);
+  if (extension == ".json" || IsYamlPath(path)) return LoadDataPackage(path, options, report);
   return LoadCsv(path, options, report);
 }
 
@@ -656,11 +617,15 @@ Result<std::unique_ptr<host::Dataset>> LoadCsv(const std::string& csvPath, const
   return dataset;
 }
 
-Result<std::unique_ptr<host::Dataset>> LoadDataPackage(const std::string& descriptorPath, const LoadOptions& options) {
+Result<std::unique_ptr<host::Dataset>> LoadDataPackage(const std::string& descriptorPath, const LoadOptions& options,
+                                                       LoadReport* report) {
+  LoadReport local_report;
+  if (report == nullptr) report = &local_report;
+  *report = LoadReport();
   // Every property is checked before it is read; should one slip through, its exception still
   // becomes a message instead of ending the program.
   try {
-    return ReadDataPackage(descriptorPath, options);
+    return ReadDataPackage(descriptorPath, options, *report);
   } catch (const json::exception& error) {
     return Status::Invalid(fmt::format("{}: unexpected content: {}", descriptorPath, error.what()));
   }

@@ -61,15 +61,17 @@ struct LoadOptions {
 // always missing in a numeric column.
 extern const std::vector<std::string> kMissingTokens;
 
-// Loads a data package (a datapackage.json file, or a directory holding one) or a bare .csv
-// file. On error nothing is returned but the message, which names the file and the line and
-// column or the field; running out of memory is such an error too.
+// Loads a data package (a datapackage.json or datapackage.yaml file, or a directory holding one)
+// or a bare .csv file. On error nothing is returned but the message, which names the file and
+// the line and column or the field; running out of memory is such an error too.
 // `report`, when given, learns how a bare CSV file was read (delimiter, encoding, renamings,
-// missing-value tokens met).
+// missing-value tokens met), or which fields of a package were renamed and what else its loading
+// tells.
 Result<std::unique_ptr<host::Dataset>> LoadDataset(const std::string& path, const LoadOptions& options = {},
                                                    LoadReport* report = nullptr);
+// The descriptor may be JSON or, ending in .yaml or .yml, YAML.
 Result<std::unique_ptr<host::Dataset>> LoadDataPackage(const std::string& descriptorPath,
-                                                       const LoadOptions& options = {});
+                                                       const LoadOptions& options = {}, LoadReport* report = nullptr);
 // A column whose cells all read as numbers or missing-value tokens is numeric, any other column
 // a nominal string.
 Result<std::unique_ptr<host::Dataset>> LoadCsv(const std::string& csvPath, const LoadOptions& options = {},

@@ -7,7 +7,6 @@
 #include <unordered_map>
 
 #include "host/Printable.h"
-#include "host/data/VornVarName.h"
 #include "host/io/CsvValues.h"
 
 namespace host::io {
@@ -338,9 +337,27 @@ class FieldReader {
   bool fHasCategories = false;
 };
 
+// Field names as variable names a command can write: `Country Code` becomes Country_Code. The
+// header still says `Country Code`; the label is the field's title, else the name it had.
+void RenameForSyntax(std::vector<ColumnSpec>& columns, std::vector<Renaming>* renamings) {
+  std::vector<std::string> names;
+  for (const ColumnSpec& column : columns) names.push_back(column.fInfo.fName);
+  std::vector<Renaming> renamed;
+  RepairNames(names, renamed);
+  for (Renaming& renaming : renamed) {
+    ColumnSpec& column = columns[static_cast<std::size_t>(renaming.fColumn)];
+    column.fHeaderName = renaming.fOriginal;
+    column.fInfo.fName = renaming.fName;
+    renaming.fTitled = !column.fInfo.fLabel.empty();
+    if (!renaming.fTitled) column.fInfo.fLabel = renaming.fOriginal;
+  }
+  if (renamings != nullptr) *renamings = std::move(renamed);
+}
+
 }  // namespace
 
-Result<std::vector<ColumnSpec>> ColumnsFromSchema(const json& schema, const std::string& source) {
+Result<std::vector<ColumnSpec>> ColumnsFromSchema(const json& schema, const std::string& source,
+                                                  std::vector<Renaming>* renamings) {
   if (!schema.is_object()) return Status::Invalid(fmt::format("{}: 'schema' must be an object", source));
   if (!schema.contains("fields") || !schema["fields"].is_array() || schema["fields"].empty()) {
     return Status::Invalid(fmt::format("{}: the schema has no fields", source));
@@ -350,7 +367,7 @@ Result<std::vector<ColumnSpec>> ColumnsFromSchema(const json& schema, const std:
     return Status::Invalid(fmt::format("{}: the schema's 'missingValues' must be a list", source));
   }
   std::vector<ColumnSpec> columns;
-  std::unordered_map<std::string, std::size_t> index_by_upper_name;
+  std::unordered_map<std::string, std::size_t> index_by_name;
   int number = 0;
   for (const json& field : schema["fields"]) {
     ++number;
@@ -361,15 +378,15 @@ Result<std::vector<ColumnSpec>> ColumnsFromSchema(const json& schema, const std:
     ColumnSpec column;
     column.fInfo.fName = field["name"].get<std::string>();
     const std::string where = fmt::format("{}: field '{}'", source, Printable(column.fInfo.fName));
-    const auto [same, added] = index_by_upper_name.emplace(UpperAscii(column.fInfo.fName), columns.size());
+    // Table Schema's names differ; two that differ in case only are told apart by a renaming.
+    const auto [same, added] = index_by_name.emplace(column.fInfo.fName, columns.size());
     if (!added) {
-      return Status::Invalid(
-          fmt::format("{}: duplicate variable name: field {} is '{}' (names are compared without regard to case)",
-                      where, same->second + 1, Printable(columns[same->second].fInfo.fName)));
+      return Status::Invalid(fmt::format("{}: duplicate field name: field {} has it too", where, same->second + 1));
     }
     VD_RETURN_IF_ERROR(FieldReader(field, where, column).Read(schema_missing));
     columns.push_back(std::move(column));
   }
+  RenameForSyntax(columns, renamings);
   return columns;
 }
 

@@ -248,8 +248,17 @@ constexpr const char* kWrittenResourceKeys[] = {"path",       "data",    "dialec
                                                 "encoding",   "format",  "mediatype", "compression", "schema",
                                                 "attributes", "splitBy", "weightBy"};
 
+// A string field's format (email, uri, ...) says what its values are, not how the file wrote
+// them: it stays while the field stays a string.
+bool KeepsFormat(const json& loaded, const json& written) {
+  const bool was_string = !loaded.contains("type") || loaded["type"] == "string";
+  return was_string && written["type"] == "string" && loaded.contains("format");
+}
+
 json MergedField(json loaded, const json& written) {
+  const json format = KeepsFormat(loaded, written) ? loaded["format"] : json();
   for (const char* key : kWrittenFieldKeys) loaded.erase(key);
+  if (!format.is_null()) loaded["format"] = format;
   json constraints =
       loaded.contains("constraints") && loaded["constraints"].is_object() ? loaded["constraints"] : json::object();
   for (const auto& [key, value] : written.items()) loaded[key] = value;
@@ -262,8 +271,45 @@ json MergedField(json loaded, const json& written) {
   return loaded;
 }
 
-json MergedSchema(json loaded, const json& written) {
+// Field names of the loaded descriptor, and the names its renamed fields are written under now.
+using FieldRenames = std::unordered_map<std::string, std::string>;
+
+// A key of the loaded schema (one field name or a list) with the fields' names as written now.
+void RenameKey(json& key, const FieldRenames& renames) {
+  if (key.is_string()) {
+    const auto found = renames.find(key.get<std::string>());
+    if (found != renames.end()) key = found->second;
+  } else if (key.is_array()) {
+    for (json& name : key) RenameKey(name, renames);
+  }
+}
+
+// The schema's keys follow the fields renamed: primaryKey, uniqueKeys, and the fields of its
+// foreign keys (with those they reference in the same resource).
+void RenameKeys(json& schema, const FieldRenames& renames) {
+  if (schema.contains("primaryKey")) RenameKey(schema["primaryKey"], renames);
+  if (schema.contains("uniqueKeys") && schema["uniqueKeys"].is_array()) {
+    for (json& key : schema["uniqueKeys"]) RenameKey(key, renames);
+  }
+  if (!schema.contains("foreignKeys") || !schema["foreignKeys"].is_array()) return;
+  for (json& foreign : schema["foreignKeys"]) {
+    if (!foreign.is_object()) continue;
+    if (foreign.contains("fields")) RenameKey(foreign["fields"], renames);
+    if (!foreign.contains("reference") || !foreign["reference"].is_object()) continue;
+    json& reference = foreign["reference"];
+    const bool self = !reference.contains("resource") || reference["resource"] == "";
+    if (self && reference.contains("fields")) RenameKey(reference["fields"], renames);
+  }
+}
+
+json MergedSchema(json loaded, const json& written, const host::Dataset& dataset) {
   if (!loaded.is_object()) return written;
+  FieldRenames renames;
+  std::unordered_map<std::string, std::string> field_of_variable;
+  for (const auto& [field, variable] : dataset.fRenamedFields) {
+    renames.emplace(field, variable);
+    field_of_variable.emplace(variable, field);
+  }
   std::unordered_map<std::string, const json*> loaded_fields;
   if (loaded.contains("fields") && loaded["fields"].is_array()) {
     for (const json& field : loaded["fields"]) {
@@ -274,11 +320,14 @@ json MergedSchema(json loaded, const json& written) {
   }
   json fields = json::array();
   for (const json& field : written["fields"]) {
-    const auto found = loaded_fields.find(field["name"].get<std::string>());
+    const std::string& name = field["name"].get_ref<const std::string&>();
+    const auto renamed = field_of_variable.find(name);
+    const auto found = loaded_fields.find(renamed == field_of_variable.end() ? name : renamed->second);
     fields.push_back(found == loaded_fields.end() ? field : MergedField(*found->second, field));
   }
   loaded["fields"] = std::move(fields);
   loaded["missingValues"] = written["missingValues"];
+  RenameKeys(loaded, renames);
   return loaded;
 }
 
@@ -302,7 +351,7 @@ json MergedDescriptor(const host::Dataset& dataset, json written) {
   for (const char* key : kWrittenResourceKeys) resource.erase(key);
   for (const auto& [key, value] : written_resource.items()) {
     if (key == "name" && resource.contains("name")) continue;
-    resource[key] = key == "schema" ? MergedSchema(loaded_schema, value) : value;
+    resource[key] = key == "schema" ? MergedSchema(loaded_schema, value, dataset) : value;
   }
   if (!package.contains("name")) package["name"] = written["name"];
   return package;

@@ -30,6 +30,12 @@ std::vector<std::string> LoadReport::Notes(const std::string& path) const {
                     path));
   }
   for (const Renaming& renaming : fRenamings) {
+    if (!fDescriptor.empty()) {
+      notes.push_back(fmt::format("{}: field {} '{}' is named {} ({})", path, renaming.fColumn + 1, renaming.fOriginal,
+                                  renaming.fName,
+                                  renaming.fTitled ? "its title is its label" : "the original name is its label"));
+      continue;
+    }
     notes.push_back(
         renaming.fOriginal.empty()
             ? fmt::format("{}: column {} has no name; it is named {}", path, renaming.fColumn + 1, renaming.fName)
@@ -71,6 +77,7 @@ std::vector<std::string> LoadReport::Notes(const std::string& path) const {
       }
     }
   }
+  for (const std::string& note : fSchemaNotes) notes.push_back(fmt::format("{}: {}", path, note));
   return notes;
 }
 

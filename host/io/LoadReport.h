@@ -50,10 +50,22 @@ struct LoadReport {
   std::vector<ColumnCells> fRestyled;
   std::vector<ColumnCells> fFewTexts;
 
+  // A data package: its descriptor, whose fields fRenamings then lists, and the other things
+  // its loading tells (a field's format that is not checked), each a sentence about the
+  // descriptor.
+  std::string fDescriptor;
+  std::vector<std::string> fSchemaNotes;
+
   // One sentence per thing the user should know: the delimiter when it is not a comma, a decimal
   // comma found, the encoding converted from, each renaming, missing-value tokens read in text
-  // columns that quote nothing, tokens given that matched no cell.
+  // columns that quote nothing, tokens given that matched no cell, number styles found and
+  // columns of texts because of a few cells; of a data package, each field renamed and the
+  // schema's notes. `path` names the file read: the data file, or the descriptor.
   std::vector<std::string> Notes(const std::string& path) const;
+  // The file that Notes are about: `dataPath` for a bare CSV file, else the descriptor.
+  const std::string& NotesFile(const std::string& dataPath) const {
+    return fDescriptor.empty() ? dataPath : fDescriptor;
+  }
 };
 
 }  // namespace host::io

@@ -9,6 +9,7 @@ struct Renaming {
   int fColumn = 0;        // 0-based
   std::string fOriginal;  // as the header has it ("" for an empty header)
   std::string fName;      // the variable's name
+  bool fTitled = false;   // a data package's field whose title stays its label
 };
 
 // Names for the header `names`, in order: a name the command syntax can write stays as it is;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <set>
 #include <tuple>
+#include <unordered_map>
 
 #include "host/data/CivilTime.h"
 #include "host/data/VornVarName.h"
@@ -221,47 +222,167 @@ Status FieldRules(const json& constraints, int variable, const std::string& wher
   return Status::Ok();
 }
 
-}  // namespace
+// A field's name as the descriptor writes it, for messages.
+std::string FieldName(const json& field) {
+  return field.contains("name") && field["name"].is_string() ? field["name"].get<std::string>() : std::string();
+}
 
-Status AddConstraintRules(const json& schema, const std::string& source, host::Dataset& dataset) {
-  if (!schema.is_object() || !schema.contains("fields") || !schema["fields"].is_array()) return Status::Ok();
-  RuleWriter writer(dataset);
+// Table Schema's formats of a string field, as the whole-value patterns that check them: the
+// simple forms its reference implementation accepts, no more (an address is local@domain with a
+// dot in the domain; a URI a scheme, a colon and the rest without blanks; base64 in whole groups
+// of four characters).
+struct StringFormat {
+  const char* fName;
+  const char* fPattern;
+};
+constexpr StringFormat kStringFormats[] = {
+    {"email", "[^@[:space:]]+@[^@[:space:].]+([.][^@[:space:].]+)+"},
+    {"uri", "[A-Za-z][A-Za-z0-9+.-]*:[^[:space:]]*"},
+    {"uuid", "[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}"},
+    {"binary", "([A-Za-z0-9+/]{4})*([A-Za-z0-9+/]{2}==|[A-Za-z0-9+/]{3}=)?"},
+};
+
+// A string field's format as a cross-variable rule on the field alone; a format this program
+// does not check is said, not passed over.
+void FormatRule(const json& field, int variable, host::Dataset& dataset, RuleWriter& writer,
+                std::vector<std::string>* notes) {
+  const bool string = !field.contains("type") || field["type"] == "string";
+  if (!string || !field.contains("format") || !field["format"].is_string()) return;
+  const std::string format = field["format"].get<std::string>();
+  if (format == "default" || format.empty()) return;
+  const std::string name = dataset.At(variable).fInfo.fName;
+  for (const StringFormat& known : kStringFormats) {
+    if (format != known.fName) continue;
+    writer.Cross(
+        name, fmt::format("{}: format {}", name, format), "_format",
+        fmt::format("{0} is not missing and not matches({0}, {1})", ExpressionName(name), Quoted(known.fPattern)));
+    return;
+  }
+  if (notes != nullptr) {
+    notes->push_back(fmt::format("field '{}': format '{}' is not checked (email, uri, uuid and binary are)",
+                                 FieldName(field), format));
+  }
+}
+
+// The variables of a schema's fields, by the names the descriptor gives the fields.
+class FieldVariables {
+ public:
+  FieldVariables(const json& schema, const host::Dataset& dataset) : fDataset(dataset) {
+    if (!schema.contains("fields") || !schema["fields"].is_array()) return;
+    int index = 0;
+    for (const json& field : schema["fields"]) {
+      if (index < dataset.ColumnCount()) fIndex.emplace(FieldName(field), index);
+      ++index;
+    }
+  }
+
+  // A key (one field name or a list of them) as variable names; a name that is no field is an
+  // error, never left out.
+  Result<std::vector<std::string>> Key(const json& key, const std::string& source, const char* what) const {
+    std::vector<std::string> names;
+    if (key.is_string()) names.push_back(key.get<std::string>());
+    if (key.is_array()) {
+      for (const json& name : key) {
+        if (!name.is_string()) break;
+        names.push_back(name.get<std::string>());
+      }
+    }
+    if (names.empty() || (key.is_array() && names.size() != key.size())) {
+      return Status::Invalid(fmt::format("{}: '{}' must be a field name or a list of field names", source, what));
+    }
+    std::vector<std::string> variables;
+    for (const std::string& name : names) {
+      const auto found = fIndex.find(name);
+      if (found == fIndex.end()) {
+        return Status::Invalid(
+            fmt::format("{}: {} names '{}', which is not a field{}", source, what, name, RenamedHint(name)));
+      }
+      variables.push_back(fDataset.At(found->second).fInfo.fName);
+    }
+    return variables;
+  }
+
+ private:
+  // A key written with the name a field was given for the syntax is told which name to write.
+  std::string RenamedHint(const std::string& name) const {
+    for (const auto& [field, variable] : fDataset.fRenamedFields) {
+      if (variable == name) return fmt::format(" (it is the variable of field '{}'; a key names fields)", field);
+    }
+    return {};
+  }
+
+  const host::Dataset& fDataset;
+  std::unordered_map<std::string, int> fIndex;
+};
+
+// Each field with the constraint `unique: true`, as a key of its own.
+Status UniqueFields(const json& schema, const std::string& source, const host::Dataset& dataset,
+                    std::vector<std::vector<std::string>>& keys) {
+  if (!schema.contains("fields") || !schema["fields"].is_array()) return Status::Ok();
+  int variable = 0;
   for (const json& field : schema["fields"]) {
-    if (!field.is_object() || !field.contains("constraints") || !field.contains("name") || !field["name"].is_string()) {
+    const int index = variable++;
+    if (index >= dataset.ColumnCount() || !field.is_object() || !field.contains("constraints") ||
+        !field["constraints"].is_object() || !field["constraints"].contains("unique")) {
       continue;
     }
-    const std::string name = field["name"].get<std::string>();
-    const std::string where = fmt::format("{}: field '{}'", source, name);
-    const json& constraints = field["constraints"];
-    if (!constraints.is_object()) return Status::Invalid(fmt::format("{}: 'constraints' must be an object", where));
-    const int variable = dataset.Find(name);
-    if (variable < 0) continue;
-    VD_RETURN_IF_ERROR(FieldRules(constraints, variable, where, dataset, writer));
+    const json& flag = field["constraints"]["unique"];
+    if (!flag.is_boolean()) {
+      return Status::Invalid(
+          fmt::format("{}: field '{}': constraint 'unique' must be true or false", source, FieldName(field)));
+    }
+    if (flag.get<bool>()) keys.push_back({dataset.At(index).fInfo.fName});
   }
   return Status::Ok();
 }
 
-Status ReadPrimaryKey(const json& schema, const std::string& source, host::Dataset& dataset) {
-  if (!schema.is_object() || !schema.contains("primaryKey")) return Status::Ok();
-  const json& key = schema["primaryKey"];
-  std::vector<std::string> names;
-  if (key.is_string()) {
-    names.push_back(key.get<std::string>());
-  } else if (key.is_array() && !key.empty()) {
-    for (const json& name : key) {
-      if (!name.is_string()) break;
-      names.push_back(name.get<std::string>());
+}  // namespace
+
+Status AddConstraintRules(const json& schema, const std::string& source, host::Dataset& dataset,
+                          std::vector<std::string>* notes) {
+  if (!schema.is_object() || !schema.contains("fields") || !schema["fields"].is_array()) return Status::Ok();
+  RuleWriter writer(dataset);
+  int variable = 0;
+  for (const json& field : schema["fields"]) {
+    // The variables were read from these fields, one each, in this order (and renamed perhaps).
+    const int index = variable++;
+    if (index >= dataset.ColumnCount() || !field.is_object()) continue;
+    const std::string where = fmt::format("{}: field '{}'", source, FieldName(field));
+    FormatRule(field, index, dataset, writer, notes);
+    if (!field.contains("constraints")) continue;
+    const json& constraints = field["constraints"];
+    if (!constraints.is_object()) return Status::Invalid(fmt::format("{}: 'constraints' must be an object", where));
+    VD_RETURN_IF_ERROR(FieldRules(constraints, index, where, dataset, writer));
+  }
+  return Status::Ok();
+}
+
+Status ReadKeys(const json& schema, const std::string& source, host::Dataset& dataset) {
+  if (!schema.is_object()) return Status::Ok();
+  const FieldVariables variables(schema, dataset);
+  if (schema.contains("primaryKey")) {
+    VD_ASSIGN_OR_RETURN(dataset.fPrimaryKey, variables.Key(schema["primaryKey"], source, "primaryKey"));
+  }
+  std::vector<std::vector<std::string>> unique;
+  if (schema.contains("uniqueKeys")) {
+    const json& keys = schema["uniqueKeys"];
+    if (!keys.is_array()) {
+      return Status::Invalid(fmt::format("{}: 'uniqueKeys' must be a list of lists of field names", source));
+    }
+    for (const json& key : keys) {
+      if (!key.is_array()) {
+        return Status::Invalid(fmt::format("{}: 'uniqueKeys' must be a list of lists of field names", source));
+      }
+      VD_ASSIGN_OR_RETURN(unique.emplace_back(), variables.Key(key, source, "uniqueKeys"));
     }
   }
-  if (names.empty() || (key.is_array() && names.size() != key.size())) {
-    return Status::Invalid(fmt::format("{}: 'primaryKey' must be a field name or a list of field names", source));
+  VD_RETURN_IF_ERROR(UniqueFields(schema, source, dataset, unique));
+  // A key checked once is enough: the primary key's values may not repeat either.
+  std::set<std::vector<std::string>> seen = {dataset.fPrimaryKey};
+  dataset.fUniqueKeys.clear();
+  for (std::vector<std::string>& key : unique) {
+    if (seen.insert(key).second) dataset.fUniqueKeys.push_back(std::move(key));
   }
-  for (const std::string& name : names) {
-    if (dataset.Find(name) < 0) {
-      return Status::Invalid(fmt::format("{}: primaryKey names '{}', which is not a field", source, name));
-    }
-  }
-  dataset.fPrimaryKey = std::move(names);
   return Status::Ok();
 }
 

@@ -2,53 +2,52 @@
 
 #include <fmt/format.h>
 
-#include <cctype>
-
 #include "host/output/BpError.h"
 
 namespace host::rules {
 
 namespace {
 
-// Names the command syntax takes as they are: a letter (or @, $, #) then letters, digits, _ . @ # $.
-bool IsSyntaxName(const std::string& name) {
-  if (name.empty()) return false;
-  const auto first = static_cast<unsigned char>(name[0]);
-  if (!(std::isalpha(first) || first == '@' || first == '$' || first == '#' || first >= 0x80)) return false;
-  for (char c : name) {
-    const auto u = static_cast<unsigned char>(c);
-    if (!(std::isalnum(u) || c == '_' || c == '.' || c == '@' || c == '#' || c == '$' || u >= 0x80)) return false;
-  }
-  return name.back() != '.';
+// Variable names as a list of the command: loading made every name one that a command can write.
+std::string NameList(const std::vector<std::string>& names) {
+  std::string list;
+  for (const std::string& name : names) list += (list.empty() ? "" : " ") + name;
+  return list;
 }
 
 }  // namespace
 
 std::string DefaultCommand(const host::Dataset& dataset) {
-  // 1. The primary key, when every part of it can be named in the command.
-  std::string ids;
-  for (const std::string& name : dataset.fPrimaryKey) {
-    const int index = dataset.Find(name);
-    if (index < 0 || !IsSyntaxName(dataset.At(index).fInfo.fName)) {
-      ids.clear();
-      break;
-    }
-    ids += " " + dataset.At(index).fInfo.fName;
-  }
-  // 2. The command, one subcommand a line.
+  const std::string ids = NameList(dataset.fPrimaryKey);
   std::string command = "VALIDATEDATA VARIABLES=ALL";
-  if (!ids.empty()) command += " ID=" + ids.substr(1);
+  if (!ids.empty()) command += " ID=" + ids;
   command += " CROSSVARRULES=ALL\n  /VARCHECKS STATUS=ON\n";
   if (!ids.empty()) command += "  /IDCHECKS INCOMPLETE DUPLICATE\n";
   command +=
       "  /CASECHECKS REPORTEMPTY=YES SCOPE=ALLVARS\n  /RULESUMMARIES BYVARIABLE BYRULE\n"
       "  /CASEREPORT DISPLAY=YES.\n";
+  // A missing value is no duplicate: the identifier check leaves incomplete keys out, as Table
+  // Schema's unique constraint does.
+  for (const std::vector<std::string>& key : dataset.fUniqueKeys) {
+    command += fmt::format(
+        "VALIDATEDATA ID={}\n  /IDCHECKS DUPLICATE\n  /CASECHECKS REPORTEMPTY=NO\n"
+        "  /RULESUMMARIES NONE.\n",
+        NameList(key));
+  }
   return command;
 }
 
-void NoteDefaultCheck() {
-  BpError(BpString("No syntax was given, so the default check ran: the command above. Copy it into a .vds file "
-                   "and pass it with --syntax to change it.",
+void NoteDefaultCheck(const host::Dataset& dataset, std::size_t number) {
+  const bool unique = number > 0 && number <= dataset.fUniqueKeys.size();
+  const std::string what =
+      unique ? fmt::format(
+                   ": the command above finds the cases that share a value of {}, which the data package "
+                   "declares unique",
+                   NameList(dataset.fUniqueKeys[number - 1]))
+             : ": the command above";
+  BpError(BpString(fmt::format("No syntax was given, so the default check ran{}. Copy it into a .vds file and pass "
+                               "it with --syntax to change it.",
+                               what),
                    /*localizable=*/false),
           BpError::kShowFromHost, BpError::kNote);
 }

@@ -1,7 +1,7 @@
-// Fuzz target: loads arbitrary bytes as a datapackage.json beside a small fixed data file (and
-// a schema file the descriptor may name), so that every property of the descriptor is tried.
-// The load must end with a dataset or a message. Built by tests/fuzz/CMakeLists.txt; run by
-// scripts/fuzz.sh.
+// Fuzz target: loads arbitrary bytes as a datapackage.json and as a datapackage.yaml beside a
+// small fixed data file (and a schema file the descriptor may name), so that every property of
+// the descriptor is tried in both forms (JSON is YAML too). Each load must end with a dataset or
+// a message. Built by tests/fuzz/CMakeLists.txt; run by scripts/fuzz.sh.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -17,9 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     return true;
   }();
   (void)kFixtures;
-  const std::string path =
-      fuzz::WriteFile("datapackage.json", std::string_view(reinterpret_cast<const char*>(data), size));
-  auto loaded = host::io::LoadDataPackage(path);
-  (void)loaded;
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  for (const char* name : {"datapackage.json", "datapackage.yaml"}) {
+    auto loaded = host::io::LoadDataPackage(fuzz::WriteFile(name, bytes));
+    (void)loaded;
+  }
   return 0;
 }

@@ -1,7 +1,7 @@
 // Fuzz target: the `describe` subcommand over arbitrary bytes as a bare CSV file, its package
-// written into a folder (a copy of the data with the header's names and the descriptor). It must
-// end with both files in place, or a message and the folder as it was. Built by
-// tests/fuzz/CMakeLists.txt; run by scripts/fuzz.sh.
+// written into a folder (a copy of the data with the fields' names and the descriptor). It must
+// end with both files in place, or a message and the folder as it was; and the package written
+// must load. Built by tests/fuzz/CMakeLists.txt; run by scripts/fuzz.sh.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app/DescribeCommand.h"
+#include "host/io/DataPackage.h"
 #include "tests/fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
@@ -31,5 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   const bool described = fs::exists(out / "data.csv") && fs::exists(out / "datapackage.json");
   // Whole or absent: a description written has both files, one refused leaves no folder.
   if (status == 0 ? !described : (status != 2 || fs::exists(out))) std::abort();
+  // What describe inferred from the file reads the file: no cell it has declared wrongly.
+  if (status == 0 && !host::io::LoadDataPackage((out / "datapackage.json").string()).ok()) std::abort();
   return 0;
 }

@@ -136,10 +136,11 @@ class OutputNeverReplacesAnInput(Case):
         self.assertEqual(result.returncode, 2, result.stderr)
         self.assertIn("--out would replace the data file", result.stderr)
         self.assertEqual(files_of(t), before)
-        # With the link onto the input gone, describe writes its own files and follows no link.
+        # With the link onto the input gone, describe told to replace what stands there writes its
+        # own files and follows no link.
         (out / "data.csv").unlink()
         (out / "datapackage.json").symlink_to(victim)
-        result = run(["describe", "--data", str(bare), "--out", str(out)])
+        result = run(["describe", "--data", str(bare), "--out", str(out), "--force"])
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(victim.read_text(), "kept\n")
         self.assertEqual(bare.read_text(), CSV)

@@ -184,15 +184,21 @@ TEST(CsvValues, DatesAndTimesBothWays) {
     EXPECT_EQ(seconds, c.fSeconds) << c.fText;
     EXPECT_EQ(host::io::DateTimeText(seconds), c.fWritten ? c.fWritten : c.fText);
   }
+  // A zone makes a time of day, converted to UTC as a date-time's is and kept within the day.
   const Case times[] = {{"00:00:00", 0, nullptr},
                         {"23:59:59.25", 86399.25, nullptr},
                         {"25:00:00", 90000, nullptr},
-                        {"-00:01:01", -61, nullptr}};
+                        {"-00:01:01", -61, nullptr},
+                        {"06:00:00Z", 21600, "06:00:00"},
+                        {"06:00:00+01:00", 18000, "05:00:00"},
+                        {"06:00:00-0130", 27000, "07:30:00"},
+                        {"00:30:00+01:00", 84600, "23:30:00"},
+                        {"23:30:00.5-01:00", 1800.5, "00:30:00.5"}};
   for (const Case& c : times) {
     double seconds = 0;
     ASSERT_TRUE(host::io::ParseTime(c.fText, seconds)) << c.fText;
     EXPECT_EQ(seconds, c.fSeconds) << c.fText;
-    EXPECT_EQ(host::io::TimeText(seconds), c.fText);
+    EXPECT_EQ(host::io::TimeText(seconds), c.fWritten ? c.fWritten : c.fText);
   }
   const char* bad[] = {"2023-02-29", "2023-13-01", "2023-1-01", "20230101", "2023-01-01x"};
   for (const char* text : bad) {
@@ -203,6 +209,13 @@ TEST(CsvValues, DatesAndTimesBothWays) {
   for (const char* text : bad_datetimes) {
     double seconds = 0;
     EXPECT_FALSE(host::io::ParseDateTime(text, seconds)) << text;
+  }
+  // As Table Schema's reference implementation refuses them: an offset of one hour digit, a
+  // time without seconds; and a zone on what can only be a duration.
+  const char* bad_times[] = {"06:00:00+1:00", "09:00", "25:00:00Z", "-01:00:00+01:00", "06:00:00+24:00"};
+  for (const char* text : bad_times) {
+    double seconds = 0;
+    EXPECT_FALSE(host::io::ParseTime(text, seconds)) << text;
   }
 }
 

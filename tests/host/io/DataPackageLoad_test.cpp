@@ -234,6 +234,128 @@ TEST(LoadDataPackage, DialectWithQuoteCommentAndInitialSpace) {
   EXPECT_EQ(data.At(2).fNumbers, (std::vector<double>{2.5, kSysmis}));
 }
 
+// Packages as people write them: names a command cannot write, keys over renamed fields, the
+// header a little off the schema, descriptors in YAML. What matters of each load, in one line.
+struct WrittenCase {
+  const char* fName;
+  const char* fFile;  // the descriptor's file name
+  std::string fDescriptor;
+  std::string fCsv;
+  std::string fLoaded;  // variables ("name (label)"), then "key ...", "unique ...", "split ..."
+  std::vector<std::string> fNotes;
+};
+
+void PrintTo(const WrittenCase& written_case, std::ostream* out) { *out << written_case.fName; }
+
+std::string Summary(const host::Dataset& data) {
+  std::string text;
+  for (int index = 0; index < data.ColumnCount(); ++index) {
+    const host::VariableInfo& info = data.At(index).fInfo;
+    text += (index == 0 ? "" : ", ") + info.fName + (info.fLabel.empty() ? "" : " (" + info.fLabel + ")");
+  }
+  const auto list = [](const std::vector<std::string>& names) {
+    std::string joined;
+    for (const std::string& name : names) joined += " " + name;
+    return joined;
+  };
+  if (!data.fPrimaryKey.empty()) text += "; key" + list(data.fPrimaryKey);
+  for (const std::vector<std::string>& key : data.fUniqueKeys) text += "; unique" + list(key);
+  for (int index : data.fSplitVars) text += "; split " + data.At(index).fInfo.fName;
+  return text;
+}
+
+const char kPopulationFields[] =
+    R"({"name": "Country Code", "type": "string"}, {"name": "Year", "type": "year", "constraints": {"unique": true}})";
+const char kPopulationCsv[] = "Country Code,Year\nABW,1960\nAFG,1960\n";
+const char kRenamedCode[] =
+    "datapackage.json: field 1 'Country Code' is named Country_Code (the original name is its label)";
+
+const WrittenCase kWrittenCases[] = {
+    {"blank in a primary key",
+     "datapackage.json",
+     Package(kPopulationFields, "", R"(, "primaryKey": ["Country Code", "Year"])"),
+     kPopulationCsv,
+     "Country_Code (Country Code), Year; key Country_Code Year; unique Year",
+     {kRenamedCode}},
+    {"the same in YAML",
+     "datapackage.yaml",
+     "name: t\nresources:\n  - name: t\n    path: data.csv\n    schema:\n      fields:\n"
+     "        - {name: Country Code, type: string}\n        - name: Year\n          type: year\n"
+     "          constraints: {unique: true}\n      primaryKey: [Country Code, Year]\n",
+     kPopulationCsv,
+     "Country_Code (Country Code), Year; key Country_Code Year; unique Year",
+     {"datapackage.yaml: field 1 'Country Code' is named Country_Code (the original name is its label)"}},
+    {"a key checked once",
+     "datapackage.json",
+     Package(R"({"name": "a", "constraints": {"unique": true}}, {"name": "b"}, {"name": "c"})", "",
+             R"(, "primaryKey": "a", "uniqueKeys": [["b", "c"], ["a"], ["b", "c"]])"),
+     "a,b,c\n1,2,3\n",
+     "a, b, c; key a; unique b c",
+     {}},
+    {"splitBy names a renamed field",
+     "datapackage.json",
+     Package(kPopulationFields, R"("splitBy": "Country Code", )"),
+     kPopulationCsv,
+     "Country_Code (Country Code), Year; unique Year; split Country_Code",
+     {kRenamedCode}},
+    // A title says what the field is better than its name: it stays the label.
+    {"title kept",
+     "datapackage.json",
+     Package(R"({"name": "first name", "title": "Given name"})"),
+     "first name\nAnn\n",
+     "first_name (Given name)",
+     {"datapackage.json: field 1 'first name' is named first_name (its title is its label)"}},
+    // Table Schema's names may differ in case only; the syntax's may not.
+    {"names differing in case",
+     "datapackage.json",
+     Package(R"({"name": "Age"}, {"name": "age"})"),
+     "Age,age\n1,2\n",
+     "Age, age_2 (age)",
+     {"datapackage.json: field 2 'age' is named age_2 (the original name is its label)"}},
+    {"header one name short, as R writes row names",
+     "datapackage.json",
+     Package(R"({"name": "column1"}, {"name": "a"}, {"name": "b"})"),
+     "a,b\n1,2,3\n",
+     "column1, a, b",
+     {}},
+    {"a column without a name in the header",
+     "datapackage.json",
+     Package(R"({"name": "row"}, {"name": "a"})"),
+     ",a\n1,2\n",
+     "row, a",
+     {}},
+    {"UTF-16 declared and marked",
+     "datapackage.json",
+     Package(R"({"name": "a"})", R"("encoding": "UTF-16", )"),
+     std::string("\xFF\xFE"
+                 "a\0\n\0"
+                 "1\0\n\0",
+                 10),
+     "a",
+     {}},
+};
+
+class WrittenPackage : public ::testing::TestWithParam<WrittenCase> {};
+
+TEST_P(WrittenPackage, LoadsWithItsNamesAndKeys) {
+  const WrittenCase& c = GetParam();
+  TempDir dir;
+  dir.Write("data.csv", c.fCsv);
+  host::io::LoadReport report;
+  auto loaded = host::io::LoadDataset(dir.Write(c.fFile, c.fDescriptor), {}, &report);
+  ASSERT_TRUE(loaded.ok()) << loaded.status().message();
+  EXPECT_EQ(Summary(**loaded), c.fLoaded);
+  EXPECT_EQ(report.Notes(c.fFile), c.fNotes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WrittenPackage, ::testing::ValuesIn(kWrittenCases), [](const auto& info) {
+  std::string name = info.param.fName;
+  for (char& ch : name) {
+    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+  }
+  return name;
+});
+
 struct ErrorCase {
   const char* fName;
   std::string fDescriptor;  // empty: load data.csv as a bare CSV file
@@ -254,9 +376,21 @@ const ErrorCase kErrorCases[] = {
     {"unknown type", Package(R"({"name": "a", "type": "decimal"})"), "a\n1\n",
      "{dir}/datapackage.json: field 'a': unknown type 'decimal' (expected string, number, integer, boolean, date, "
      "datetime, time, year, yearmonth, duration, geopoint, geojson, object, array, list or any)"},
-    {"duplicate field name", Package(R"({"name": "Age"}, {"name": "age"})"), "Age,age\n",
-     "{dir}/datapackage.json: field 'age': duplicate variable name: field 1 is 'Age' (names are compared "
-     "without regard to case)"},
+    {"duplicate field name", Package(R"({"name": "Age"}, {"name": "Age"})"), "Age,Age\n",
+     "{dir}/datapackage.json: field 'Age': duplicate field name: field 1 has it too"},
+    {"primaryKey names no field", Package(kPopulationFields, "", R"(, "primaryKey": ["Country Code", "Yr"])"),
+     kPopulationCsv, "{dir}/datapackage.json: primaryKey names 'Yr', which is not a field"},
+    {"primaryKey names a renamed field's variable", Package(kPopulationFields, "", R"(, "primaryKey": "Country_Code")"),
+     kPopulationCsv,
+     "{dir}/datapackage.json: primaryKey names 'Country_Code', which is not a field (it is the variable of field "
+     "'Country Code'; a key names fields)"},
+    {"uniqueKeys not a list of lists", Package(kPopulationFields, "", R"(, "uniqueKeys": ["Year"])"), kPopulationCsv,
+     "{dir}/datapackage.json: 'uniqueKeys' must be a list of lists of field names"},
+    {"UTF-16 declared, not marked", Package(R"({"name": "a"})", R"("encoding": "utf-16", )"), "a\n1\n",
+     "{dir}/datapackage.json: resource 't': encoding 'utf-16': {dir}/data.csv does not start with a UTF-16 "
+     "byte-order mark"},
+    {"header one name short, not of the first column", Package(R"({"name": "a"}, {"name": "b"}, {"name": "c"})"),
+     "a,b\n1,2,3\n", "{dir}/data.csv:1:1: the header has 2 columns, but {dir}/datapackage.json describes 3 fields"},
     {"ragged row, too few", Package(kTwoNumbers), "a,b\n1,2\n3\n", "{dir}/data.csv:3:2: row has 1 fields, expected 2"},
     {"ragged row, too many", Package(kTwoNumbers), "a,b\n1,2,3\n",
      "{dir}/data.csv:2:5: row has more than 2 fields, expected 2"},

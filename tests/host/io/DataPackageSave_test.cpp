@@ -225,6 +225,48 @@ TEST(WriteDataPackage, ValuesWrittenInAStyleAreSavedPlainly) {
   for (int c = 0; c < 3; ++c) ExpectSameVariable((*loaded)->At(c), (*reloaded)->At(c));
 }
 
+// Fields renamed for the syntax are saved under their new names, as the saved file's header
+// says; the keys that name them follow, and so does a string field's format, which says what the
+// values are. The saved package reads back as the same variables, keys and rules.
+TEST(WriteDataPackage, RenamedFieldsTakeTheirKeysAndFormatsAlong) {
+  TempDir dir;
+  dir.Write("in/data.csv", "Country Code,Year,e mail\nABW,1960,a@b.org\nAFG,1960,x\n");
+  dir.Write("in/datapackage.yaml", R"(resources:
+  - name: p
+    path: data.csv
+    schema:
+      fields:
+        - {name: Country Code, description: ISO 3166}
+        - {name: Year, type: year, constraints: {unique: true}}
+        - {name: e mail, format: email}
+      primaryKey: [Country Code, Year]
+      uniqueKeys: [[e mail]]
+      foreignKeys:
+        - {fields: Country Code, reference: {resource: "", fields: Country Code}}
+        - {fields: [Year], reference: {resource: years, fields: [Country Code]}}
+)");
+  auto loaded = host::io::LoadDataset(dir.Path("in"));
+  ASSERT_TRUE(loaded.ok()) << loaded.status().message();
+  ASSERT_TRUE(host::io::WriteDataPackage(**loaded, dir.Path("out")).ok());
+  EXPECT_EQ(dir.Read("out/data.csv").substr(0, 25), "Country_Code,Year,e_mail\n");
+  const auto schema = nlohmann::json::parse(dir.Read("out/datapackage.json"))["resources"][0]["schema"];
+  EXPECT_EQ(schema["primaryKey"], nlohmann::json::parse(R"(["Country_Code", "Year"])"));
+  EXPECT_EQ(schema["uniqueKeys"], nlohmann::json::parse(R"([["e_mail"]])"));
+  // Another resource's fields keep their names.
+  EXPECT_EQ(schema["foreignKeys"], nlohmann::json::parse(R"([
+      {"fields": "Country_Code", "reference": {"resource": "", "fields": "Country_Code"}},
+      {"fields": ["Year"], "reference": {"resource": "years", "fields": ["Country Code"]}}])"));
+  EXPECT_EQ(schema["fields"][0]["description"], "ISO 3166");
+  EXPECT_EQ(schema["fields"][0]["title"], "Country Code");
+  EXPECT_EQ(schema["fields"][2]["format"], "email");
+  auto reloaded = host::io::LoadDataset(dir.Path("out"));
+  ASSERT_TRUE(reloaded.ok()) << reloaded.status().message();
+  EXPECT_EQ((*reloaded)->fPrimaryKey, (*loaded)->fPrimaryKey);
+  EXPECT_EQ((*reloaded)->fUniqueKeys, (*loaded)->fUniqueKeys);
+  EXPECT_EQ((*reloaded)->fFileAttributes, (*loaded)->fFileAttributes);
+  for (int c = 0; c < 3; ++c) ExpectSameVariable((*loaded)->At(c), (*reloaded)->At(c));
+}
+
 TEST(WriteDataPackage, NeverReplacesAFileTheDatasetCameFrom) {
   struct Case {
     const char* fWhy;

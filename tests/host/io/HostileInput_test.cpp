@@ -41,15 +41,27 @@ std::string Nested(int depth, const std::string& inner = "0") {
 struct DescriptorCase {
   const char* fName;
   std::string fDescriptor;
-  std::string fError;  // "" loads
+  std::string fError;                      // "" loads
+  const char* fFile = "datapackage.json";  // or datapackage.yaml
 };
+
+// Aliases that repeat the one before them ten times: 10^depth values from a few lines.
+std::string AliasBomb(int depth) {
+  std::string text = "a0: &a0 [x, x, x, x, x, x, x, x, x, x]\n";
+  for (int level = 1; level <= depth; ++level) {
+    text += "a" + std::to_string(level) + ": &a" + std::to_string(level) + " [";
+    for (int k = 0; k < 10; ++k) text += (k == 0 ? "*a" : ", *a") + std::to_string(level - 1);
+    text += "]\n";
+  }
+  return text;
+}
 
 class DescriptorDepth : public ::testing::TestWithParam<DescriptorCase> {};
 
 TEST_P(DescriptorDepth, IsBoundedWithAMessage) {
   TempDir dir;
   dir.Write("data.csv", kData);
-  const std::string path = dir.Write("datapackage.json", GetParam().fDescriptor);
+  const std::string path = dir.Write(GetParam().fFile, GetParam().fDescriptor);
   auto loaded = host::io::LoadDataPackage(path);
   if (GetParam().fError.empty()) {
     EXPECT_TRUE(loaded.ok()) << loaded.status().message();
@@ -81,7 +93,33 @@ INSTANTIATE_TEST_SUITE_P(
         // Malformed: the parser's message, not the depth's.
         DescriptorCase{"unbalanced_closers", std::string(1000, ']'),
                        "{dir}/datapackage.json:1:1: malformed JSON: syntax error while parsing value - unexpected "
-                       "']'; expected '[', '{', or a literal"}),
+                       "']'; expected '[', '{', or a literal"},
+        // YAML: the same levels, flow or block, and no more values than the file's size allows.
+        DescriptorCase{"yaml_at_the_limit", Nested(256), "", "datapackage.yaml"},
+        DescriptorCase{"yaml_one_beyond", Nested(257),
+                       "{dir}/datapackage.yaml:1:295: nested more than 256 levels deep (the most this program reads)",
+                       "datapackage.yaml"},
+        DescriptorCase{"yaml_three_hundred_thousand", Nested(300000),
+                       "{dir}/datapackage.yaml:1:295: nested more than 256 levels deep (the most this program reads)",
+                       "datapackage.yaml"},
+        DescriptorCase{"yaml_block_lists",
+                       [] {
+                         std::string text;
+                         for (int i = 0; i < 300; ++i) text += "- ";
+                         return text + "0";
+                       }(),
+                       "{dir}/datapackage.yaml:1:513: nested more than 256 levels deep (the most this program reads)",
+                       "datapackage.yaml"},
+        DescriptorCase{"yaml_aliases", AliasBomb(8),
+                       "{dir}/datapackage.yaml:4:15: its aliases repeat more than the file holds four times over (the "
+                       "most this program copies)",
+                       "datapackage.yaml"},
+        DescriptorCase{"yaml_not_utf8", "name: caf\xE9\nresources: []\n",
+                       "{dir}/datapackage.yaml:1:10: byte 0xE9 is not UTF-8 text (a descriptor is UTF-8)",
+                       "datapackage.yaml"},
+        DescriptorCase{"yaml_malformed", "resources:\n  - path: [data.csv\n",
+                       "{dir}/datapackage.yaml:3:1: malformed YAML: end of sequence flow not found",
+                       "datapackage.yaml"}),
     [](const auto& info) { return std::string(info.param.fName); });
 
 // A resource or schema that leaves the package folder through a symbolic link is refused; a
@@ -146,15 +184,13 @@ TEST(WideHeader, DuplicateNameAmongManyColumns) {
 
   std::string fields;
   for (int c = 0; c < 100000; ++c) fields += R"({"name": "v)" + std::to_string(c) + R"("}, )";
-  fields += R"({"name": "V99999"})";
+  fields += R"({"name": "v99999"})";
   dir.Write("data.csv", "v0\n1\n");
   auto package = host::io::LoadDataPackage(dir.Write(
       "datapackage.json", R"({"resources": [{"path": "data.csv", "schema": {"fields": [)" + fields + "]}}]}"));
   ASSERT_FALSE(package.ok());
   EXPECT_EQ(package.status().message(),
-            dir.Path() +
-                "/datapackage.json: field 'V99999': duplicate variable name: field 100000 is 'v99999' "
-                "(names are compared without regard to case)");
+            dir.Path() + "/datapackage.json: field 'v99999': duplicate field name: field 100000 has it too");
 }
 
 // A record stops at the first field too many; a record longer than the limit stops at the limit.

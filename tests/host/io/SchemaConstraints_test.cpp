@@ -1,5 +1,6 @@
 // Table Schema constraints read as rules of the dataset: the rules generated for each kind of
-// constraint, their outcome names, and loading a package that already carries them.
+// constraint and string format, their outcome names, and loading a package that already carries
+// them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -62,8 +63,9 @@ TEST(SchemaConstraints, EveryConstraintBecomesARuleWithLabelAndOutcomeName) {
                 "OutcomeVar=visit_xmax"}));
 }
 
-// A field whose name an expression cannot write as it is (blanks, keywords, a backquote) gets
-// its rules too, the name in backquotes.
+// A field whose name an expression cannot write as it is (a keyword of expressions) gets its
+// rules too, the name in backquotes; one the command syntax cannot write is renamed first, and
+// its rules follow the new name.
 TEST(SchemaConstraints, NoConstraintIsDroppedForTheFieldsName) {
   TempDir dir;
   dir.Write("datapackage.json", R"({"resources": [{"name": "c", "path": "data.csv", "schema": {"fields": [
@@ -76,14 +78,38 @@ TEST(SchemaConstraints, NoConstraintIsDroppedForTheFieldsName) {
   ASSERT_TRUE(loaded.ok()) << loaded.status().message();
   EXPECT_EQ(Values((*loaded)->fFileAttributes, "$VD.CRule"),
             (std::vector<std::string>{
-                "Label='Country Code: pattern [A-Z]{3}', Expression='`Country Code` is not missing and not "
-                "matches(`Country Code`, ''[A-Z]{3}'')', OutcomeVar=Country Code_pattern",
-                "Label='Country Code: minimum length 3', Expression='`Country Code` is not missing and "
-                "length(`Country Code`) < 3', OutcomeVar=Country Code_minlen",
+                "Label='Country_Code: pattern [A-Z]{3}', Expression='Country_Code is not missing and not "
+                "matches(Country_Code, ''[A-Z]{3}'')', OutcomeVar=Country_Code_pattern",
+                "Label='Country_Code: minimum length 3', Expression='Country_Code is not missing and "
+                "length(Country_Code) < 3', OutcomeVar=Country_Code_minlen",
                 "Label='date: above 1999', Expression='`date` <= 1999', OutcomeVar=date_xmin",
                 "Label='missing: maximum length 2', Expression='`missing` is not missing and length(`missing`) > 2', "
                 "OutcomeVar=missing_maxlen",
-                "Label='a`b: below 5', Expression='`a``b` >= 5', OutcomeVar=a`b_xmax"}));
+                "Label='a_b: below 5', Expression='a_b >= 5', OutcomeVar=a_b_xmax"}));
+}
+
+// A string field's format is a rule of its own; a format on another type says how its cells are
+// written (geopoint's "array"), and one this program does not check is said, not passed over.
+TEST(SchemaConstraints, StringFormatsBecomeRulesOrNotes) {
+  TempDir dir;
+  dir.Write("datapackage.json", R"({"resources": [{"name": "c", "path": "data.csv", "schema": {"fields": [
+    {"name": "mail", "format": "email"},
+    {"name": "link", "type": "string", "format": "uri"},
+    {"name": "shape", "type": "string", "format": "wkt"},
+    {"name": "where", "type": "geopoint", "format": "array"},
+    {"name": "plain", "type": "string", "format": "default"}]}}]})");
+  dir.Write("data.csv", "mail,link,shape,where,plain\na@b.c,x:y,POINT (1 2),\"[1, 2]\",z\n");
+  host::io::LoadReport report;
+  auto loaded = host::io::LoadDataPackage(dir.Path("datapackage.json"), {}, &report);
+  ASSERT_TRUE(loaded.ok()) << loaded.status().message();
+  std::vector<std::string> labels;
+  for (const std::string& rule : Values((*loaded)->fFileAttributes, "$VD.CRule")) {
+    labels.push_back(rule.substr(0, rule.find(", ")));
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"Label='mail: format email'", "Label='link: format uri'"}));
+  EXPECT_EQ(report.Notes("datapackage.json"),
+            (std::vector<std::string>{
+                "datapackage.json: field 'shape': format 'wkt' is not checked (email, uri, uuid and binary are)"}));
 }
 
 TEST(SchemaConstraints, RulesAlreadyCarriedAreNotAddedAgain) {
@@ -110,6 +136,8 @@ TEST(SchemaConstraints, MalformedConstraintsNameTheField) {
       {R"({"name": "a", "type": "number", "constraints": {"enum": []}})", "constraint 'enum' must be a list of values"},
       {R"({"name": "a", "type": "string", "constraints": {"minLength": -1}})",
        "constraint 'minLength' must be a whole number, at least 0"},
+      {R"({"name": "a", "type": "string", "constraints": {"unique": "yes"}})",
+       "constraint 'unique' must be true or false"},
   };
   for (const auto& [field, message] : cases) {
     TempDir dir;
