@@ -1,5 +1,6 @@
 #pragma once
-// The command-line options that say how a bare CSV file is read, shared by every subcommand.
+// The command-line options that say how a bare CSV file is read, and how strictly any data file
+// is, shared by every subcommand.
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct CsvReadFlags {
   bool fMissingGiven = false;
   std::string fEncoding;         // "" UTF-8
   bool fDelimiterGiven = false;  // --delimiter was given, even as an empty text
+  bool fStrict = false;          // a malformed row or cell stops the load
 };
 
 void AddCsvReadOptions(CLI::App& command, CsvReadFlags& flags);

@@ -35,6 +35,7 @@ struct Chunk {
   std::vector<std::vector<char>> fTexts;  // per row group and column: the block holds the column's texts
   std::vector<ColumnFormat> fFormats;     // per column
   std::optional<SplitScan> fSplit;
+  RowProblems fProblems;  // of its rows, read as missing
 };
 
 // The builders of one thread, and the columns they fill as scratch.
@@ -64,6 +65,7 @@ class ChunkedRead {
                       bool progress);
   void ReadFrom(int64_t start, std::vector<ColumnBuilder>& builders, Chunk& chunk, bool progress);
   void MergeFormats(LoadReport* report);
+  void MergeProblems(LoadReport* report) const;
   void FindSplitGroups();
   Status ReadTextsAgain();
   Status ReadTexts(Chunk& chunk, std::size_t g, const std::vector<int>& columns, int64_t first_line);
@@ -112,6 +114,7 @@ Result<ChunkedTable> ChunkedRead::Run(LoadReport* report) {
   // 3. What the chunks found about each column and split group, merged in file order; texts
   //    read again where a column turned out to hold them after its cells were read as numbers.
   MergeFormats(report);
+  MergeProblems(report);
   FindSplitGroups();
   if (fSink != TableSink::kScan) VD_RETURN_IF_ERROR(ReadTextsAgain());
 
@@ -240,6 +243,8 @@ Status ChunkedRead::ParseRecords(CsvReader& reader, std::vector<ColumnBuilder>& 
                                  int64_t rows_before, bool progress) {
   for (ColumnBuilder& builder : builders) builder.StartChunk();
   chunk.fSplit.emplace(fSplitColumns, fColumns);
+  chunk.fProblems = RowProblems(fSpec.fMaxListedProblems);
+  RowProblems* problems = fSpec.fStrict ? nullptr : &chunk.fProblems;
   SplitScan* split = chunk.fSplit->Wanted() ? &*chunk.fSplit : nullptr;
   const bool keep = fSink != TableSink::kScan;
   const bool first_chunk = &chunk == &fChunks.front();
@@ -250,7 +255,8 @@ Status ChunkedRead::ParseRecords(CsvReader& reader, std::vector<ColumnBuilder>& 
     const bool first_group = rows == rows_before;
     const int64_t after_last = reader.NextRecordOffset();
     const int64_t before = rows;
-    VD_RETURN_IF_ERROR(ReadRows(reader, fColumns, builders, rows, fGroupCases, &at_end, progress, nullptr, split));
+    VD_RETURN_IF_ERROR(
+        ReadRows(reader, fColumns, builders, rows, fGroupCases, &at_end, progress, nullptr, split, problems));
     if (rows == before) break;
     chunk.fIndex.Add(first_group && !first_chunk ? reader.FirstRecordOffset() : after_last,
                      static_cast<int32_t>(rows - before));
@@ -279,6 +285,15 @@ void ChunkedRead::MergeFormats(LoadReport* report) {
     if (format.fString) fColumns[c].fKind = CellKind::kString;
   }
   NoteColumnFindings(fFinishers, report);
+}
+
+// The chunks' problems in file order, the listed ones at their lines.
+void ChunkedRead::MergeProblems(LoadReport* report) const {
+  if (report == nullptr) return;
+  RowProblems& all = report->fRowProblems;
+  all = RowProblems(fSpec.fMaxListedProblems);
+  for (const Chunk& chunk : fChunks) all.Append(chunk.fProblems);
+  SetProblemLines(fOpenPath, all.Listed());
 }
 
 void ChunkedRead::FindSplitGroups() {
@@ -355,8 +370,11 @@ Status ChunkedRead::ReadTexts(Chunk& chunk, std::size_t g, const std::vector<int
   std::vector<ColumnBuilder> builders;
   builders.reserve(fColumns.size());
   for (const ColumnSpec& spec : fColumns) builders.emplace_back(spec, scratch.emplace_back(), 0);
+  // Its rows' problems were counted when it was first read.
+  RowProblems again(/*max_listed=*/0);
   int64_t rows = 0;
-  VD_RETURN_IF_ERROR(ReadRows(reader, fColumns, builders, rows, chunk.fGroups[g].fCases, nullptr, false, &columns));
+  VD_RETURN_IF_ERROR(ReadRows(reader, fColumns, builders, rows, chunk.fGroups[g].fCases, nullptr, false, &columns,
+                              nullptr, fSpec.fStrict ? nullptr : &again));
   for (const int c : columns) {
     host::CellBlock& block = chunk.fGroups[g].fCells[static_cast<std::size_t>(c)];
     block = host::CellBlock();

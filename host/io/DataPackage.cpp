@@ -264,6 +264,7 @@ Result<std::unique_ptr<host::Dataset>> ReadTable(const TableSpec& given, const L
                                                  LoadReport* report) {
   TableSpec table = given;
   table.fpExecutor = options.fpExecutor;
+  table.fStrict = options.fStrict;
   if (options.fPartBytes > 0) {
     table.fCsv.fPartBytes = options.fPartBytes;
     table.fCsv.fPartMinBytes = 2 * options.fPartBytes;
@@ -420,7 +421,8 @@ Status CheckNoBareCsvOptions(const LoadOptions& options, const std::string& path
       path, given));
 }
 
-Result<std::unique_ptr<host::Dataset>> ReadDataPackage(const std::string& descriptorPath, const LoadOptions& options) {
+Result<std::unique_ptr<host::Dataset>> ReadDataPackage(const std::string& descriptorPath, const LoadOptions& options,
+                                                       LoadReport* report) {
   auto descriptor = ParseJsonFile(descriptorPath);
   if (!descriptor.ok()) return descriptor.status();
   const json& package = *descriptor;
@@ -492,8 +494,10 @@ Result<std::unique_ptr<host::Dataset>> ReadDataPackage(const std::string& descri
   }
 
   table.fSplitBy = split_by;
-  auto dataset = ReadTable(table, options, nullptr);
+  if (report != nullptr) *report = LoadReport();
+  auto dataset = ReadTable(table, options, report);
   if (!dataset.ok()) return dataset.status();
+  if (report != nullptr) report->fDataFile = table.fPath;
   (*dataset)->fFileAttributes = std::move(file_attributes);
   (*dataset)->fTitle = TextOf(package, "title");
   if ((*dataset)->fTitle.empty()) (*dataset)->fTitle = TextOf(package, "name");
@@ -513,11 +517,12 @@ Result<std::unique_ptr<host::Dataset>> LoadByKind(const std::string& path, const
                                                   LoadReport* report) {
   if (path == "-") return LoadCsv(path, options, report);
   std::error_code error;
-  if (fs::is_directory(path, error)) return LoadDataPackage((fs::path(path) / "datapackage.json").string(), options);
+  if (fs::is_directory(path, error))
+    return LoadDataPackage((fs::path(path) / "datapackage.json").string(), options, report);
   std::string extension = fs::path(path).extension().string();
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (extension == ".json") return LoadDataPackage(path, options);
+  if (extension == ".json") return LoadDataPackage(path, options, report);
   return LoadCsv(path, options, report);
 }
 
@@ -648,11 +653,12 @@ Result<std::unique_ptr<host::Dataset>> LoadCsv(const std::string& csvPath, const
   return dataset;
 }
 
-Result<std::unique_ptr<host::Dataset>> LoadDataPackage(const std::string& descriptorPath, const LoadOptions& options) {
+Result<std::unique_ptr<host::Dataset>> LoadDataPackage(const std::string& descriptorPath, const LoadOptions& options,
+                                                       LoadReport* report) {
   // Every property is checked before it is read; should one slip through, its exception still
   // becomes a message instead of ending the program.
   try {
-    return ReadDataPackage(descriptorPath, options);
+    return ReadDataPackage(descriptorPath, options, report);
   } catch (const json::exception& error) {
     return Status::Invalid(fmt::format("{}: unexpected content: {}", descriptorPath, error.what()));
   }

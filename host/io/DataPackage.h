@@ -52,6 +52,9 @@ struct LoadOptions {
   host::Executor* fpExecutor = nullptr;
   // The decimal mark was given (--decimal . or ,): it is not looked for in the first lines.
   bool fDecimalGiven = false;
+  // A malformed row or a cell that does not read as its field's type stops the load (--strict);
+  // else it is read as missing and listed in LoadReport::fRowProblems.
+  bool fStrict = false;
 };
 
 // The texts that R, spreadsheets and scripts write for a missing number. The empty cell is
@@ -62,11 +65,11 @@ extern const std::vector<std::string> kMissingTokens;
 // file. On error nothing is returned but the message, which names the file and the line and
 // column or the field; running out of memory is such an error too.
 // `report`, when given, learns how a bare CSV file was read (delimiter, encoding, renamings,
-// missing-value tokens met).
+// missing-value tokens met), and the rows and cells of either that were read as missing.
 Result<std::unique_ptr<host::Dataset>> LoadDataset(const std::string& path, const LoadOptions& options = {},
                                                    LoadReport* report = nullptr);
 Result<std::unique_ptr<host::Dataset>> LoadDataPackage(const std::string& descriptorPath,
-                                                       const LoadOptions& options = {});
+                                                       const LoadOptions& options = {}, LoadReport* report = nullptr);
 // A column whose cells all read as numbers or missing-value tokens is numeric, any other column
 // a nominal string.
 Result<std::unique_ptr<host::Dataset>> LoadCsv(const std::string& csvPath, const LoadOptions& options = {},

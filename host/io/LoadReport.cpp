@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
+
 #include "host/Printable.h"
 #include "host/io/CsvDialect.h"
 
@@ -33,7 +35,22 @@ std::vector<std::string> LoadReport::Notes(const std::string& path) const {
             : fmt::format("{}: column {} '{}' is named {} (the original name is its label)", path, renaming.fColumn + 1,
                           renaming.fOriginal, renaming.fName));
   }
+  if (fRowProblems.Count() > 0) notes.push_back(RowProblemsNote(path));
   return notes;
+}
+
+std::string LoadReport::RowProblemsNote(const std::string& path) const {
+  const int64_t count = fRowProblems.Count();
+  const int64_t cases = fRowProblems.Cases();
+  const std::string where =
+      fDataFile.empty() ? path : fmt::format("{}: {}", path, std::filesystem::path(fDataFile).filename().string());
+  std::string note = fmt::format("{}: {} {} in {} {} read as missing values", where, count,
+                                 count == 1 ? "problem" : "problems", cases, cases == 1 ? "row" : "rows");
+  if (!fRowProblems.Listed().empty()) {
+    const RowProblem& first = fRowProblems.Listed().front();
+    note += fmt::format("; the first, line {}: {}", first.fLine, Printable(first.fProblem));
+  }
+  return note + "; --strict refuses such a file";
 }
 
 }  // namespace host::io

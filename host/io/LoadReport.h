@@ -1,10 +1,12 @@
 #pragma once
-// What loading a bare CSV file inferred and changed, for the user to be told (the report and
-// standard error) and for `describe` to write down.
+// What loading a bare CSV file inferred and changed, and what rows of any CSV table could not be
+// read as they are, for the user to be told (the report and standard error) and for `describe`
+// to write down.
 #include <string>
 #include <vector>
 
 #include "host/io/NameRepair.h"
+#include "host/io/RowProblems.h"
 
 namespace host::io {
 
@@ -21,10 +23,17 @@ struct LoadReport {
   std::vector<std::vector<std::string>> fMissingFound;
   // Per column: whether a number was written with its digits grouped ("1.234,5").
   std::vector<bool> fGrouped;
+  // Rows and cells not read as the table describes them, read as missing instead; the listed
+  // ones with their lines.
+  RowProblems fRowProblems;
+  // A data package's CSV file, which the package's path does not name; "" for a bare file.
+  std::string fDataFile;
 
   // One sentence per thing the user should know: the delimiter when it is not a comma, a decimal
-  // comma found, the encoding converted from, each renaming.
+  // comma found, the encoding converted from, each renaming, rows and cells not read.
   std::vector<std::string> Notes(const std::string& path) const;
+  // The sentence about the rows and cells read as missing, with the first of them.
+  std::string RowProblemsNote(const std::string& path) const;
 };
 
 }  // namespace host::io
