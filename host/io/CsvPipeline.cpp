@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "host/Executor.h"
+#include "host/Mutex.h"
 #include "host/data/ResidentRowGroups.h"
 #include "host/io/ColumnBuilder.h"
 #include "host/io/CsvChunks.h"
@@ -58,6 +59,7 @@ class ChunkedRead {
  private:
   Status Start(CsvReader& head, LoadReport* report);
   void ReadAll(CsvReader& head);
+  void TrimListed(std::size_t k);
   Status Settle();
   Status ExactError(std::size_t k, int64_t rows_before);
   void Parse(CsvReader& reader, std::vector<ColumnBuilder>& builders, Chunk& chunk, bool progress);
@@ -92,6 +94,14 @@ class ChunkedRead {
   int64_t fLaneRows = 0;                  // rows a lane's builders make room for at first
   std::vector<Chunk> fChunks;
   std::deque<Lane> fLanes;
+
+  // The chunks read from their true starts so far, in file order from the first, and the
+  // problems they list (see TrimListed).
+  host::Mutex fTrimMutex;
+  std::vector<bool> fReadDone VD_GUARDED_BY(fTrimMutex);
+  std::size_t fFinalChunks VD_GUARDED_BY(fTrimMutex) = 0;
+  std::size_t fFinalListed VD_GUARDED_BY(fTrimMutex) = 0;
+  bool fTrimStopped VD_GUARDED_BY(fTrimMutex) = false;
 };
 
 Result<ChunkedTable> ChunkedRead::Run(LoadReport* report) {
@@ -151,11 +161,16 @@ void ChunkedRead::ReadAll(CsvReader& head) {
   // place, and are then read one after the other (Settle).
   const std::size_t lanes = std::min(fChunks.size(), static_cast<std::size_t>(fExecutor.Threads()));
   for (std::size_t k = 0; k < lanes; ++k) MakeLane(fLanes.emplace_back());
+  {
+    host::MutexLock lock(fTrimMutex);
+    fReadDone.assign(fChunks.size(), false);
+  }
   std::atomic<std::size_t> next{1};
   std::atomic<std::size_t> first_failed{fChunks.size()};
   const auto read = [&](std::size_t lane) {
     std::vector<ColumnBuilder>& builders = fLanes[lane].fBuilders;
     const auto note = [&](std::size_t k) {
+      TrimListed(k);
       if (fChunks[k].fStatus.ok()) return;
       std::size_t failed = first_failed.load();
       while (k < failed && !first_failed.compare_exchange_weak(failed, k)) {
@@ -179,6 +194,29 @@ void ChunkedRead::ReadAll(CsvReader& head) {
   for (std::size_t lane = 1; lane < lanes; ++lane) others.Run([&read, lane] { read(lane); });
   read(0);
   others.Wait();
+}
+
+// Chunk `k` is read. Where it and every chunk before it are read from their true starts (no
+// chunk of them will be read again), the problems they list are the first of the file: those past
+// the most listed are let go at once, so that a file of ragged rows holds no more listed problems
+// than the list keeps and the chunks being read hold.
+void ChunkedRead::TrimListed(std::size_t k) {
+  host::MutexLock lock(fTrimMutex);
+  fReadDone[k] = true;
+  for (; !fTrimStopped && fFinalChunks < fChunks.size() && fReadDone[fFinalChunks]; ++fFinalChunks) {
+    Chunk& chunk = fChunks[fFinalChunks];
+    if (!chunk.fStatus.ok() || (fFinalChunks > 0 && chunk.fFirstRecord != fChunks[fFinalChunks - 1].fEnd)) {
+      fTrimStopped = true;  // Settle reads it again: its list, and those after it, may change
+      break;
+    }
+    std::vector<RowProblem>& listed = chunk.fProblems.Listed();
+    const std::size_t room = fSpec.fMaxListedProblems - std::min(fSpec.fMaxListedProblems, fFinalListed);
+    if (listed.size() > room) {
+      listed.resize(room);
+      listed.shrink_to_fit();
+    }
+    fFinalListed += listed.size();
+  }
 }
 
 Status ChunkedRead::Settle() {

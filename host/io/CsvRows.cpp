@@ -96,10 +96,6 @@ Status FieldError(const CsvReader& reader, const std::vector<ColumnSpec>& column
                                      Printable(columns[static_cast<std::size_t>(c)].fInfo.fName), offset, error));
 }
 
-}  // namespace
-
-namespace {
-
 // Whether a cell the builder refused is a problem of the row rather than of the file: a cell of
 // a declared field that does not read as its type. A text column (declared, or inferred, which
 // turns into one rather than refuse a cell) refuses only bytes that are not UTF-8 or a text
