@@ -20,6 +20,7 @@ struct CsvReadFlags {
   bool fMissingGiven = false;
   std::string fEncoding;         // "" UTF-8
   bool fDelimiterGiven = false;  // --delimiter was given, even as an empty text
+  std::string fThousands = "";   // none given, else the char that groups digits
   bool fStrict = false;          // a malformed row or cell stops the load
 };
 

@@ -68,8 +68,10 @@ json FieldOf(const host::Column& column, const host::io::LoadReport& report, std
   }
   const bool integer = info.fPrint.fDecimals == 0 && AllWhole(column);
   field["type"] = integer ? "integer" : "number";
-  if (!integer && report.fDecimalComma) field["decimalChar"] = ",";
-  if (report.fGrouped.size() > index && report.fGrouped[index]) field["groupChar"] = ".";
+  if (!integer && report.fDecimalCommas.size() > index && report.fDecimalCommas[index]) field["decimalChar"] = ",";
+  if (report.fGroupChars.size() > index && report.fGroupChars[index] != '\0') {
+    field["groupChar"] = std::string(1, report.fGroupChars[index]);
+  }
   field["width"] = info.fPrint.fWidth;
   field["decimals"] = info.fPrint.fDecimals;
   // The bare file is read as a scale; the proposal is left for the user to take, so that the
@@ -191,7 +193,8 @@ int RunDescribe(const DescribeOptions& options) {
     std::cerr << "validatedata: " << loaded.status().message() << "\n";
     return kExitUsage;
   }
-  for (const std::string& note : report.Notes(options.fDataPath)) std::cerr << "validatedata: note: " << note << "\n";
+  for (const std::string& note : report.Notes(options.fDataPath == "-" ? "<stdin>" : options.fDataPath))
+    std::cerr << "validatedata: note: " << note << "\n";
 
   // 2. The descriptor; with --out, beside a copy of the data whose header holds the names.
   const std::string file_name = fs::path(options.fDataPath).filename().string();

@@ -25,6 +25,7 @@
 #include "host/data/Dataset.h"
 #include "host/data/MCMissing.h"
 #include "host/data/MCRecord.h"
+#include "host/data/MissingValues.h"
 #include "host/data/Progress.h"
 #include "host/output/BpError.h"
 #include "host/output/BpProcedure.h"
@@ -103,15 +104,8 @@ class Field {
     }
   }
   std::string_view StringAt(int32_t row) const { return fColumn.Text(row); }
-  bool IsMissingText(std::string_view text) const {
-    return text.empty() || std::find(fColumn.fInfo.fStrMissing.begin(), fColumn.fInfo.fStrMissing.end(), text) !=
-                               fColumn.fInfo.fStrMissing.end();
-  }
-  bool IsMissingNumber(double value) const {
-    return value == kMissing || std::isnan(value) ||
-           std::find(fColumn.fInfo.fNumMissing.begin(), fColumn.fInfo.fNumMissing.end(), value) !=
-               fColumn.fInfo.fNumMissing.end();
-  }
+  bool IsMissingText(std::string_view text) const { return host::IsMissingText(fColumn.fInfo, text); }
+  bool IsMissingNumber(double value) const { return std::isnan(value) || host::IsMissing(fColumn.fInfo, value); }
 
   const host::Column& fColumn;
   std::vector<double> fCodes;

@@ -177,10 +177,11 @@ Result<std::unique_ptr<host::Dataset>> LoadData(const std::string& path, const C
     std::cerr << "validatedata: " << loaded.status().message() << "\n";
     return loaded;
   }
-  for (const std::string& note : report.Notes(path))
+  const std::string shown = path == "-" ? "<stdin>" : path;
+  for (const std::string& note : report.Notes(shown))
     std::cerr << "validatedata: note: " << host::Printable(note) << "\n";
   // The report names the file as its page header does, without the folder.
-  findings.fNotes = report.Notes(std::filesystem::path(path).filename().string());
+  findings.fNotes = report.Notes(path == "-" ? shown : std::filesystem::path(path).filename().string());
   findings.fRowProblems = std::move(report.fRowProblems);
   return loaded;
 }

@@ -32,15 +32,16 @@ void FSContAccum::AddValid(double value, double weight, bool countMoments) {
   }
   NoteValue(value);
   if (countMoments) {
-    fs_internal::AddMoments(value, weight, WeightedValid(), fMean, fMeanLow, fSecondMoment);
+    fMoments.Add(value, weight);
   }
   fWeightedProcessed += weight;
 }
 
 void FSContAccum::Finalize() {
-  double valid = WeightedValid();
-  if (valid > 1.0) {
-    fVariance = fSecondMoment / (valid - 1.0);
+  // The moments' own weight is the valid count summed without rounding.
+  double valid = fMoments.Weight();
+  if (WeightedValid() > 1.0 && valid > 1.0) {
+    fVariance = fMoments.SecondMoment() / (valid - 1.0);
   }
 }
 
@@ -54,9 +55,8 @@ void FSContAccum::Merge(const FSContAccum& other) {
       fIsConstant = fIsConstant && other.fIsConstant && other.fFirstValue == fFirstValue;
     }
   }
-  // 2. What the parts counted, before the counts below change the valid weight.
-  fs_internal::MergeMoments(WeightedValid(), fMean, fMeanLow, fSecondMoment, other.WeightedValid(), other.fMean,
-                            other.fMeanLow, other.fSecondMoment);
+  // 2. The moments, moved to this part's shift and scale.
+  fMoments.Merge(other.fMoments);
   // 3. The weights.
   fWeightedProcessed += other.fWeightedProcessed;
   fWeightedMissing += other.fWeightedMissing;
@@ -71,40 +71,27 @@ int32_t FSContAccum::RunTests(const FSSettings& settings, std::vector<int32_t>* 
   if (allMissing) {
     return found.Result();
   }
-  // A shortfall within the computation's own rounding error keeps the predictor: a variable whose
-  // standard deviation equals the threshold must pass whatever the rounding.
-  //
-  // The bound. With n valid values, mean m and standard deviation s, let k = |m| / s + 1 (the
-  // condition number of the sum of squares). (1) Each value was rounded when it was read: a
-  // relative error of eps/2, an absolute error of up to |m| eps / 2 in each deviation, which is
-  // k eps / 2 relative to s. (2) The one-pass update (Welford, with the mean's rounding carried)
-  // errs in the sum of squares by at most about n k eps relative (Chan, Golub and LeVeque 1983),
-  // n k eps / 2 in s after the square root. (3) The division, the square root and the threshold's
-  // own decimal rounding add a few eps. So |computed s - true s| <= (n k / 2 + k + 4) eps s. The
-  // coefficient of variation divides by the mean, whose relative error is at most n eps more.
-  // The bound is pessimistic; it only ever keeps a predictor that is within it of its threshold.
-  constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
-  double sd = std::sqrt(fVariance);
-  double valid = WeightedValid();
-  double condition = sd > 0.0 ? std::fabs(fMean) / sd + 1.0 : 1.0;
-  double sdTolerance = (valid * condition / 2.0 + condition + 4.0) * kEpsilon;
-  double cvTolerance = sdTolerance + (valid + 2.0) * kEpsilon;
+  // A figure below its threshold by no more than the bound on its rounding error keeps the
+  // predictor, so that one equal to its threshold (1e9 + {1, 2, 2, 2} at STDDEV=0.5) passes
+  // however the rounding falls; the bound does not grow with |mean| / sd, so a figure truly below
+  // the threshold by more than about twice the bound (a few units in the last place for most
+  // data) is flagged. A figure in the subnormal range is rounded to a fixed step rather than
+  // relatively: one step more.
+  const fs_internal::SpreadFigures spread = GetSpread();
+  const auto below = [](double figure, double bound, double threshold) {
+    double shortfall = threshold - figure;
+    return shortfall > 0.0 && shortfall > bound * threshold + std::numeric_limits<double>::denorm_min();
+  };
   double minSd = settings.GetMinStandardDeviation();
-  if (settings.GetDeleteSmallStdDev() && minSd > 0.0) {
-    double shortfall = minSd - sd;
-    if (shortfall > 0.0 && shortfall / minSd > sdTolerance && found.Fire(6)) {
-      return found.Result();
-    }
+  if (settings.GetDeleteSmallStdDev() && minSd > 0.0 &&
+      below(spread.fStandardDeviation, spread.fStandardDeviationBound, minSd) && found.Fire(6)) {
+    return found.Result();
   }
   double minCv = settings.GetMinCoefficientOfVariation();
   if (settings.GetDeleteSmallVariation() && minCv > 0.0) {
-    bool small = false;
-    if (sd == 0.0) {
-      small = true;
-    } else if (fMean != 0.0) {
-      double shortfall = minCv - std::fabs(sd / fMean);
-      small = shortfall > 0.0 && shortfall / minCv > cvTolerance;
-    }
+    bool small = spread.fStandardDeviation == 0.0 ||
+                 (spread.fHasCoefficientOfVariation &&
+                  below(spread.fCoefficientOfVariation, spread.fCoefficientOfVariationBound, minCv));
     if (small) {
       found.Fire(7);
     }
@@ -121,14 +108,29 @@ FSScreeningFigures FSContAccum::GetScreeningFigures() const {
   if (WeightedValid() <= 0.0) {
     return figures;
   }
-  double sd = std::sqrt(fVariance);
-  figures.fStandardDeviation = sd;
-  if (sd == 0.0) {
+  const fs_internal::SpreadFigures spread = GetSpread();
+  figures.fStandardDeviation = spread.fStandardDeviation;
+  if (spread.fStandardDeviation == 0.0) {
     figures.fCoefficientOfVariation = 0.0;
-  } else if (fMean != 0.0) {
-    figures.fCoefficientOfVariation = std::fabs(sd / fMean);
+  } else if (spread.fHasCoefficientOfVariation) {
+    figures.fCoefficientOfVariation = spread.fCoefficientOfVariation;
   }
   return figures;
+}
+
+fs_internal::SpreadFigures FSContAccum::GetSpread() const {
+  if (WeightedValid() > 1.0 && fMoments.Weight() > 1.0) {
+    return fMoments.Spread();
+  }
+  // One weighted case or less: the variance as Finalize left it (0, unless restored).
+  fs_internal::SpreadFigures spread;
+  spread.fStandardDeviation = std::sqrt(fVariance);
+  double mean = GetMean();
+  spread.fHasCoefficientOfVariation = mean != 0.0;
+  if (spread.fHasCoefficientOfVariation) {
+    spread.fCoefficientOfVariation = std::fabs(spread.fStandardDeviation / mean);
+  }
+  return spread;
 }
 
 int32_t FSContAccum::FirstDeletionReason(const FSSettings& settings) const { return RunTests(settings, nullptr); }
@@ -148,8 +150,8 @@ void FSContAccum::DisplayCounts(std::ostream& out) const {
 void FSContAccum::Display(std::ostream& out) const {
   out << "Start of FSContAccum display\n";
   DisplayCounts(out);
-  out << "Mean = " << fMean << '\n'
-      << "Second moment = " << fSecondMoment << '\n'
+  out << "Mean = " << GetMean() << '\n'
+      << "Second moment = " << GetSecondMoment() << '\n'
       << "Variance = " << fVariance << '\n'
       << "End of FSContAccum display\n";
 }
@@ -158,11 +160,13 @@ template <class Self, class Archive>
 void FSContAccum::Transfer(Self& self, Archive& archive) {
   archive.Begin("COPRE", "FSContAccum");
   TransferHead(self, archive);
-  archive.Double(self.fMean);
-  archive.Double(self.fSecondMoment);
+  double mean = self.GetMean();
+  double secondMoment = self.GetSecondMoment();
+  archive.Double(mean);
+  archive.Double(secondMoment);
   archive.Double(self.fVariance);
   if constexpr (Archive::kReading) {
-    self.fMeanLow = 0.0;
+    self.fMoments.Set(self.WeightedValid(), mean, secondMoment);
   }
   archive.End();
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "featureselection/FSMoments.h"
 #include "featureselection/IFSPredTargetAccum.h"
 #include "host/data/MCMissing.h"
 
@@ -36,9 +37,14 @@ class FSContAccum : public IFSPredTargetAccum {
 
   double GetWeightedProcessed() const { return fWeightedProcessed; }
   double GetWeightedMissing() const { return fWeightedMissing; }
-  double GetMean() const { return fMean; }
-  double GetSecondMoment() const { return fSecondMoment; }
+  // The mean and the second moment (weighted sum of squared deviations from the mean) of the
+  // values counted so far; the variance as Finalize (or a restore) left it.
+  double GetMean() const { return fMoments.Mean(); }
+  double GetSecondMoment() const { return fMoments.SecondMoment(); }
   double GetVariance() const { return fVariance; }
+  // The standard deviation and the coefficient of variation the screening tests compare, with the
+  // bounds on their rounding error (fs_internal::ShiftedMoments::Spread).
+  fs_internal::SpreadFigures GetSpread() const;
 
  protected:
   // Records the predictor's value for the constancy flag; once false it stays false.
@@ -57,9 +63,8 @@ class FSContAccum : public IFSPredTargetAccum {
   double fWeightedMissing = 0.0;
   double fFirstValue = MCMV::gMissingValue;
   bool fIsConstant = true;
-  double fMean = 0.0;
-  double fMeanLow = 0.0;  // rounding carried by the mean; not saved
-  double fSecondMoment = 0.0;
+  // The predictor's mean and second moment; a record saves them as two doubles.
+  fs_internal::ShiftedMoments fMoments;
   double fVariance = 0.0;
 
  private:

@@ -12,9 +12,8 @@ void FSContPCatTAccum::AddPair(double predictor, double target, double weight, b
   NoteValue(predictor);
   if (countStatistics) {
     fStatsByTarget.Add(fs_internal::CategoryOf(target), predictor, weight);
-    // The grand mean is the base's mean; the base's second moment is rebuilt by Finalize.
-    double delta = (((predictor - fMean) - fMeanLow) / (WeightedValid() + weight)) * weight;
-    fs_internal::AddToMean(fMean, fMeanLow, delta);
+    // The grand mean and the total second moment are the base's.
+    fMoments.Add(predictor, weight);
   }
   fWeightedProcessed += weight;
 }
@@ -22,27 +21,19 @@ void FSContPCatTAccum::AddPair(double predictor, double target, double weight, b
 void FSContPCatTAccum::Merge(const FSContPCatTAccum& other) {
   // 1. The predictor's statistics per target category.
   fStatsByTarget.Merge(other.fStatsByTarget);
-  // 2. Constancy, the grand mean and the weights; the second moment the base merges too is
-  //    rebuilt from the categories by Finalize.
+  // 2. Constancy, the predictor's moments and the weights.
   FSContAccum::Merge(other);
 }
 
 void FSContPCatTAccum::Finalize() {
   fStatsByTarget.Finalize();
-  // Total sum of squares = within groups + between groups.
-  double secondMoment = 0.0;
-  for (const auto& group : fStatsByTarget.Entries()) {
-    double d = group.fMean - fMean;
-    secondMoment += group.fSecondMoment + group.fCount * d * d;
-  }
-  fSecondMoment = secondMoment;
   FSContAccum::Finalize();
 }
 
 void FSContPCatTAccum::ComputeCriteria(int criterion, FSCriterionValues& values) const {
   if (criterion == FSSettings::kPearson || criterion == FSSettings::kLikelihood ||
       criterion == FSSettings::kFStatistic) {
-    fs_internal::AnovaCriterion(fStatsByTarget, fMean, WeightedValid(), values);
+    fs_internal::AnovaCriterion(fStatsByTarget, GetMean(), WeightedValid(), values);
     if (criterion != FSSettings::kFStatistic) {
       values.fThird = -values.fThird;
     }
@@ -62,7 +53,7 @@ bool FSContPCatTAccum::GetCriterion(int criterion, FSCriterionValues& values) co
 void FSContPCatTAccum::Display(std::ostream& out) const {
   out << "Start of FSContPCatTAccum display\n";
   DisplayCounts(out);
-  out << "Grand mean of the predictor = " << fMean << '\n' << "Predictor statistics by target category:";
+  out << "Grand mean of the predictor = " << GetMean() << '\n' << "Predictor statistics by target category:";
   for (const auto& entry : fStatsByTarget.Entries()) {
     out << ' ' << entry.fCategory << ":(" << entry.fCount << ',' << entry.fMean << ',' << entry.fVariance << ')';
   }
@@ -73,10 +64,18 @@ template <class Self, class Archive>
 void FSContPCatTAccum::Transfer(Self& self, Archive& archive) {
   archive.Begin("COPRA", "FSContPCatTAccum");
   TransferHead(self, archive);
-  archive.Double(self.fMean);
+  double mean = self.GetMean();
+  archive.Double(mean);
   FSMapIStat::Transfer(self.fStatsByTarget, archive);
   if constexpr (Archive::kReading) {
-    self.fMeanLow = 0.0;
+    // The record holds no second moment of the predictor: the total of the categories' (within)
+    // and of their means' distances from the grand mean (between).
+    double secondMoment = 0.0;
+    for (const auto& group : self.fStatsByTarget.Entries()) {
+      double d = group.fMean - mean;
+      secondMoment += group.fSecondMoment + group.fCount * d * d;
+    }
+    self.fMoments.Set(self.WeightedValid(), mean, secondMoment);
     self.Finalize();  // the predictor's variance is not part of the record
   }
   archive.End();

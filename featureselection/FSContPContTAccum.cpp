@@ -13,42 +13,30 @@ void FSContPContTAccum::AddPair(double predictor, double target, double weight, 
   }
   NoteValue(predictor);
   if (countStatistics) {
-    double valid = WeightedValid();
-    double a = weight / (valid + weight);
-    double b = (valid + weight) / weight;
-    double dx = a * ((predictor - fMean) - fMeanLow);
-    fs_internal::AddToMean(fMean, fMeanLow, dx);
-    fSecondMoment += b * dx * dx * valid;
-    double dy = ((target - fTargetMean) - fTargetMeanLow) * a;
-    fs_internal::AddToMean(fTargetMean, fTargetMeanLow, dy);
-    fTargetSecondMoment += b * dy * dy * valid;
-    fCrossProduct += b * dy * dx * valid;
+    double x = fMoments.Add(predictor, weight);
+    double y = fTargetMoments.Add(target, weight);
+    fCrossProduct.Add(weight * x, y);
   }
   fWeightedProcessed += weight;
 }
 
 void FSContPContTAccum::Merge(const FSContPContTAccum& other) {
-  // 1. The cross-product and the target's moments, from the means of both parts before they merge.
-  const double valid = WeightedValid();
-  const double otherValid = other.WeightedValid();
-  const double deltaX = fs_internal::MeanDifference(fMean, fMeanLow, other.fMean, other.fMeanLow);
-  const double deltaY =
-      fs_internal::MeanDifference(fTargetMean, fTargetMeanLow, other.fTargetMean, other.fTargetMeanLow);
-  fs_internal::MergeCrossProduct(valid, fCrossProduct, otherValid, other.fCrossProduct, deltaX, deltaY);
-  fs_internal::MergeMoments(valid, fTargetMean, fTargetMeanLow, fTargetSecondMoment, otherValid, other.fTargetMean,
-                            other.fTargetMeanLow, other.fTargetSecondMoment);
+  // 1. The target's moments and the cross-product, moved to this part's frames.
+  fCrossProduct.Merge(other.fCrossProduct, fMoments.FrameFor(other.fMoments),
+                      fTargetMoments.FrameFor(other.fTargetMoments), other.fMoments, other.fTargetMoments);
+  fTargetMoments.Merge(other.fTargetMoments);
   // 2. Constancy, the predictor's moments and the weights.
   FSContAccum::Merge(other);
 }
 
 void FSContPContTAccum::Finalize() {
-  double valid = WeightedValid();
+  double valid = fMoments.Weight();
   fCorrelation = MCMV::gMissingValue;
-  if (valid > 1.0) {
-    fVariance = fSecondMoment / (valid - 1.0);
-    fTargetVariance = fTargetSecondMoment / (valid - 1.0);
+  if (WeightedValid() > 1.0 && valid > 1.0) {
+    fVariance = fMoments.SecondMoment() / (valid - 1.0);
+    fTargetVariance = fTargetMoments.SecondMoment() / (valid - 1.0);
     if (fVariance > 0.0 && fTargetVariance > 0.0) {
-      fCorrelation = (fCrossProduct / (valid - 1.0)) / std::sqrt(fVariance) / std::sqrt(fTargetVariance);
+      fCorrelation = (GetCrossProduct() / (valid - 1.0)) / std::sqrt(fVariance) / std::sqrt(fTargetVariance);
     }
   } else {
     fVariance = 0.0;
@@ -74,9 +62,9 @@ bool FSContPContTAccum::GetCriterion(int criterion, FSCriterionValues& values) c
 void FSContPContTAccum::Display(std::ostream& out) const {
   out << "Start of FSContPContTAccum display\n";
   DisplayCounts(out);
-  out << "Mean of the predictor = " << fMean << '\n'
+  out << "Mean of the predictor = " << GetMean() << '\n'
       << "Variance of the predictor = " << fVariance << '\n'
-      << "Mean of the target = " << fTargetMean << '\n'
+      << "Mean of the target = " << GetTargetMean() << '\n'
       << "Variance of the target = " << fTargetVariance << '\n'
       << "Correlation = " << fCorrelation << '\n'
       << "End of FSContPContTAccum display\n";
@@ -86,14 +74,20 @@ template <class Self, class Archive>
 void FSContPContTAccum::Transfer(Self& self, Archive& archive) {
   archive.Begin("COPCO", "FSContPContTAccum");
   TransferHead(self, archive);
-  archive.Double(self.fMean);
-  archive.Double(self.fSecondMoment);
-  archive.Double(self.fTargetMean);
-  archive.Double(self.fTargetSecondMoment);
-  archive.Double(self.fCrossProduct);
+  double mean = self.GetMean();
+  double secondMoment = self.GetSecondMoment();
+  double targetMean = self.GetTargetMean();
+  double targetSecondMoment = self.GetTargetSecondMoment();
+  double crossProduct = self.GetCrossProduct();
+  archive.Double(mean);
+  archive.Double(secondMoment);
+  archive.Double(targetMean);
+  archive.Double(targetSecondMoment);
+  archive.Double(crossProduct);
   if constexpr (Archive::kReading) {
-    self.fMeanLow = 0.0;
-    self.fTargetMeanLow = 0.0;
+    self.fMoments.Set(self.WeightedValid(), mean, secondMoment);
+    self.fTargetMoments.Set(self.WeightedValid(), targetMean, targetSecondMoment);
+    self.fCrossProduct.Set(crossProduct, self.fMoments, self.fTargetMoments);
     self.Finalize();  // the variances and the correlation are not part of the record
   }
   archive.End();

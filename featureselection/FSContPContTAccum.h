@@ -22,18 +22,17 @@ class FSContPContTAccum : public FSContAccum {
   // though one accumulator had read both parts. Call before Finalize.
   void Merge(const FSContPContTAccum& other);
 
-  double GetTargetMean() const { return fTargetMean; }
-  double GetTargetSecondMoment() const { return fTargetSecondMoment; }
-  double GetCrossProduct() const { return fCrossProduct; }
+  double GetTargetMean() const { return fTargetMoments.Mean(); }
+  double GetTargetSecondMoment() const { return fTargetMoments.SecondMoment(); }
+  // The weighted sum of (x - mean x)(y - mean y).
+  double GetCrossProduct() const { return fCrossProduct.Value(fMoments, fTargetMoments); }
   double GetCorrelation() const { return fCorrelation; }
 
  private:
   template <class Self, class Archive>
   static void Transfer(Self& self, Archive& archive);
-  double fTargetMean = 0.0;
-  double fTargetMeanLow = 0.0;  // not saved
-  double fTargetSecondMoment = 0.0;
-  double fCrossProduct = 0.0;
-  double fTargetVariance = 0.0;  // not saved: rebuilt by Finalize
+  fs_internal::ShiftedMoments fTargetMoments;
+  fs_internal::ShiftedCrossProduct fCrossProduct;  // beside the predictor's moments and the target's
+  double fTargetVariance = 0.0;                    // not saved: rebuilt by Finalize
   double fCorrelation = MCMV::gMissingValue;
 };

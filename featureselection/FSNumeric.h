@@ -94,21 +94,6 @@ inline void MergeMoments(double validA, double& meanA, double& lowA, double& sec
   secondMomentA += secondMomentB + (delta * shift) * validA;
 }
 
-// Folds the cross-product (the weighted sum of (x - mean x)(y - mean y)) of a second part into
-// the first, by the same combination: both cross-products plus dx * dy * wA * wB / W, where dx
-// and dy are the differences of the parts' means (MeanDifference), taken before the means merge.
-inline void MergeCrossProduct(double validA, double& crossA, double validB, double crossB, double deltaX,
-                              double deltaY) {
-  if (validB <= 0.0) {
-    return;
-  }
-  if (validA <= 0.0) {
-    crossA = crossB;
-    return;
-  }
-  crossA += crossB + (deltaX * (deltaY * (validB / (validA + validB)))) * validA;
-}
-
 // A weight that counts: greater than 0 (so not a NaN either).
 inline bool Counts(double weight) { return weight > 0.0; }
 

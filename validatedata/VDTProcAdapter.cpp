@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "host/data/MissingValues.h"
 #include "validatedata/VDTAssert.h"
 #include "validatedata/VDTOutput.h"
 
@@ -13,13 +14,6 @@ constexpr const char* kSource = "VDTProcAdapter";
 
 // A violation is an outcome of exactly 1.0; 0.9999999999999999 or 1 + ulp are not.
 bool IsExactlyOne(double value) { return std::bit_cast<uint64_t>(value) == std::bit_cast<uint64_t>(1.0); }
-
-bool IsAllBlanks(const char* chars, int width) {
-  for (int k = 0; k < width; ++k) {
-    if (chars[k] != ' ') return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -123,7 +117,8 @@ bool VDTProcAdapter::IsMissingOrBlank(int vornInd) const {
   VDT_ASSERT(kSource, vornInd >= 0);
   const UACaseValueReader& reader = *fReaders[static_cast<std::size_t>(vornInd)];
   if (reader.GetWidth() == 0) return !reader.IsValid();
-  return IsAllBlanks(reader.GetChars(), reader.GetWidth());
+  // A text by its blanks alone: a user-missing text code is a value to these checks.
+  return host::IsEmptyForCaseChecks(std::string_view(reader.GetChars(), static_cast<std::size_t>(reader.GetWidth())));
 }
 
 bool VDTProcAdapter::ProcessCase(int) {

@@ -1,18 +1,5 @@
 #include "host/data/UACaseValueReader.h"
-
-namespace {
-
-bool AllBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
-
-// Codes are stored without padding; a value matches when both agree once blank-padded to the
-// longer of the two.
-bool EqualPadded(std::string_view value, std::string_view code) {
-  const std::size_t common = std::min(value.size(), code.size());
-  if (value.substr(0, common) != code.substr(0, common)) return false;
-  return AllBlank(value.substr(common)) && AllBlank(code.substr(common));
-}
-
-}  // namespace
+#include "host/data/MissingValues.h"
 
 const char* UACaseValueReader::GetChars() const {
   const std::string_view text = GetString();
@@ -24,9 +11,6 @@ const char* UACaseValueReader::GetChars() const {
 }
 
 bool UACaseValueReader::IsValidString() const {
-  const std::string_view value = GetString();
-  for (const std::string& code : fpInfo->fStrMissing) {
-    if (EqualPadded(value, code)) return false;
-  }
-  return true;
+  // A blank text is a value to the procedure: only a user-missing code is not.
+  return host::MissingnessOfText(*fpInfo, GetString()) != host::Missingness::kUser;
 }

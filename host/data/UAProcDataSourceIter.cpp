@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/data/MCMissing.h"
+#include "host/data/MissingValues.h"
 #include "host/data/ObsVecMap.h"
 #include "host/data/Progress.h"
 #include "host/data/ValueFormat.h"
@@ -48,29 +49,9 @@ struct UAProcDataSourceIter::Encoder {
     }
   }
 
-  bool IsValidNumber(double value) const {
-    if (value == MCMV::gMissingValue) return false;
-    for (double code : fpColumn->fInfo.fNumMissing) {
-      if (code == value) return false;
-    }
-    return true;
-  }
-
-  bool IsValidString(std::string_view value) const {
-    // A blank string is missing, as the identifier and empty-case checks take it.
-    if (value.find_first_not_of(' ') == std::string_view::npos) return false;
-    for (const std::string& code : fpColumn->fInfo.fStrMissing) {
-      const std::size_t common = std::min(value.size(), code.size());
-      if (value.compare(0, common, code, 0, common) != 0) continue;
-      const std::string_view rest_value = value.substr(common);
-      const std::string_view rest_code = std::string_view(code).substr(common);
-      if (rest_value.find_first_not_of(' ') == std::string_view::npos &&
-          rest_code.find_first_not_of(' ') == std::string_view::npos) {
-        return false;
-      }
-    }
-    return true;
-  }
+  bool IsValidNumber(double value) const { return !host::IsMissing(fpColumn->fInfo, value); }
+  // A blank string is missing, as the identifier and empty-case checks take it, and so is a code.
+  bool IsValidString(std::string_view value) const { return !host::IsMissingText(fpColumn->fInfo, value); }
 
   double CodeOfKey() {
     if (double* payload = fpCodes->Contains(fKey.data())) return payload[0];

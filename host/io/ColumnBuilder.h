@@ -45,6 +45,33 @@ struct ColumnFormat {
   bool fGrouped = false;         // a number was written with group chars
   std::size_t fLongestRaw = 0;   // longest cell text read as a number or a token (the slow paths)
   std::size_t fLongestText = 0;  // longest text, once the column holds texts
+  int64_t fBlankedTokens = 0;    // unquoted cells that are a missing-value token (read as missing once texts)
+  bool fQuoted = false;          // a cell was written in quotes
+
+  // What the cells of a bare file's column say about how it writes its numbers, for a column
+  // that turns into texts: cells read as plain numbers, and of the others (neither empty nor a
+  // token) whether all read as numbers of each of the other styles (kOtherStyles), and those
+  // that read in neither way, with the first of them (by offset in the file, so that the merge
+  // stays symmetric).
+  int64_t fNumberCells = 0;
+  bool fPointNotGroup = false;  // a plain number's point cannot group digits ("1.5"): no decimal comma
+  bool fStyleFits[2] = {true, true};
+  int64_t fStyledCells = 0;
+  int64_t fFirstStyledOffset = -1;
+  std::string fFirstStyled;
+  int64_t fOtherCells = 0;
+  int64_t fFirstOtherOffset = -1;
+  std::string fFirstOther;
+
+  // The style in kOtherStyles all of a text column's cells read in, -1 none.
+  int OtherStyle(char delimiter) const {
+    if (!fString || fOtherCells > 0 || fStyledCells == 0) return -1;
+    const bool comma = fStyleFits[0] && !fPointNotGroup;
+    // A comma in a file not separated by commas is the decimal mark spreadsheets write there; in
+    // a comma-separated file a quoted "100,000" groups digits.
+    if (comma && fStyleFits[1]) return delimiter == ',' ? 1 : 0;
+    return comma ? 0 : fStyleFits[1] ? 1 : -1;
+  }
 
   // The longest text of the cells read as numbers: what they add once the column holds texts.
   std::size_t LongestNumberText() const {
@@ -62,7 +89,22 @@ struct ColumnFormat {
     fMostDecimals = std::max(fMostDecimals, other.fMostDecimals);
     fMissingFound |= other.fMissingFound;
     fGrouped = fGrouped || other.fGrouped;
+    fBlankedTokens += other.fBlankedTokens;
+    fQuoted = fQuoted || other.fQuoted;
+    fNumberCells += other.fNumberCells;
+    fPointNotGroup = fPointNotGroup || other.fPointNotGroup;
+    for (int s = 0; s < 2; ++s) fStyleFits[s] = fStyleFits[s] && other.fStyleFits[s];
+    fStyledCells += other.fStyledCells;
+    TakeFirst(fFirstStyledOffset, fFirstStyled, other.fFirstStyledOffset, other.fFirstStyled);
+    fOtherCells += other.fOtherCells;
+    TakeFirst(fFirstOtherOffset, fFirstOther, other.fFirstOtherOffset, other.fFirstOther);
     fLongestRaw = std::max(fLongestRaw, other.fLongestRaw);
+  }
+  static void TakeFirst(int64_t& offset, std::string& text, int64_t other_offset, const std::string& other_text) {
+    if (other_offset >= 0 && (offset < 0 || other_offset < offset)) {
+      offset = other_offset;
+      text = other_text;
+    }
   }
 };
 
@@ -78,6 +120,13 @@ class ColumnBuilder {
  public:
   ColumnBuilder(const ColumnSpec& spec, host::Column& column, int64_t expected_rows) : fSpec(spec), fColumn(column) {
     fFormat.fString = spec.fKind == CellKind::kString;
+    for (const auto& [code, k] : spec.fMissingCodes) {
+      if (k < 64) fCodeTokens |= uint64_t{1} << k;
+    }
+    for (const std::string& token : spec.fMissingTexts) {
+      if (!token.empty()) fTokenStarts[static_cast<unsigned char>(token[0])] = true;
+      fLongestToken = std::max(fLongestToken, token.size());
+    }
     if (fFormat.fString) {
       fCells.Reserve(expected_rows);
     } else {
@@ -130,10 +179,21 @@ class ColumnBuilder {
     if (fFormat.fString) std::swap(fColumn.fStrings, fCells);
   }
 
-  // Adds the cell of the next row; false with the reason when it cannot be read.
-  bool Add(std::string_view text, std::string& error) {
+  // The reader whose records the cells come from, for where a cell stands.
+  void SetSource(const CsvReader* reader) { fpSource = reader; }
+
+  // Adds the cell of the next row, `quoted` when it was written in quotes; false with the reason
+  // when it cannot be read.
+  bool Add(std::string_view text, bool quoted, std::string& error) {
+    fFormat.fQuoted = fFormat.fQuoted || quoted;
     if (fFormat.fString) {
+      if (!quoted && fSpec.fBlankTokens && IsBareToken(text)) [[unlikely]] {
+        fCells.Append(std::string_view());
+        ++fRows;
+        return true;
+      }
       if (!FitsWidth(text, error) || !IsUtf8(text, error)) return false;
+      if (fClassify) Classify(text);
       fCells.Append(text);
       ++fRows;
       return true;
@@ -142,17 +202,19 @@ class ColumnBuilder {
     if (fFastNumbers) {
       double value = MCMV::gMissingValue;
       if (text.empty() || FastNumber(text, value)) {
+        if (fCodeTokens != 0) [[unlikely]]
+          NoteCode(value, quoted);
         fColumn.fNumbers.push_back(value);
         ++fRows;
         return true;
       }
     }
-    return AddOther(text, error);
+    return AddOther(text, quoted, error);
   }
 
   // A cell that is no plain number: another kind, a missing-value token, a decimal comma, a
   // text. Kept out of line, so that the per-cell path above stays small.
-  [[gnu::noinline]] bool AddOther(std::string_view text, std::string& error) {
+  [[gnu::noinline]] bool AddOther(std::string_view text, bool quoted, std::string& error) {
     fFormat.fLongestRaw = std::max(fFormat.fLongestRaw, text.size());
     char plain[kMaxStyledNumber];
     const std::string_view trimmed = fSpec.fNumberStyle.Plain()
@@ -161,17 +223,21 @@ class ColumnBuilder {
     double value = MCMV::gMissingValue;
     // A cell of blanks reads as no number, but as a text it is not empty.
     if (trimmed.empty()) fNonEmptyBlank = fNonEmptyBlank || !text.empty();
-    if (!trimmed.empty() && !IsMissingText(TrimBlanks(text)) && !ReadNumber(trimmed, value, error)) {
+    const bool token = !trimmed.empty() && IsMissingText(TrimBlanks(text), /*codes=*/false);
+    if (token && !quoted) ++fFormat.fBlankedTokens;
+    if (!trimmed.empty() && !token && !ReadNumber(trimmed, value, error)) {
       if (!fSpec.fNumberStyle.Plain() && (fSpec.fKind == CellKind::kNumber || fSpec.fKind == CellKind::kInteger)) {
         error = fmt::format("expected {} {}, found {}", fSpec.fKind == CellKind::kNumber ? "a number" : "an integer",
                             StyleText(fSpec.fNumberStyle), Quoted(TrimBlanks(text)));
       }
       if (fSpec.fKind != CellKind::kInferred || !FitsWidth(text, error) || !IsUtf8(text, error)) return false;
       BecomeString();
+      if (fClassify) Classify(text);
       fCells.Append(text);
       ++fRows;
       return true;
     }
+    if (fCodeTokens != 0) NoteCode(value, quoted);
     fColumn.fNumbers.push_back(value);
     ++fRows;
     return true;
@@ -221,17 +287,22 @@ class ColumnBuilder {
     return true;
   }
 
-  // The missing-value texts met while the column was numeric, in the order of the column's token list.
+  // The missing-value tokens met in the column (as texts or numbers; in a text column unquoted),
+  // in the order of the column's token list.
   std::vector<std::string> MissingFound() const {
     std::vector<std::string> found;
-    if (fFormat.fString) return found;
     for (std::size_t k = 0; k < fSpec.fMissingTexts.size() && k < 64; ++k) {
       if ((fFormat.fMissingFound >> k) & 1U) found.push_back(fSpec.fMissingTexts[k]);
     }
     return found;
   }
-  // Whether a number was read with its digits grouped ("1.234,5"), while the column was numeric.
-  bool Grouped() const { return fFormat.fGrouped && !fFormat.fString; }
+  const std::string& Name() const { return fColumn.fInfo.fName; }
+  // Whether an unquoted missing-value token is missing in the column once it holds texts.
+  bool BlanksTokens() const { return fSpec.fBlankTokens; }
+  // The char that grouped the digits of a number read ("1.234,5"), '\0' none or a text column.
+  char GroupChar() const { return fFormat.fGrouped && !fFormat.fString ? fSpec.fNumberStyle.fGroupChar : '\0'; }
+  // Whether a numeric column reads its numbers with a decimal comma.
+  bool DecimalComma() const { return !fFormat.fString && fSpec.fNumberStyle.fDecimalComma; }
   // Where in its text the last cell refused as not UTF-8 went wrong.
   std::size_t BadByte() const { return fBadByte; }
 
@@ -243,6 +314,11 @@ class ColumnBuilder {
     if (fFormat.fString && fSpec.fKind == CellKind::kInferred) info.fMeasure = host::kNominal;
     if (!fFormat.fString) {
       info.fWidth = 0;
+      for (const auto& [code, k] : fSpec.fMissingCodes) {
+        if (std::find(info.fNumMissing.begin(), info.fNumMissing.end(), code) == info.fNumMissing.end()) {
+          info.fNumMissing.push_back(code);
+        }
+      }
       if (fSpec.fInferWidth && fFormat.fLongestNumber > 0) {
         info.fPrint.fWidth = std::min(fFormat.fLongestNumber, kMaxNumberWidth);
       }
@@ -263,6 +339,9 @@ class ColumnBuilder {
     int decimals = 0;
     if (ParseShortDecimal(text, value, &decimals)) {
       if (fSpec.fKind == CellKind::kInteger && decimals > 0 && std::trunc(value) != value) return false;
+      ++fFormat.fNumberCells;
+      if (decimals > 0 && !fFormat.fPointNotGroup) [[unlikely]]
+        NotePoint(text);
       fFormat.fLongestNumber = std::max(fFormat.fLongestNumber, static_cast<int>(text.size()));  // at most 17 bytes
       fFormat.fMostDecimals = std::max(fFormat.fMostDecimals, decimals);
       return true;
@@ -274,7 +353,59 @@ class ColumnBuilder {
     if (IsInexactInteger(text, value)) return false;
     NoteNumberText(text);
     fFormat.fLongestRaw = std::max(fFormat.fLongestRaw, text.size());
+    ++fFormat.fNumberCells;
+    if (!fFormat.fPointNotGroup) NotePoint(text);
     return true;
+  }
+
+  // A plain number with a point: under a decimal comma the point groups digits, which it can only
+  // where it stands before three digits ("54.681").
+  void NotePoint(std::string_view text) {
+    if (text.find_first_of(".eE") == std::string_view::npos) return;
+    char plain[kMaxStyledNumber];
+    fFormat.fPointNotGroup = PlainNumberText(text, kCommaDecimal, plain, nullptr) == "x";
+  }
+
+  // A cell of a column that turned into texts, where a bare file's column may write numbers
+  // another way than plain: whether it reads as a number, plainly or in each other style.
+  [[gnu::noinline]] void Classify(std::string_view text) {
+    const std::string_view trimmed = TrimBlanks(text);
+    if (trimmed.empty() || !((trimmed[0] >= '0' && trimmed[0] <= '9') || trimmed[0] == '-' || trimmed[0] == '+' ||
+                             trimmed[0] == '.' || trimmed[0] == ',')) {
+      if (!trimmed.empty()) NoteOther(trimmed);
+      return;
+    }
+    double value = 0;
+    if (ParseNumber(trimmed, value)) {
+      ++fFormat.fNumberCells;
+      if (!fFormat.fPointNotGroup) NotePoint(trimmed);
+      return;
+    }
+    bool any = false;
+    for (int s = 0; s < 2; ++s) {
+      char plain[kMaxStyledNumber];
+      const std::string_view number =
+          fFormat.fStyleFits[s] ? PlainNumberText(trimmed, kOtherStyles[s], plain, nullptr) : std::string_view();
+      const bool fits = !number.empty() && ParseNumber(number, value) && !IsInexactInteger(number, value);
+      fFormat.fStyleFits[s] = fits;
+      any = any || fits;
+    }
+    if (!any) {
+      NoteOther(trimmed);
+      return;
+    }
+    ++fFormat.fStyledCells;
+    if (fFormat.fFirstStyledOffset < 0 && fpSource != nullptr) {
+      fFormat.fFirstStyledOffset = fpSource->RecordOffset();
+      fFormat.fFirstStyled = std::string(trimmed.substr(0, 40));
+    }
+  }
+  void NoteOther(std::string_view trimmed) {
+    ++fFormat.fOtherCells;
+    if (fFormat.fFirstOtherOffset < 0 && fpSource != nullptr) {
+      fFormat.fFirstOtherOffset = fpSource->RecordOffset();
+      fFormat.fFirstOther = std::string(trimmed.substr(0, 40));
+    }
   }
 
   // Whether `text` writes an integer that the double `value` read from it does not hold
@@ -311,12 +442,36 @@ class ColumnBuilder {
     return false;
   }
 
-  bool IsMissingText(std::string_view text) {
+  // Whether `text` is one of the missing-value tokens (with `codes`, also one that writes a
+  // number: a numeric column matches those by value), and notes it met.
+  bool IsMissingText(std::string_view text, bool codes) {
     const auto found = std::find(fSpec.fMissingTexts.begin(), fSpec.fMissingTexts.end(), text);
     if (found == fSpec.fMissingTexts.end()) return false;
     const auto k = static_cast<std::size_t>(found - fSpec.fMissingTexts.begin());
+    if (k < 64 && !codes && ((fCodeTokens >> k) & 1U)) return false;
     if (k < 64) fFormat.fMissingFound |= uint64_t{1} << k;
     return true;
+  }
+
+  // An unquoted cell of a text column that is a missing-value token: it is read as missing.
+  bool IsBareToken(std::string_view text) {
+    if (text.empty() || text.size() > fLongestToken + 2) return false;
+    const std::string_view trimmed = TrimBlanks(text);
+    if (trimmed.empty() || !fTokenStarts[static_cast<unsigned char>(trimmed[0])]) return false;
+    if (!IsMissingText(trimmed, /*codes=*/true)) return false;
+    ++fFormat.fBlankedTokens;
+    return true;
+  }
+
+  // A number that is one of the user-missing codes: kept, and noted met. Unquoted, it counts
+  // with the tokens a text column reads as missing, should the column turn into one.
+  void NoteCode(double value, bool quoted) {
+    for (const auto& [code, k] : fSpec.fMissingCodes) {
+      if (value != code) continue;
+      if (k < 64) fFormat.fMissingFound |= uint64_t{1} << k;
+      if (!quoted) ++fFormat.fBlankedTokens;
+      return;
+    }
   }
 
   bool ReadNumber(std::string_view text, double& value, std::string& error) {
@@ -417,6 +572,13 @@ class ColumnBuilder {
   int64_t fBackfillRows = 0;    // of them, rows read as numbers before the column turned into texts
   StringCells fCells;           // texts of the group's rows (rows before them that were all empty are blank)
   bool fNonEmptyBlank = false;  // a cell read as no number held blanks: as a text it is not empty
+  uint64_t fCodeTokens = 0;     // bit k: the k-th missing-value token writes a number (a code)
+  // A bare file's column that may write its numbers another way than plain: its texts are looked at
+  // (Classify), from the reader whose record they are in.
+  bool fClassify = fSpec.fKind == CellKind::kInferred && fSpec.fFindStyle && fSpec.fNumberStyle.Plain();
+  const CsvReader* fpSource = nullptr;
+  bool fTokenStarts[256] = {};  // first bytes of the missing-value tokens
+  std::size_t fLongestToken = 0;
   std::size_t fBadByte = std::string_view::npos;
 };
 

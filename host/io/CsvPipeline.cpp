@@ -66,11 +66,13 @@ class ChunkedRead {
   Status ParseRecords(CsvReader& reader, std::vector<ColumnBuilder>& builders, Chunk& chunk, int64_t rows_before,
                       bool progress);
   void ReadFrom(int64_t start, std::vector<ColumnBuilder>& builders, Chunk& chunk, bool progress);
-  void MergeFormats(LoadReport* report);
+  void MergeFormats();
   void MergeProblems(LoadReport* report) const;
+  void NoteNumberStyles(LoadReport* report) const;
   void FindSplitGroups();
-  Status ReadTextsAgain();
-  Status ReadTexts(Chunk& chunk, std::size_t g, const std::vector<int>& columns, int64_t first_line);
+  Status ReadColumnsAgain();
+  struct Work;
+  Status ReadAgain(Work& work, int64_t first_line);
   void Sink(ChunkedTable& table);
 
   CsvOptions ChunkOptions(const Chunk& chunk, int64_t start) const {
@@ -89,9 +91,11 @@ class ChunkedRead {
 
   std::vector<ColumnSpec> fColumns;
   std::unique_ptr<host::Dataset> fpDataset;
-  std::vector<ColumnBuilder> fFinishers;  // one per column of the dataset: its variable's format
-  std::vector<int> fSplitColumns;         // the split variables' columns, when every one is a column
-  int64_t fLaneRows = 0;                  // rows a lane's builders make room for at first
+  std::vector<ColumnBuilder> fFinishers;    // one per column of the dataset: its variable's format
+  std::vector<int> fSplitColumns;           // the split variables' columns, when every one is a column
+  std::vector<int> fRestyled;               // columns read as texts that hold numbers of another style
+  std::vector<ColumnFormat> fFirstFormats;  // per column: what the first read found, merged
+  int64_t fLaneRows = 0;                    // rows a lane's builders make room for at first
   std::vector<Chunk> fChunks;
   std::deque<Lane> fLanes;
 
@@ -122,11 +126,14 @@ Result<ChunkedTable> ChunkedRead::Run(LoadReport* report) {
   VD_RETURN_IF_ERROR(Settle());
 
   // 3. What the chunks found about each column and split group, merged in file order; texts
-  //    read again where a column turned out to hold them after its cells were read as numbers.
-  MergeFormats(report);
+  //    read again where a column turned out to hold them after its cells were read as numbers,
+  //    numbers where a column turned out to write them with a decimal comma or grouped digits.
+  MergeFormats();
   MergeProblems(report);
   FindSplitGroups();
-  if (fSink != TableSink::kScan) VD_RETURN_IF_ERROR(ReadTextsAgain());
+  VD_RETURN_IF_ERROR(ReadColumnsAgain());
+  NoteColumnFindings(fFinishers, report);
+  NoteNumberStyles(report);
 
   // 4. The row groups to the sink.
   ChunkedTable table;
@@ -314,15 +321,54 @@ Status ChunkedRead::ParseRecords(CsvReader& reader, std::vector<ColumnBuilder>& 
   return Status::Ok();
 }
 
-void ChunkedRead::MergeFormats(LoadReport* report) {
+void ChunkedRead::MergeFormats() {
+  std::vector<ColumnFormat> formats;
   for (std::size_t c = 0; c < fColumns.size(); ++c) {
     ColumnFormat format = fChunks.front().fFormats[c];
     for (std::size_t k = 1; k < fChunks.size(); ++k) format.Merge(fChunks[k].fFormats[c]);
-    fFinishers[c].SetFormat(format);
-    fFinishers[c].Finish();
-    if (format.fString) fColumns[c].fKind = CellKind::kString;
+    ColumnSpec& column = fColumns[c];
+    // A column whose texts all read as numbers of one other style is read again as numbers in
+    // it: its format is known once it is.
+    const int style =
+        column.fFindStyle && column.fKind == CellKind::kInferred ? format.OtherStyle(fSpec.fCsv.fDelimiter) : -1;
+    if (style >= 0) {
+      column.fNumberStyle = kOtherStyles[style];
+      fRestyled.push_back(static_cast<int>(c));
+    } else {
+      fFinishers[c].SetFormat(format);
+      fFinishers[c].Finish();
+      if (format.fString) column.fKind = CellKind::kString;
+    }
+    formats.push_back(std::move(format));
   }
-  NoteColumnFindings(fFinishers, report);
+  fFirstFormats = std::move(formats);
+}
+
+// Columns read as numbers of another style, and columns that hold texts because of a few cells,
+// said with the first such cell and its line.
+void ChunkedRead::NoteNumberStyles(LoadReport* report) const {
+  const std::vector<ColumnFormat>& formats = fFirstFormats;
+  if (report == nullptr) return;
+  report->fRestyled.clear();
+  report->fFewTexts.clear();
+  for (std::size_t c = 0; c < fColumns.size(); ++c) {
+    const ColumnFormat& format = formats[c];
+    const std::string& name = fColumns[c].fInfo.fName;
+    if (std::find(fRestyled.begin(), fRestyled.end(), static_cast<int>(c)) != fRestyled.end()) {
+      report->fRestyled.push_back({name, format.fStyledCells, LineAt(fOpenPath, format.fFirstStyledOffset),
+                                   format.fFirstStyled, fColumns[c].fNumberStyle.fDecimalComma});
+      continue;
+    }
+    // Cells in another style count with the texts when the column's numbers are plain.
+    int64_t first = format.fFirstOtherOffset;
+    std::string text = format.fFirstOther;
+    ColumnFormat::TakeFirst(first, text, format.fFirstStyledOffset, format.fFirstStyled);
+    const int64_t texts = format.fOtherCells + format.fStyledCells;
+    if (fColumns[c].fFindStyle && format.fString && texts > 0 && texts * 10 <= texts + format.fNumberCells &&
+        first >= 0) {
+      report->fFewTexts.push_back({name, texts, LineAt(fOpenPath, first), text, false, format.fNumberCells});
+    }
+  }
 }
 
 // The chunks' problems in file order, the listed ones at their lines.
@@ -342,6 +388,11 @@ void ChunkedRead::FindSplitGroups() {
     split.Append(*fChunks[k].fSplit, static_cast<int32_t>(offset));
     offset += fChunks[k].fRows;
   }
+  // A split column read again as numbers was keyed by its texts where it held them: the loader
+  // finds its groups from the data.
+  for (const int c : fRestyled) {
+    if (std::find(fSplitColumns.begin(), fSplitColumns.end(), c) != fSplitColumns.end()) return;
+  }
   std::vector<bool> is_string;
   for (const ColumnSpec& column : fColumns) is_string.push_back(column.fKind == CellKind::kString);
   std::vector<int32_t> starts;
@@ -350,23 +401,31 @@ void ChunkedRead::FindSplitGroups() {
   fpDataset->fSplitStartsFor = split.Columns();
 }
 
-Status ChunkedRead::ReadTextsAgain() {
-  // 1. The row groups that lack the texts of a column that holds texts: its cells were read as
-  //    numbers, before the column turned (in that chunk or another).
-  struct Work {
-    Chunk* fChunk;
-    std::size_t fGroup;
-    std::vector<int> fColumns;
-    Status fStatus;
-  };
+struct ChunkedRead::Work {
+  Chunk* fChunk;
+  std::size_t fGroup;
+  std::vector<int> fColumns;
+  Status fStatus;
+  std::vector<ColumnFormat> fFormats;  // per column read again as numbers of another style
+};
+
+Status ChunkedRead::ReadColumnsAgain() {
+  // 1. The row groups that lack the texts of a column that holds texts (its cells were read as
+  //    numbers, before the column turned, in that chunk or another), and every row group for a
+  //    column that writes numbers another way than plain. A scan keeps no cells: it only
+  //    measures the latter.
+  const bool keep = fSink != TableSink::kScan;
   std::vector<Work> work;
   for (Chunk& chunk : fChunks) {
-    for (std::size_t g = 0; g < chunk.fGroups.size(); ++g) {
-      std::vector<int> columns;
-      for (std::size_t c = 0; c < fColumns.size(); ++c) {
-        if (fColumns[c].fKind == CellKind::kString && !chunk.fTexts[g][c]) columns.push_back(static_cast<int>(c));
+    for (int32_t g = 0; g < chunk.fIndex.Count(); ++g) {
+      std::vector<int> columns = fRestyled;
+      for (std::size_t c = 0; keep && c < fColumns.size(); ++c) {
+        if (fColumns[c].fKind == CellKind::kString && !chunk.fTexts[static_cast<std::size_t>(g)][c]) {
+          columns.push_back(static_cast<int>(c));
+        }
       }
-      if (!columns.empty()) work.push_back({&chunk, g, std::move(columns), Status::Ok()});
+      std::sort(columns.begin(), columns.end());
+      if (!columns.empty()) work.push_back({&chunk, static_cast<std::size_t>(g), std::move(columns), Status::Ok(), {}});
     }
   }
   if (work.empty()) return Status::Ok();
@@ -375,9 +434,7 @@ Status ChunkedRead::ReadTextsAgain() {
   const std::size_t lanes = std::min(work.size(), static_cast<std::size_t>(fExecutor.Threads()));
   std::atomic<std::size_t> next{0};
   const auto read = [&] {
-    for (std::size_t w = next++; w < work.size(); w = next++) {
-      work[w].fStatus = ReadTexts(*work[w].fChunk, work[w].fGroup, work[w].fColumns, /*first_line=*/1);
-    }
+    for (std::size_t w = next++; w < work.size(); w = next++) work[w].fStatus = ReadAgain(work[w], /*first_line=*/1);
   };
   {
     host::TaskGroup others(fExecutor);
@@ -389,13 +446,22 @@ Status ChunkedRead::ReadTextsAgain() {
   for (Work& w : work) {
     if (w.fStatus.ok()) continue;
     const int64_t offset = w.fChunk->fIndex.Offset(static_cast<int32_t>(w.fGroup));
-    return ReadTexts(*w.fChunk, w.fGroup, w.fColumns, LineAt(fOpenPath, offset));
+    return ReadAgain(w, LineAt(fOpenPath, offset));
+  }
+  // 4. The format of each column read as numbers, from its row groups in file order.
+  for (std::size_t r = 0; r < fRestyled.size(); ++r) {
+    const auto c = static_cast<std::size_t>(fRestyled[r]);
+    ColumnFormat format = work.front().fFormats[r];
+    for (std::size_t w = 1; w < work.size(); ++w) format.Merge(work[w].fFormats[r]);
+    fFinishers[c].SetFormat(format);
+    fFinishers[c].Finish();
   }
   return Status::Ok();
 }
 
-Status ChunkedRead::ReadTexts(Chunk& chunk, std::size_t g, const std::vector<int>& columns, int64_t first_line) {
-  const auto group = static_cast<int32_t>(g);
+Status ChunkedRead::ReadAgain(Work& work, int64_t first_line) {
+  Chunk& chunk = *work.fChunk;
+  const auto group = static_cast<int32_t>(work.fGroup);
   const int64_t end = group + 1 < chunk.fIndex.Count() ? chunk.fIndex.Offset(group + 1) : chunk.fEnd;
   CsvOptions options = fSpec.fCsv;
   options.fStartOffset = chunk.fIndex.Offset(group);
@@ -403,7 +469,7 @@ Status ChunkedRead::ReadTexts(Chunk& chunk, std::size_t g, const std::vector<int
   options.fFirstLine = first_line;
   CsvReader reader(fSpec.fPath, options);
   VD_RETURN_IF_ERROR(reader.Open());
-  // The columns' cells as texts (they are string columns now), into builders of their own.
+  // The columns' cells as they are read now, into builders of their own.
   std::deque<host::Column> scratch;
   std::vector<ColumnBuilder> builders;
   builders.reserve(fColumns.size());
@@ -411,12 +477,23 @@ Status ChunkedRead::ReadTexts(Chunk& chunk, std::size_t g, const std::vector<int
   // Its rows' problems were counted when it was first read.
   RowProblems again(/*max_listed=*/0);
   int64_t rows = 0;
-  VD_RETURN_IF_ERROR(ReadRows(reader, fColumns, builders, rows, chunk.fGroups[g].fCases, nullptr, false, &columns,
+  VD_RETURN_IF_ERROR(ReadRows(reader, fColumns, builders, rows,
+                              chunk.fIndex.Begin(group + 1) - chunk.fIndex.Begin(group), nullptr, false, &work.fColumns,
                               nullptr, fSpec.fStrict ? nullptr : &again));
-  for (const int c : columns) {
-    host::CellBlock& block = chunk.fGroups[g].fCells[static_cast<std::size_t>(c)];
+  work.fFormats.clear();
+  for (const int c : work.fColumns) {
+    ColumnBuilder& builder = builders[static_cast<std::size_t>(c)];
+    const bool restyled = std::find(fRestyled.begin(), fRestyled.end(), c) != fRestyled.end();
+    // Every cell of the column read as a number of its style when it was looked at first.
+    if (restyled && builder.IsString()) {
+      return Status::Invalid(fmt::format("{}: column '{}' could not be read again as numbers", ShownName(fSpec),
+                                         fColumns[static_cast<std::size_t>(c)].fInfo.fName));
+    }
+    if (restyled) work.fFormats.push_back(builder.Format());
+    if (chunk.fGroups.empty()) continue;  // a scan: measured only
+    host::CellBlock& block = chunk.fGroups[work.fGroup].fCells[static_cast<std::size_t>(c)];
     block = host::CellBlock();
-    builders[static_cast<std::size_t>(c)].TakeGroup(block, false);
+    builder.TakeGroup(block, /*pack=*/restyled && fSink == TableSink::kRowGroups);
   }
   return Status::Ok();
 }

@@ -92,6 +92,11 @@ class CsvReader {
     const Range& range = fRanges[static_cast<std::size_t>(i)];
     return {(range.fInScratch ? fScratch.data() : fBuffer.data()) + range.fBegin, range.fEnd - range.fBegin};
   }
+  // Whether field i of the current record was written in quotes: a quoted "NA" is a text.
+  bool FieldQuoted(int i) const {
+    const Range& range = fRanges[static_cast<std::size_t>(i)];
+    return range.fInScratch || range.fRaw != range.fBegin;
+  }
   // Where field i of the current record starts (its opening quote, when quoted).
   CsvPosition FieldPosition(int i) const;
   // Offset in the file of byte `k` of field i's text (after unescaping doubled quotes).
@@ -112,6 +117,8 @@ class CsvReader {
   // Offset in the file of the first record read since the reader was opened, once one has
   // started; else of where the next would start (the end of the range or of the file).
   int64_t FirstRecordOffset() const { return fFirstRecord >= 0 ? fFirstRecord : NextRecordOffset(); }
+  // Offset in the file of the current record's first byte.
+  int64_t RecordOffset() const { return fBase + static_cast<int64_t>(fRecordStart); }
   // 0-based number of the current record; the header, when there is one, is record 0.
   int64_t RecordNumber() const { return fRecordNumber; }
 

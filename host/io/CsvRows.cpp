@@ -45,9 +45,14 @@ Status CheckHeaderNames(const CsvReader& reader, const TableSpec& spec, std::vec
     column.fKind = CellKind::kInferred;
     column.fInferDecimals = true;
     column.fMissingTexts = spec.fInferredMissing;
+    column.fMissingCodes = spec.fInferredCodes;
+    column.fBlankTokens = true;
+    column.fFindStyle = spec.fFindNumberStyles;
     // Under a decimal comma, points group the digits in threes, as spreadsheets write them.
     column.fNumberStyle.fDecimalComma = spec.fInferredDecimalComma;
-    column.fNumberStyle.fGroupChar = spec.fInferredDecimalComma ? '.' : '\0';
+    column.fNumberStyle.fGroupChar = spec.fInferredGroupChar != '\0' ? spec.fInferredGroupChar
+                                     : spec.fInferredDecimalComma    ? '.'
+                                                                     : '\0';
     columns.push_back(std::move(column));
   }
   if (report != nullptr) report->fRenamings = std::move(renamings);
@@ -108,7 +113,7 @@ bool IsCellProblem(const ColumnSpec& column) {
 // empty cell.
 void AddEmpty(ColumnBuilder& builder) {
   std::string unused;
-  builder.Add(std::string_view(), unused);
+  builder.Add(std::string_view(), /*quoted=*/false, unused);
 }
 
 // The record's count of fields as a problem: where the first extra field starts, or where a
@@ -135,6 +140,7 @@ Status ReadRows(CsvReader& reader, const std::vector<ColumnSpec>& columns, std::
   const int* chosen = only != nullptr ? only->data() : nullptr;
   const int cells = only != nullptr ? static_cast<int>(only->size()) : field_count;
   reader.ExpectFields(field_count, /*refuse_more=*/problems == nullptr);
+  for (ColumnBuilder& builder : builders) builder.SetSource(&reader);
   std::string error;
   if (at_end != nullptr) *at_end = false;
   for (int64_t read = 0; read < max_rows; ++read) {
@@ -160,7 +166,7 @@ Status ReadRows(CsvReader& reader, const std::vector<ColumnSpec>& columns, std::
         AddEmpty(builder);
         continue;
       }
-      if (!builder.Add(reader.Field(c), error)) [[unlikely]] {
+      if (!builder.Add(reader.Field(c), reader.FieldQuoted(c), error)) [[unlikely]] {
         const ColumnSpec& column = columns[static_cast<std::size_t>(c)];
         if (problems == nullptr || !IsCellProblem(column)) return FieldError(reader, columns, builder, c, error);
         problems->Add(reader.FieldOffset(c), column.fInfo.fName, reader.Field(c), error);
@@ -193,10 +199,17 @@ void MakePartBuilders(const host::Dataset& dataset, const std::vector<ColumnSpec
 void NoteColumnFindings(const std::vector<ColumnBuilder>& builders, LoadReport* report) {
   if (report == nullptr) return;
   report->fMissingFound.clear();
-  report->fGrouped.clear();
+  report->fGroupChars.clear();
+  report->fDecimalCommas.clear();
+  report->fBareTokens.clear();
   for (const ColumnBuilder& builder : builders) {
     report->fMissingFound.push_back(builder.MissingFound());
-    report->fGrouped.push_back(builder.Grouped());
+    report->fGroupChars.push_back(builder.GroupChar());
+    report->fDecimalCommas.push_back(builder.DecimalComma());
+    const ColumnFormat& format = builder.Format();
+    if (format.fString && format.fBlankedTokens > 0 && !format.fQuoted && builder.BlanksTokens()) {
+      report->fBareTokens.push_back({builder.Name(), format.fBlankedTokens, builder.MissingFound()});
+    }
   }
 }
 

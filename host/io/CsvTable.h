@@ -36,9 +36,20 @@ struct ColumnSpec {
   bool fInferDecimals = false;           // numbers: decimals from the cell with the most
   std::vector<std::string> fTrueValues;  // booleans
   std::vector<std::string> fFalseValues;
-  std::vector<std::string> fMissingTexts;  // non-numeric cell texts that are system-missing
-  NumberStyle fNumberStyle;                // numbers: decimal comma, group char, bare or not
-  std::string fPattern;                    // dates and times: a strptime pattern, "" ISO 8601
+  std::vector<std::string> fMissingTexts;  // cell texts that are system-missing (the missing-value tokens)
+  // Of them, those that write a number: user-missing codes of a numeric column, matched by value
+  // and kept in the data. Second: the token's place in fMissingTexts.
+  std::vector<std::pair<double, std::size_t>> fMissingCodes;
+  // A text column reads an unquoted cell that is a missing-value token as missing (blank), as R
+  // writes a missing text (quoting every other one) and pandas reads it; "NA" in quotes stays a
+  // text. Set for the columns of a bare file, whatever kind they turn out to hold.
+  bool fBlankTokens = false;
+  // A column that turns into texts is read as numbers after all when all its cells read as numbers
+  // with a decimal comma, or with commas grouping digits (kOtherStyles): a bare file's columns,
+  // unless the number style was given.
+  bool fFindStyle = false;
+  NumberStyle fNumberStyle;  // numbers: decimal comma, group char, bare or not
+  std::string fPattern;      // dates and times: a strptime pattern, "" ISO 8601
 };
 
 // A date, date-time or time cell of `column` as seconds (see CsvValues.h): by the column's
@@ -58,7 +69,10 @@ struct TableSpec {
   // Inferred columns: cell texts that are system-missing while the column is numeric, and
   // whether "1,5" is 1.5. Header names the command syntax cannot write are repaired.
   std::vector<std::string> fInferredMissing;
+  std::vector<std::pair<double, std::size_t>> fInferredCodes;  // those that write a number (ColumnSpec::fMissingCodes)
   bool fInferredDecimalComma = false;
+  bool fFindNumberStyles = false;  // the columns' ColumnSpec::fFindStyle
+  char fInferredGroupChar = '\0';  // given: the char that groups digits (else '.' under a decimal comma)
   // The split variables the table will be grouped by, by name: a read in row groups notes where
   // each group starts as it goes.
   std::vector<std::string> fSplitBy;

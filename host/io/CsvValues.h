@@ -79,6 +79,13 @@ struct NumberStyle {
   bool Plain() const { return !fDecimalComma && fGroupChar == '\0' && fBareNumber; }
 };
 
+// The two other ways a column of a bare file may write its numbers, found from the whole column:
+// a decimal comma (points grouping the digits, "1.234,5"), or a decimal point with commas
+// grouping them ("100,000").
+inline constexpr NumberStyle kCommaDecimal{true, '.', true};
+inline constexpr NumberStyle kCommaGroups{false, ',', true};
+inline constexpr NumberStyle kOtherStyles[2] = {kCommaDecimal, kCommaGroups};
+
 inline constexpr std::size_t kMaxStyledNumber = 64;
 
 // `text` of a number in `style` written as a plain number in `buffer` (kMaxStyledNumber bytes):

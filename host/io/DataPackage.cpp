@@ -630,9 +630,15 @@ Result<std::unique_ptr<host::Dataset>> LoadCsv(const std::string& csvPath, const
                                                   : DetectDelimiter(head, source->HeadIsWhole());
   table.fHeaderOneShort = HeaderOneShort(head, source->HeadIsWhole(), table.fCsv.fDelimiter);
   table.fInferredMissing = options.fMissingTokens ? *options.fMissingTokens : kMissingTokens;
+  for (std::size_t k = 0; k < table.fInferredMissing.size(); ++k) {
+    double code = 0;
+    if (ParseNumber(TrimBlanks(table.fInferredMissing[k]), code)) table.fInferredCodes.emplace_back(code, k);
+  }
   const bool find_decimal = !options.fDecimalComma && !options.fDecimalGiven;
   table.fInferredDecimalComma =
       options.fDecimalComma || (find_decimal && DetectDecimalComma(head, source->HeadIsWhole(), table.fCsv.fDelimiter));
+  table.fFindNumberStyles = find_decimal && options.fGroupChar == '\0';
+  table.fInferredGroupChar = options.fGroupChar;
 
   // 3. The columns, their types found from the cells.
   LoadReport local_report;
@@ -644,6 +650,8 @@ Result<std::unique_ptr<host::Dataset>> LoadCsv(const std::string& csvPath, const
   report->fDecimalComma = table.fInferredDecimalComma;
   report->fDecimalCommaDetected = find_decimal && table.fInferredDecimalComma;
   report->fConverted = source->Converted();
+  report->fTokens = table.fInferredMissing;
+  report->fTokensGiven = options.fMissingTokens.has_value();
   table.fSplitBy = options.fSplitBy;
   auto dataset = ReadTable(table, options, report);
   if (!dataset.ok()) return dataset.status();

@@ -34,8 +34,8 @@ struct LoadOptions {
   // How a bare CSV file is read; a data package says it in its descriptor. fDelimiter 0: found
   // from the first lines (--delimiter); fDecimalComma: "1,5" is 1.5 (--decimal ,), else found
   // from the first lines of a file not separated by commas unless fDecimalGiven (below);
-  // fMissingTokens: the texts that are system-missing in a numeric column, kMissingTokens
-  // when not given (--missing).
+  // fMissingTokens: the texts that are missing in every column (unquoted, in a text column; as
+  // user-missing codes, those that write a number), kMissingTokens when not given (--missing).
   char fDelimiter = 0;
   bool fDecimalComma = false;
   std::optional<std::vector<std::string>> fMissingTokens;
@@ -52,6 +52,9 @@ struct LoadOptions {
   host::Executor* fpExecutor = nullptr;
   // The decimal mark was given (--decimal . or ,): it is not looked for in the first lines.
   bool fDecimalGiven = false;
+  // The char that groups the digits of numbers in a bare CSV file (--thousands), '\0' none given:
+  // then a column's cells may still show one (or a decimal comma) far down.
+  char fGroupChar = '\0';
   // A malformed row or a cell that does not read as its field's type stops the load (--strict);
   // else it is read as missing and listed in LoadReport::fRowProblems.
   bool fStrict = false;

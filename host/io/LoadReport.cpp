@@ -2,9 +2,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "host/Printable.h"
+#include "host/io/ColumnBuilder.h"
 #include "host/io/CsvDialect.h"
 
 namespace host::io {
@@ -34,6 +36,41 @@ std::vector<std::string> LoadReport::Notes(const std::string& path) const {
             ? fmt::format("{}: column {} has no name; it is named {}", path, renaming.fColumn + 1, renaming.fName)
             : fmt::format("{}: column {} '{}' is named {} (the original name is its label)", path, renaming.fColumn + 1,
                           renaming.fOriginal, renaming.fName));
+  }
+  for (const BareTokens& bare : fBareTokens) {
+    std::string tokens;
+    for (const std::string& token : bare.fTokens) tokens += (tokens.empty() ? "" : ", ") + Printable(token);
+    notes.push_back(fmt::format(
+        "{}: column {} holds texts, none of them quoted; its {} cells {} are read as missing (--missing without {} "
+        "keeps them as texts)",
+        path, bare.fColumn, bare.fCells, tokens, bare.fTokens.size() == 1 ? "it" : "them"));
+  }
+  for (const ColumnCells& column : fRestyled) {
+    notes.push_back(fmt::format("{}: column {} writes its numbers {} (first on line {}: {}); they are read as numbers",
+                                path, column.fColumn,
+                                column.fDecimalComma ? "with a decimal comma" : "with commas grouping the digits",
+                                column.fLine, Quoted(column.fText)));
+  }
+  for (const ColumnCells& column : fFewTexts) {
+    notes.push_back(fmt::format(
+        "{}: column {} is read as texts because {} of its cells {} not a number (the first on line {}: {}); {} {} "
+        "numbers",
+        path, column.fColumn, column.fCells, column.fCells == 1 ? "is" : "are", column.fLine, Quoted(column.fText),
+        column.fNumbers, column.fNumbers == 1 ? "is" : "are"));
+  }
+  if (fTokensGiven) {
+    std::vector<bool> met(fTokens.size(), false);
+    for (const std::vector<std::string>& found : fMissingFound) {
+      for (std::size_t k = 0; k < fTokens.size(); ++k) {
+        met[k] = met[k] || std::find(found.begin(), found.end(), fTokens[k]) != found.end();
+      }
+    }
+    for (std::size_t k = 0; k < fTokens.size(); ++k) {
+      if (!met[k]) {
+        notes.push_back(fmt::format("{}: the missing-value token '{}' given by --missing matched no cell", path,
+                                    Printable(fTokens[k])));
+      }
+    }
   }
   if (fRowProblems.Count() > 0) notes.push_back(RowProblemsNote(path));
   return notes;

@@ -21,8 +21,37 @@ struct LoadReport {
   // Per column: the missing-value tokens met in it while it was numeric (in the order of the
   // token list); empty for string columns.
   std::vector<std::vector<std::string>> fMissingFound;
-  // Per column: whether a number was written with its digits grouped ("1.234,5").
-  std::vector<bool> fGrouped;
+  // Per column: the char that grouped the digits of a number ("1.234,5"), '\0' none; whether
+  // numbers are written with a decimal comma.
+  std::vector<char> fGroupChars;
+  std::vector<bool> fDecimalCommas;
+  // The missing-value tokens, and whether --missing gave them (a token no cell matched is then
+  // worth a note).
+  std::vector<std::string> fTokens;
+  bool fTokensGiven = false;
+  // Text columns that quote none of their cells yet hold bare missing-value tokens: read as
+  // missing, as pandas reads them, which a text may not have meant ("NA" for Namibia).
+  struct BareTokens {
+    std::string fColumn;
+    int64_t fCells = 0;
+    std::vector<std::string> fTokens;
+  };
+  std::vector<BareTokens> fBareTokens;
+  // Columns found, from all their cells, to hold numbers written another way than plain
+  // (fDecimalComma: with a decimal comma, else with commas grouping digits), and columns that
+  // hold texts because of a few cells (fCells of them, fNumbers cells numbers): the first such
+  // cell, its line and text.
+  struct ColumnCells {
+    std::string fColumn;
+    int64_t fCells = 0;
+    int64_t fLine = 0;
+    std::string fText;
+    bool fDecimalComma = false;
+    int64_t fNumbers = 0;
+  };
+  std::vector<ColumnCells> fRestyled;
+  std::vector<ColumnCells> fFewTexts;
+
   // Rows and cells not read as the table describes them, read as missing instead; the listed
   // ones with their lines.
   RowProblems fRowProblems;
@@ -30,7 +59,8 @@ struct LoadReport {
   std::string fDataFile;
 
   // One sentence per thing the user should know: the delimiter when it is not a comma, a decimal
-  // comma found, the encoding converted from, each renaming, rows and cells not read.
+  // comma found, the encoding converted from, each renaming, missing-value tokens read in text
+  // columns that quote nothing, tokens given that matched no cell, rows and cells not read.
   std::vector<std::string> Notes(const std::string& path) const;
   // The sentence about the rows and cells read as missing, with the first of them.
   std::string RowProblemsNote(const std::string& path) const;

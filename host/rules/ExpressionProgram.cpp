@@ -11,6 +11,7 @@
 #include "host/data/CivilTime.h"
 #include "host/data/CommonArea.h"
 #include "host/data/MCMissing.h"
+#include "host/data/MissingValues.h"
 #include "host/rules/Expression.h"
 #include "host/rules/Expression_internal.h"
 #include "host/rules/StandardRule.h"
@@ -55,26 +56,22 @@ int Order(std::string_view a, std::string_view b) {
 
 void LoadNumbers(const host::Column& column, bool days, std::size_t start, std::size_t n, double* out) {
   const double* values = column.fNumbers.data() + start;
-  const std::vector<double>& codes = column.fInfo.fNumMissing;
   for (std::size_t k = 0; k < n; ++k) {
     const double v = values[k];
     out[k] = v == MCMV::gMissingValue ? kUnknown : days ? v / 86400.0 : v;
   }
-  if (codes.empty()) return;
+  if (column.fInfo.fNumMissing.empty()) return;
   for (std::size_t k = 0; k < n; ++k) {
-    const double v = values[k];
-    if (std::find(codes.begin(), codes.end(), v) != codes.end()) out[k] = kUnknown;
+    if (host::MissingnessOf(column.fInfo, values[k]) == host::Missingness::kUser) out[k] = kUnknown;
   }
 }
 
 void LoadStrings(const host::Column& column, std::size_t start, std::size_t n, StringRegister& out) {
-  const std::vector<std::string>& codes = column.fInfo.fStrMissing;
+  // A blank text is a value to an expression (`is blank` asks for it); a code is missing.
   for (std::size_t k = 0; k < n; ++k) {
     const std::string_view value = Unpadded(column.Text(static_cast<int32_t>(start + k)));
     out.fValues[k] = value;
-    bool missing = false;
-    for (const std::string& code : codes) missing = missing || Unpadded(code) == value;
-    out.fMissing[k] = missing ? 1 : 0;
+    out.fMissing[k] = host::MissingnessOfText(column.fInfo, value) == host::Missingness::kUser ? 1 : 0;
   }
 }
 
@@ -246,7 +243,7 @@ void CompiledExpression::Evaluate(const host::Dataset& dataset, double* outcome)
         case kIsMissingString:
           string_operands();
           for (std::size_t k = 0; k < n; ++k) {
-            d[k] = Truth(sa->fMissing[k] || sa->fValues[k].find_first_not_of(' ') == std::string_view::npos);
+            d[k] = Truth(sa->fMissing[k] || host::IsBlankText(sa->fValues[k]));
           }
           break;
         case kAbs:

@@ -8,6 +8,7 @@
 
 #include "host/Executor.h"
 #include "host/data/CommonArea.h"
+#include "host/data/MissingValues.h"
 #include "host/data/VornVarName.h"
 #include "host/output/BpError.h"
 #include "host/rules/Expression.h"
@@ -119,8 +120,7 @@ void CountDisagreements(host::Dataset& dataset, std::vector<Comparison>& compari
       comparison.fOutcome(dataset, computed.data());
       const host::Column& column = dataset.At(comparison.fStored);
       // The procedure counts a stored 1 only when 1 is not a user-missing code.
-      const std::vector<double>& codes = column.fInfo.fNumMissing;
-      const bool one_counts = std::find(codes.begin(), codes.end(), 1.0) == codes.end();
+      const bool one_counts = host::MissingnessOf(column.fInfo, 1.0) == host::Missingness::kValue;
       for (std::size_t cell = 0; cell < computed.size(); ++cell) {
         comparison.fDisagreements += (one_counts && column.fNumbers[cell] == 1.0) != (computed[cell] == 1.0) ? 1 : 0;
       }

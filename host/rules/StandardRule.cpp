@@ -9,6 +9,7 @@
 #include "host/data/CivilTime.h"
 #include "host/data/CommonArea.h"
 #include "host/data/MCMissing.h"
+#include "host/data/MissingValues.h"
 #include "host/data/VornVarName.h"
 #include "host/io/CsvValues.h"
 #include "host/rules/DateFormat.h"
@@ -71,8 +72,6 @@ class RuleReader {
   const std::vector<Property>& fProperties;
   const std::string& fName;
 };
-
-bool IsBlank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
 std::string_view Unpadded(std::string_view cell) {
   const std::size_t end = cell.find_last_not_of(' ');
@@ -260,10 +259,10 @@ Result<std::unique_ptr<StandardRuleCheck>> StandardRuleCheck::Compile(const Stan
 }
 
 double StandardRuleCheck::NumericOutcome(const host::VariableInfo& info, double value) const {
-  if (value == MCMV::gMissingValue) return fRule.fFlagSystemMissing ? 1 : 0;
-  if (!info.fNumMissing.empty() &&
-      std::find(info.fNumMissing.begin(), info.fNumMissing.end(), value) != info.fNumMissing.end()) {
-    return fRule.fFlagUserMissing ? 1 : 0;
+  switch (host::MissingnessOf(info, value)) {
+    case host::Missingness::kSystem: return fRule.fFlagSystemMissing ? 1 : 0;
+    case host::Missingness::kUser: return fRule.fFlagUserMissing ? 1 : 0;
+    case host::Missingness::kValue: break;
   }
   if (fRule.fDomain == Domain::kList) {
     return std::binary_search(fNumberList.begin(), fNumberList.end(), value) ? 0 : 1;
@@ -276,11 +275,12 @@ double StandardRuleCheck::NumericOutcome(const host::VariableInfo& info, double 
 
 double StandardRuleCheck::StringOutcome(const host::VariableInfo& info, std::string_view value,
                                         std::string& scratch) const {
-  if (IsBlank(value)) return fRule.fFlagBlank ? 1 : 0;
-  value = Unpadded(value);
-  for (const std::string& code : info.fStrMissing) {
-    if (Unpadded(code) == value) return fRule.fFlagUserMissing ? 1 : 0;
+  switch (host::MissingnessOfText(info, value)) {
+    case host::Missingness::kSystem: return fRule.fFlagBlank ? 1 : 0;
+    case host::Missingness::kUser: return fRule.fFlagUserMissing ? 1 : 0;
+    case host::Missingness::kValue: break;
   }
+  value = host::WithoutTrailingBlanks(value);
   if (fpPattern && !RE2::FullMatch(re2::StringPiece(value.data(), value.size()), *fpPattern)) return 1;
   if (fRule.fDomain == Domain::kList) {
     std::string_view key = value;

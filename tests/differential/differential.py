@@ -200,6 +200,39 @@ def late_text_cells(rng, n):
     return cells
 
 
+class QuotedCell(str):
+    """A cell the bare file writes in quotes: a quoted "NA" is a text, a bare one missing."""
+
+
+def token_text_cells(rng, n):
+    """Texts with missing-value tokens, some bare and some quoted, as R writes them."""
+    cells = text_cells(rng, n)
+    quote_all = rng.random() < 0.5
+    for i in range(n):
+        if rng.random() < 0.1:
+            cells[i] = rng.choice(NA_TOKENS + ["-9"])
+            if rng.random() < 0.3:
+                cells[i] = QuotedCell(cells[i])
+        elif quote_all and cells[i]:
+            cells[i] = QuotedCell(cells[i])
+    return cells
+
+
+def styled_cells(rng, n):
+    """Numbers that show a decimal comma or grouped digits only far down the file, now and then with
+    a cell that is no number after all."""
+    comma = rng.random() < 0.5
+    cells = [str(rng.randint(0, 900)) for _ in range(n)]
+    for i in range(int(n * 0.6), n):
+        if rng.random() < 0.3:
+            value = rng.uniform(1000, 2_000_000)
+            cells[i] = (f"{value:,.2f}".replace(",", " ").replace(".", ",").replace(" ", ".") if comma
+                        else f"{value:,.1f}")
+    if n and rng.random() < 0.2:
+        cells[rng.randrange(n)] = "n/a?"
+    return sprinkle_missing(rng, cells, 0.03, ["", "NA"])
+
+
 def id_cells(rng, n, strings):
     ids = list(range(1, n + 1))
     if rng.random() < 0.5:
@@ -275,10 +308,14 @@ def make_columns(rng, n, package):
             for start, end in runs:
                 columns[-1].cells[start:end] = sorted(columns[-1].cells[start:end])
     for k in range(rng.randint(1, 7)):
-        kind = rng.choice(["int", "int", "num", "num", "text", "text", "late"])
+        kind = rng.choice(["int", "int", "num", "num", "text", "text", "late"] + ([] if package else ["tokens", "styled"]))
         name = rng.choice(["x", "y", "z", "age", "score", "code", "q", "val", "s", "note", "cat"]) + str(k + 1)
         if kind == "text":
             add(Column(name, "data", "string", text_cells(rng, n)))
+        elif kind == "tokens":
+            add(Column(name, "data", "string", token_text_cells(rng, n)))
+        elif kind == "styled":
+            add(Column(name, "data", "number", styled_cells(rng, n), late_text=True))
         elif kind == "late":
             add(Column(name, "data", "string", late_text_cells(rng, n), late_text=True))
         else:
@@ -572,7 +609,8 @@ def csv_text(case):
     quote_needed = (case.delimiter, '"', "\n", "\r")
 
     def field(text):
-        if any(ch in text for ch in quote_needed) or (len(case.columns) == 1 and text == ""):
+        if (isinstance(text, QuotedCell) or any(ch in text for ch in quote_needed)
+                or (len(case.columns) == 1 and text == "")):
             return '"' + text.replace('"', '""') + '"'
         return text
 

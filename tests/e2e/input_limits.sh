@@ -93,6 +93,13 @@ out.write("100000," + "z" * 32000 + "\n")' >"$work/notes.csv"
   [ "$status" -ne 2 ] || fail "notes: exit 2 ($stderr_text)"
 fi
 
+# Notes name the input as it was given (the file, <stdin>, a pipe's /dev/fd/N): the rest of the
+# report must be the same.
+same_report() {
+  cmp -s <(sed -E 's/"(late_text\.csv|<stdin>|[0-9]+): /"DATA: /' "$1") \
+    <(sed -E 's/"(late_text\.csv|<stdin>|[0-9]+): /"DATA: /' "$2")
+}
+
 # Input that can be read only once: the report equals the file's. Column b turns to text after
 # 3,000 rows, so its first rows are needed a second time.
 python3 -c '
@@ -105,15 +112,15 @@ out.write("3000,X\n")' >"$work/late_text.csv"
 expected_status=$?
 "$program" --data - -e "$command_text" --json "$work/stdin.json" --quiet <"$work/late_text.csv"
 [ $? -eq "$expected_status" ] || fail "--data -: exit status differs from the file's"
-cmp -s "$work/file.json" "$work/stdin.json" || fail "--data -: the report differs from the file's"
+same_report "$work/file.json" "$work/stdin.json" || fail "--data -: the report differs from the file's"
 "$program" --data <(cat "$work/late_text.csv") -e "$command_text" --json "$work/pipe.json" --quiet
 [ $? -eq "$expected_status" ] || fail "--data <(...): exit status differs from the file's"
-cmp -s "$work/file.json" "$work/pipe.json" || fail "--data <(...): the report differs from the file's"
+same_report "$work/file.json" "$work/pipe.json" || fail "--data <(...): the report differs from the file's"
 # Streamed, the copy is read once per pass, after the loader has let it go.
 "$program" --data - --stream --row-group-cases 1000 -e "$command_text" --json "$work/stream.json" --quiet \
   <"$work/late_text.csv"
 [ $? -eq "$expected_status" ] || fail "--data - --stream: exit status differs from the file's"
-cmp -s "$work/file.json" "$work/stream.json" || fail "--data - --stream: the report differs from the file's"
+same_report "$work/file.json" "$work/stream.json" || fail "--data - --stream: the report differs from the file's"
 
 [ "$failures" -eq 0 ] || exit 1
 echo "input_limits: all cases passed"

@@ -73,6 +73,33 @@ Reasons ReasonsOf(const std::vector<Observation>& observations, const FSSettings
   return reasons;
 }
 
+// A two-pass reference in long double: the mean first, then the squared deviations from it.
+struct TwoPass {
+  long double mean = 0;
+  long double variance = 0;
+};
+
+TwoPass Reference(const std::vector<double>& x, const std::vector<double>& w) {
+  long double weightSum = 0;
+  long double sum = 0;
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    weightSum += w[k];
+    sum += static_cast<long double>(w[k]) * x[k];
+  }
+  TwoPass result;
+  result.mean = sum / weightSum;
+  long double squares = 0;
+  long double deviations = 0;
+  for (std::size_t k = 0; k < x.size(); ++k) {
+    long double d = x[k] - result.mean;
+    squares += w[k] * d * d;
+    deviations += w[k] * d;
+  }
+  squares -= deviations * deviations / weightSum;  // the rounding left in the mean
+  result.variance = squares / (weightSum - 1);
+  return result;
+}
+
 std::vector<double> Sequence(int n) {
   std::vector<double> values;
   for (int k = 0; k < n; ++k) {
@@ -213,16 +240,23 @@ TEST(FSContAccumTest, MinimaAreMetWithinOneRoundingStep) {
   }
 }
 
-// A variable whose standard deviation (or coefficient of variation) equals its threshold keeps
-// passing whatever the rounding. Values m - t, m, m + t, written in decimals and read as a CSV
-// cell is read, have a standard deviation of exactly t; the one-pass computation may land a unit
-// in the last place or so either side of the threshold read from the same decimal text. A
-// tolerance of one machine epsilon deleted 1.1, 1.2, 1.3 at STDDEV=0.1.
-TEST(FSContAccumTest, FigureEqualToItsRoundThresholdKeepsPassing) {
+// A variable whose standard deviation equals its threshold passes whatever the rounding; one
+// whose standard deviation lies below it by more than the rounding can explain fails, however far
+// from zero its mean. Values m - t, m, m + t written in decimals (up to 4 places) are read as a CSV
+// cell is read: the doubles they become have a standard deviation a few units in the last place
+// either side of the threshold read from t's text (1.1 1.2 1.3 at STDDEV=0.1: 1.25 eps below), or,
+// where |m| / t is large, by much more (999.999 1000 1000.001 at STDDEV=0.001: 2.4e-11 relative
+// below, since 999.999 and 1000.001 are each held 5.7e-14 off their decimals). The test compares
+// with the held values' own standard deviation (long double two-pass): at or above the threshold,
+// or within 2 eps below it, passes; more than 64 eps below fails. In between, the outcome rests on
+// the bound of the computation's rounding, a few eps here, and either is right.
+TEST(FSContAccumTest, FigureAtItsRoundThresholdPassesAndOneClearlyBelowFails) {
   const char* thresholds[] = {"0.001", "0.01", "0.03", "0.05", "0.1", "0.2", "0.25", "0.3",
                               "0.5",   "1",    "2",    "2.5",  "3",   "10",  "100"};
   const char* means[] = {"0", "0.12", "0.15", "1", "1.2", "3.7", "10", "1000"};
-  int checked = 0;
+  constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+  int passing = 0;
+  int failing = 0;
   for (const char* t_text : thresholds) {
     for (const char* m_text : means) {
       // The three values in decimals, exactly: the sum of two decimals of at most 4 places.
@@ -235,18 +269,33 @@ TEST(FSContAccumTest, FigureEqualToItsRoundThresholdKeepsPassing) {
             (v < 0 ? "-" : "") + std::to_string(std::llabs(v) / 10000) + "." + fmt_test::Pad4(std::llabs(v) % 10000);
         values.push_back(std::strtod(text.c_str(), nullptr));
       }
+      const double threshold = std::strtod(t_text, nullptr);
+      const long double heldSd = std::sqrt(Reference(values, std::vector<double>(3, 1.0)).variance);
+      const long double shortfall = (threshold - heldSd) / threshold;
       FSSettings sdOnly;
       sdOnly.SetDeleteSmallVariation(false);
-      sdOnly.SetMinStandardDeviation(std::strtod(t_text, nullptr));
-      EXPECT_EQ(ReasonsOf<FSContAccum>(Values(values), sdOnly), Reasons{})
-          << "values " << values[0] << " " << values[1] << " " << values[2] << " at STDDEV=" << t_text;
-      ++checked;
+      sdOnly.SetMinStandardDeviation(threshold);
+      const Reasons reasons = ReasonsOf<FSContAccum>(Values(values), sdOnly);
+      if (shortfall <= 2 * kEpsilon) {
+        EXPECT_EQ(reasons, Reasons{}) << "values " << values[0] << " " << values[1] << " " << values[2]
+                                      << " at STDDEV=" << t_text << ", " << static_cast<double>(shortfall / kEpsilon)
+                                      << " eps below";
+        ++passing;
+      } else if (shortfall > 64 * kEpsilon) {
+        EXPECT_EQ(reasons, Reasons{6}) << "values " << values[0] << " " << values[1] << " " << values[2]
+                                       << " at STDDEV=" << t_text << ", " << static_cast<double>(shortfall / kEpsilon)
+                                       << " eps below";
+        ++failing;
+      }
     }
   }
-  EXPECT_EQ(checked, 15 * 8);
+  // Of the 120, 9 lie more than 64 eps below (t of 0.001 to 0.05 at means of 1 to 1000, and 0.3 at
+  // 1000), and 4 in between (2.3 to 16.2 eps).
+  EXPECT_EQ(passing, 107);
+  EXPECT_EQ(failing, 9);
 
-  // The cases, and coefficients of variation equal to theirs: 0.1 / 1.2 is no round
-  // number, so the threshold is the figure's own decimal text to 17 digits.
+  // Earlier reports, and coefficients of variation equal to theirs: 0.1 / 1.2 is no round number,
+  // so the threshold is the figure's own decimal text to 17 digits.
   struct Case {
     const char* what;
     std::vector<double> values;
@@ -259,6 +308,10 @@ TEST(FSContAccumTest, FigureEqualToItsRoundThresholdKeepsPassing) {
       {"0.9 1.0 1.1 at CV=0.1", {0.9, 1.0, 1.1}, 0, 0.1},
       {"9 10 11 at CV=0.1", {9, 10, 11}, 0, 0.1},
       {"0.12 0.15 0.18 at CV=0.2", {0.12, 0.15, 0.18}, 0, 0.2},
+      {"1e9 + {1, 2, 2, 2} at STDDEV=0.5 (exactly its standard deviation)",
+       {1e9 + 1, 1e9 + 2, 1e9 + 2, 1e9 + 2},
+       0.5,
+       0},
   };
   for (const auto& c : cases) {
     FSSettings settings;
@@ -266,6 +319,83 @@ TEST(FSContAccumTest, FigureEqualToItsRoundThresholdKeepsPassing) {
     settings.SetMinCoefficientOfVariation(c.minCv > 0 ? c.minCv : 0.001);
     settings.SetMinStandardDeviation(c.minSd);
     EXPECT_EQ(ReasonsOf<FSContAccum>(Values(c.values), settings), Reasons{}) << c.what;
+  }
+}
+
+// Near-constant variables at every magnitude, each flagged exactly when its true standard
+// deviation or coefficient of variation (of the values as held, in long double two-pass, which
+// resolves these to far below an eps) lies below the threshold: thresholds 64 eps above the true
+// figure fail it, thresholds 64 eps below and the true figure rounded to a double pass it. The
+// rounding tolerance used to grow with |mean| / sd, and let all of these pass at thresholds up to
+// 1e300 (a CV of 1e-16 at CV=0.001, an SD of 0.5 at STDDEV=10).
+TEST(FSContAccumTest, NearConstantVariablesAreFlaggedExactlyBelowTheirTrueFigures) {
+  constexpr double kEpsilon = std::numeric_limits<double>::epsilon();
+  const double tiny = 1e-300;
+  struct Case {
+    const char* what;
+    std::vector<double> values;
+    std::vector<double> weights;  // empty: all 1
+  };
+  const Case cases[] = {
+      {"1 and one value a unit in the last place above", {1, 1, 1, 1.0000000000000002}, {}},
+      {"3.0 and one value 3.0000000000000004", {3.0, 3.0, 3.0000000000000004, 3.0}, {}},
+      {"1e9 + {1, 2, 2, 2}: sd exactly 0.5", {1e9 + 1, 1e9 + 2, 1e9 + 2, 1e9 + 2}, {}},
+      {"1e15 + {2, 2, 1, 2}", {1e15 + 2, 1e15 + 2, 1e15 + 1, 1e15 + 2}, {}},
+      {"-1e15 - {2, 2, 1, 2}: a negative mean", {-1e15 - 2, -1e15 - 2, -1e15 - 1, -1e15 - 2}, {}},
+      {"-7.5 and one value a unit below", {-7.5, -7.5, -7.500000000000001, -7.5}, {}},
+      {"1e-300 scale, spread 1e-6 relative", {tiny, tiny * 1.000001, tiny * 1.000002, tiny}, {}},
+      {"1e-300 scale, first value the outlier", {tiny * 1.000002, tiny, tiny, tiny}, {}},
+      {"1e300 and one value 2^-50 relative above", {1e300, 1e300, 1e300 * (1 + 0x1p-50), 1e300}, {}},
+      {"fractional weights at 1e9", {1e9 + 1, 1e9 + 2, 1e9 + 3, 1e9 + 4}, {1.5, 2.5, 3.5, 0.5}},
+  };
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  // A thousand values 1e12 + (k mod 3): more cases, a spread of sqrt(2/3).
+  Case many{"1e12 + (k mod 3), 1000 values", {}, {}};
+  for (int k = 0; k < 1000; ++k) many.values.push_back(1e12 + k % 3);
+  all.push_back(many);
+
+  for (const Case& c : all) {
+    std::vector<double> weights = c.weights.empty() ? std::vector<double>(c.values.size(), 1.0) : c.weights;
+    std::vector<Observation> observations;
+    for (std::size_t k = 0; k < c.values.size(); ++k) observations.push_back({c.values[k], weights[k]});
+    const TwoPass truth = Reference(c.values, weights);
+    const long double trueSd = std::sqrt(truth.variance);
+    const long double trueCv = trueSd / std::fabs(truth.mean);
+    ASSERT_GT(trueSd, 0) << c.what;
+
+    struct Threshold {
+      const char* what;
+      long double factor;  // of the true figure
+      bool flagged;
+    };
+    const Threshold thresholds[] = {
+        {"64 eps above", 1 + 64 * static_cast<long double>(kEpsilon), true},
+        {"the true figure rounded", 1, false},
+        {"64 eps below", 1 - 64 * static_cast<long double>(kEpsilon), false},
+    };
+    for (const Threshold& t : thresholds) {
+      FSSettings sdOnly;
+      sdOnly.SetDeleteSmallVariation(false);
+      sdOnly.SetMinStandardDeviation(static_cast<double>(trueSd * t.factor));
+      EXPECT_EQ(ReasonsOf<FSContAccum>(observations, sdOnly), t.flagged ? Reasons{6} : Reasons{})
+          << c.what << ": STDDEV " << t.what << " its standard deviation " << static_cast<double>(trueSd);
+      FSSettings cvOnly;
+      cvOnly.SetMinCoefficientOfVariation(static_cast<double>(trueCv * t.factor));
+      EXPECT_EQ(ReasonsOf<FSContAccum>(observations, cvOnly), t.flagged ? Reasons{7} : Reasons{})
+          << c.what << ": CV " << t.what << " its coefficient of variation " << static_cast<double>(trueCv);
+    }
+
+    // The figures the report shows are the true ones to a few units in the last place.
+    FSContAccum accum = Feed<FSContAccum>(observations);
+    const FSScreeningFigures figures = accum.GetScreeningFigures();
+    EXPECT_LE(fs_test::RelativeError(figures.fStandardDeviation, static_cast<double>(trueSd)), 8 * kEpsilon) << c.what;
+    EXPECT_LE(fs_test::RelativeError(figures.fCoefficientOfVariation, static_cast<double>(trueCv)), 8 * kEpsilon)
+        << c.what;
+    // And any threshold up to 1e300 flags them all.
+    FSSettings huge;
+    huge.SetMinStandardDeviation(1e300);
+    huge.SetMinCoefficientOfVariation(1e300);
+    EXPECT_EQ(ReasonsOf<FSContAccum>(observations, huge), (Reasons{6, 7})) << c.what;
   }
 }
 
@@ -278,33 +408,6 @@ TEST(FSContAccumTest, FinalizeNeedsMoreThanOneWeightedCase) {
   accum.Finalize();
   EXPECT_DOUBLE_EQ(accum.GetVariance(), 2.0);
   EXPECT_DOUBLE_EQ(accum.GetMean(), 4.0);
-}
-
-// A two-pass reference in long double: the mean first, then the squared deviations from it.
-struct TwoPass {
-  long double mean = 0;
-  long double variance = 0;
-};
-
-TwoPass Reference(const std::vector<double>& x, const std::vector<double>& w) {
-  long double weightSum = 0;
-  long double sum = 0;
-  for (std::size_t k = 0; k < x.size(); ++k) {
-    weightSum += w[k];
-    sum += static_cast<long double>(w[k]) * x[k];
-  }
-  TwoPass result;
-  result.mean = sum / weightSum;
-  long double squares = 0;
-  long double deviations = 0;
-  for (std::size_t k = 0; k < x.size(); ++k) {
-    long double d = x[k] - result.mean;
-    squares += w[k] * d * d;
-    deviations += w[k] * d;
-  }
-  squares -= deviations * deviations / weightSum;  // the rounding left in the mean
-  result.variance = squares / (weightSum - 1);
-  return result;
 }
 
 // Values near 1e9 with a spread of 1 over a million cases. The plain one-pass update (the mean as

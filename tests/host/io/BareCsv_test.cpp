@@ -201,6 +201,7 @@ host::io::LoadOptions Options(char delimiter, bool decimalComma, std::vector<std
 
 TEST(LoadBareCsv, FilesAsUsersWriteThem) {
   std::vector<std::string> only_minus = {"-"};
+  std::vector<std::string> codes = {"-9", "n.a.", "zz"};
   struct Case {
     const char* what;
     std::string bytes;
@@ -209,15 +210,30 @@ TEST(LoadBareCsv, FilesAsUsersWriteThem) {
     std::vector<std::string> missing_found;  // of column 0
   };
   const Case cases[] = {
-      {"R's NA in a numeric column", "x,y\n1,NA\nNA,b\n3,c\n", {}, {"n", "s", "1", "NA", ".", "b", "3", "c"}, {"NA"}},
+      {"R's NA, unquoted, is missing in a numeric and a text column",
+       "x,y\n1,NA\nNA,b\n3,c\n",
+       {},
+       {"n", "s", "1", "", ".", "b", "3", "c"},
+       {"NA"}},
+      {"R's write.csv: a quoted NA is a text",
+       "\"s\",\"x\"\n\"a\",1\nNA,NA\n\"NA\",3\n",
+       {},
+       {"s", "n", "a", "1", "", ".", "NA", "3"},
+       {"NA"}},
       {"every default token",
        "x\nNA\nN/A\nNaN\nnan\nnull\nNULL\n#N/A\n.\n\n7\n",
        {},
        {"n", ".", ".", ".", ".", ".", ".", ".", ".", "7"},
        {"NA", "N/A", "NaN", "nan", "null", "NULL", "#N/A", "."}},
-      {"tokens before a text are texts again", "x\nNA\nabc\n", {}, {"s", "NA", "abc"}, {}},
+      {"tokens before a text are missing texts", "x\nNA\nabc\n", {}, {"s", "", "abc"}, {"NA"}},
+      {"quoted tokens before a text are texts again", "x\n\"NA\"\n.\nabc\n", {}, {"s", "NA", "", "abc"}, {"NA", "."}},
       {"a tab read as blank before a text is a text again", "x\n\t\n \nabc\n", {}, {"s", "\t", "", "abc"}, {}},
       {"--missing replaces the tokens", "x\n-\n2\n", Options(0, false, &only_minus), {"n", ".", "2"}, {"-"}},
+      {"a token that is a number is a code: kept in a numeric column, missing unquoted in a text column",
+       "x,y\n-9,-9\n3.5,\"-9\"\nn.a.,abc\n",
+       Options(0, false, &codes),
+       {"n", "s", "-9.0", "", "3.5", "-9", ".", "abc"},
+       {"-9", "n.a."}},
       {"--missing replaces the tokens: NA is a text",
        "x\nNA\n2\n",
        Options(0, false, &only_minus),
@@ -349,6 +365,87 @@ TEST(LoadBareCsv, NotesSayTheDecimalCommaOnlyWhenFound) {
   ASSERT_TRUE(host::io::LoadDataset(path, Options(';', true), &report).ok());
   EXPECT_TRUE(report.fDecimalComma);
   EXPECT_EQ(report.Notes("d.csv"), std::vector<std::string>{"d.csv: fields are separated by ';'"});
+}
+
+// What the missing-value tokens did that the user may not have meant is said: a text column that
+// quotes nothing read its bare tokens as missing, a token given matched nothing. A token that is a
+// number is a user-missing code of the numeric columns.
+TEST(LoadBareCsv, NotesSayWhatTheMissingTokensDid) {
+  TempDir dir;
+  const std::string path = dir.Write("m.csv", "a,s,q\n-9,NA,\"x\"\n2,y,NA\n-9,NA,\"z\"\n");
+  std::vector<std::string> tokens = {"NA", "-9", "n.a."};
+  host::io::LoadReport report;
+  auto loaded = host::io::LoadDataset(path, Options(0, false, &tokens), &report);
+  ASSERT_TRUE(loaded.ok()) << loaded.status().message();
+  EXPECT_EQ((*loaded)->At(0).fInfo.fNumMissing, std::vector<double>{-9.0});
+  EXPECT_EQ((*loaded)->At(0).fNumbers[0], -9.0);
+  EXPECT_EQ(report.Notes("m.csv"),
+            (std::vector<std::string>{"m.csv: column s holds texts, none of them quoted; its 2 cells NA are read as "
+                                      "missing (--missing without it keeps them as texts)",
+                                      "m.csv: the missing-value token 'n.a.' given by --missing matched no cell"}));
+}
+
+// How a column writes its numbers is found from all its cells, not from the first lines only: a
+// decimal comma or grouped digits first met far down make the column numbers, read anew, and a
+// column that holds texts because of a few cells says which. The same however the file is cut.
+TEST(LoadBareCsv, NumberStylesAreFoundFromTheWholeColumn) {
+  const auto many = [](const char* header, const char* row, int rows, const std::string& tail) {
+    std::string text = std::string(header) + "\n";
+    for (int k = 0; k < rows; ++k) text += row + std::string("\n");
+    return text + tail;
+  };
+  struct Case {
+    const char* what;
+    std::string bytes;
+    bool numbers;         // column 1 ends up numeric
+    int last_row_offset;  // which row from the end to look at (1: the last)
+    std::string value;    // its cell as read
+    std::string note;     // the note on column 1, "" none
+  };
+  const Case cases[] = {
+      {"a decimal comma first seen far down", many("u;r", "1;5", 400, "2;4,5\n"), true, 1, "4.5",
+       "d.csv: column r writes its numbers with a decimal comma (first on line 402: '4,5'); they are read as "
+       "numbers"},
+      {"points that group digits and a decimal comma", many("u;r", "1;54.681", 300, "2;1.234,5\n"), true, 2, "54681.0",
+       "d.csv: column r writes its numbers with a decimal comma (first on line 302: '1.234,5'); they are read as "
+       "numbers"},
+      {"a decimal point rules the comma out", many("u;r", "1;5.5", 300, "2;4,5\n"), false, 1, "4,5",
+       "d.csv: column r is read as texts because 1 of its cells is not a number (the first on line 302: '4,5'); "
+       "300 are numbers"},
+      {"commas grouping digits in quotes", many("u,r", "1,12", 300, "2,\"100,000\"\n3,\"1,234.5\"\n"), true, 2,
+       "100000.0",
+       "d.csv: column r writes its numbers with commas grouping the digits (first on line 302: '100,000'); they are "
+       "read as numbers"},
+      {"a few texts among numbers", many("u,r", "1,12", 300, "2,abc\n3,n/a?\n"), false, 1, "n/a?",
+       "d.csv: column r is read as texts because 2 of its cells are not a number (the first on line 302: 'abc'); "
+       "300 are numbers"},
+      {"texts are not noted", many("u,r", "1,abc", 30, "2,12\n"), false, 1, "12", ""},
+  };
+  for (const Case& c : cases) {
+    for (const int64_t part_bytes : {int64_t{8} << 20, int64_t{64}}) {
+      TempDir dir;
+      host::io::TableSpec spec;
+      spec.fPath = dir.Write("d.csv", c.bytes);
+      spec.fCsv.fDelimiter = c.bytes[1];
+      spec.fCsv.fShownName = "d.csv";
+      spec.fCsv.fPartMinBytes = part_bytes == 64 ? 1 : spec.fCsv.fPartMinBytes;
+      spec.fCsv.fPartBytes = part_bytes;
+      spec.fInferredMissing = host::io::kMissingTokens;
+      spec.fFindNumberStyles = true;
+      host::io::LoadReport report;
+      auto loaded = host::io::ReadCsvTable(spec, &report);
+      ASSERT_TRUE(loaded.ok()) << c.what << ": " << loaded.status().message();
+      const host::Dataset& data = **loaded;
+      EXPECT_EQ(data.At(1).fInfo.fWidth == 0, c.numbers) << c.what;
+      EXPECT_EQ(Cell(data, 1, static_cast<int>(data.CaseCount()) - c.last_row_offset), c.value) << c.what;
+      std::vector<std::string> notes = report.Notes("d.csv");
+      notes.erase(std::remove_if(notes.begin(), notes.end(),
+                                 [](const std::string& note) { return note.find("column r") == std::string::npos; }),
+                  notes.end());
+      EXPECT_EQ(notes, c.note.empty() ? std::vector<std::string>() : std::vector<std::string>{c.note})
+          << c.what << ", parts of " << part_bytes;
+    }
+  }
 }
 
 // The line a spreadsheet writes before the header is said, and messages count it as line 1.

@@ -72,6 +72,12 @@ TEST_F(ExpressionTest, OperatorsFunctionsAndThreeValuedLogic) {
       {"income / children > 1000", {0, 1, 0, 0}},  // division by 0 is unknown
       {"age between 18 and 70", {0, 1, 0, 1}},
       {"age not between 18 and 69", {1, 0, 0, 1}},
+      // between is two comparisons joined by and: with a bound missing (age of case 3), one side
+      // unknown and the other false is false, so not between is true (1 outside 0 to missing);
+      // with the other side true it stays unknown. A missing value tested (children of case 4)
+      // leaves both sides unknown.
+      {"children not between age and 0", {1, 1, 1, 0}},
+      {"children not between age and 10", {1, 1, 0, 0}},
       {"children in (1, 2)", {0, 1, 1, 0}},
       {"children not in (1, 2)", {1, 0, 0, 0}},
       {"age in (-3, 17.0)", {1, 0, 0, 0}},
