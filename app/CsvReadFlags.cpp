@@ -31,6 +31,9 @@ void AddCsvReadOptions(CLI::App& command, CsvReadFlags& flags) {
       ->each([&flags](const std::string&) { flags.fMissingGiven = true; });
   command.add_option("--encoding", flags.fEncoding,
                      "encoding of a data file without a UTF-16 byte-order mark: utf-8 (default) or latin1");
+  command.add_flag("--strict", flags.fStrict,
+                   "stop at the first row with too many or too few fields or cell that does not read as its "
+                   "field's type (default: read it as missing and list it under Rows And Cells Not Read)");
 }
 
 host::Status ApplyCsvReadFlags(const CsvReadFlags& flags, host::io::LoadOptions& options) {
@@ -83,6 +86,7 @@ host::Status ApplyCsvReadFlags(const CsvReadFlags& flags, host::io::LoadOptions&
     options.fGroupChar = group;
   }
   if (flags.fMissingGiven) options.fMissingTokens = flags.fMissing;
+  options.fStrict = flags.fStrict;
   if (!flags.fEncoding.empty() && !host::io::ParseEncodingName(flags.fEncoding, options.fEncoding)) {
     return host::Status::Invalid(
         fmt::format("--encoding: '{}' is not supported (utf-8 or latin1; UTF-16 is found by its byte-order mark)",

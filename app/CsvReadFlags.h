@@ -1,5 +1,6 @@
 #pragma once
-// The command-line options that say how a bare CSV file is read, shared by every subcommand.
+// The command-line options that say how a bare CSV file is read, and how strictly any data file
+// is, shared by every subcommand.
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct CsvReadFlags {
   std::string fEncoding;         // "" UTF-8
   bool fDelimiterGiven = false;  // --delimiter was given, even as an empty text
   std::string fThousands = "";   // none given, else the char that groups digits
+  bool fStrict = false;          // a malformed row or cell stops the load
 };
 
 void AddCsvReadOptions(CLI::App& command, CsvReadFlags& flags);

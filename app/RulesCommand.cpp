@@ -8,6 +8,7 @@
 #include "app/Runner.h"
 #include "app/ThreadsOption.h"
 #include "host/Executor.h"
+#include "host/Printable.h"
 #include "host/io/DataPackage.h"
 #include "host/rules/RuleListing.h"
 
@@ -22,10 +23,14 @@ int RunRulesCommand(const RulesRunOptions& options) {
     std::cerr << "validatedata: " << applied.message() << "\n";
     return kExitUsage;
   }
-  auto loaded = host::io::LoadDataset(options.fDataPath, loadOptions);
+  host::io::LoadReport report;
+  auto loaded = host::io::LoadDataset(options.fDataPath, loadOptions, &report);
   if (!loaded.ok()) {
     std::cerr << "validatedata: " << loaded.status().message() << "\n";
     return kExitUsage;
+  }
+  if (report.fRowProblems.Count() > 0) {
+    std::cerr << "validatedata: note: " << host::Printable(report.RowProblemsNote(options.fDataPath)) << "\n";
   }
   const host::rules::RuleListing listing = host::rules::ListRules(**loaded);
   if (options.fJsonPath == "-") {

@@ -18,6 +18,7 @@
 #include "app/ModuleLoader.h"
 #include "app/OutputFile.h"
 #include "app/ProgressDisplay.h"
+#include "app/RowProblemsTable.h"
 #include "app/StopSignal.h"
 #include "app/ThreadsOption.h"
 #include "host/Executor.h"
@@ -154,11 +155,17 @@ void ReportFailedCommand(const std::string& syntaxName, const host::syntax::Comm
   }
 }
 
+// What the load leaves for the report's loading section.
+struct LoadFindings {
+  std::vector<std::string> fNotes;
+  host::io::RowProblems fRowProblems;
+};
+
 // Loads the dataset; tells on standard error how a bare CSV file was read where that is not
 // what a user would assume (delimiter, encoding, renamed columns), or which fields of a data
-// package were renamed, and returns those notes.
+// package were renamed, and which rows were read as missing; returns those notes and rows.
 Result<std::unique_ptr<host::Dataset>> LoadData(const std::string& path, const CsvReadFlags& flags, LoadOptions options,
-                                                std::vector<std::string>& notes) {
+                                                LoadFindings& findings) {
   const Status applied = ApplyCsvReadFlags(flags, options);
   if (!applied.ok()) {
     std::cerr << "validatedata: " << applied.message() << "\n";
@@ -174,14 +181,17 @@ Result<std::unique_ptr<host::Dataset>> LoadData(const std::string& path, const C
   for (const std::string& note : report.Notes(noted))
     std::cerr << "validatedata: note: " << host::Printable(note) << "\n";
   // The report names the file as its page header does, without the folder.
-  notes = report.Notes(path == "-" ? noted : std::filesystem::path(noted).filename().string());
+  findings.fNotes = report.Notes(path == "-" ? noted : std::filesystem::path(noted).filename().string());
+  findings.fRowProblems = std::move(report.fRowProblems);
   return loaded;
 }
 
-// The loading notes as the first notes of the report, before any command's section.
-void AddLoadNotes(const std::vector<std::string>& notes) {
-  for (const std::string& note : notes)
+// The loading notes as the first notes of the report, before any command's section, and the
+// rows read as missing after them.
+void AddLoadNotes(const LoadFindings& findings) {
+  for (const std::string& note : findings.fNotes)
     BpError(BpString(note, /*localizable=*/false), BpError::kShowFromHost, BpError::kNote);
+  AddRowProblemsTable(findings.fRowProblems);
 }
 
 bool IsValidateCommand(const host::syntax::CommandText& command) {
@@ -233,8 +243,7 @@ int ReadSyntax(const RunOptions& options, Syntax& syntax) {
 // Loads the data, makes the default check's command when no syntax was given, and makes sure that
 // no output of the run would replace one of its inputs; null when the run cannot go on.
 std::unique_ptr<host::Dataset> LoadForRun(const RunOptions& options, host::Executor& executor,
-                                          TerminalProgress* progress, Syntax& syntax,
-                                          std::vector<std::string>& loadNotes) {
+                                          TerminalProgress* progress, Syntax& syntax, LoadFindings& loadFindings) {
   LoadOptions loadOptions;
   loadOptions.fpExecutor = &executor;
   loadOptions.fSplitBy = options.fSplitBy;
@@ -245,7 +254,7 @@ std::unique_ptr<host::Dataset> LoadForRun(const RunOptions& options, host::Execu
   if (options.fRowGroupCases > 0) loadOptions.fRowGroupCases = options.fRowGroupCases;
   loadOptions.fPartBytes = options.fPartBytes;
   if (progress != nullptr) progress->Display().StartLoading(options.fDataPath);
-  auto loaded = LoadData(options.fDataPath, options.fCsv, loadOptions, loadNotes);
+  auto loaded = LoadData(options.fDataPath, options.fCsv, loadOptions, loadFindings);
   ClearProgress(progress);
   if (!loaded.ok()) return nullptr;
   std::unique_ptr<host::Dataset> dataset = std::move(loaded).value();
@@ -389,8 +398,8 @@ int RunValidation(const RunOptions& options) {
   //    which outlive the dataset: a streamed one reads ahead on them.
   host::Executor executor(RunThreads(options.fThreads));
   std::unique_ptr<TerminalProgress> progress = TerminalProgress::Open(options.fQuiet);
-  std::vector<std::string> loadNotes;
-  std::unique_ptr<host::Dataset> dataset = LoadForRun(options, executor, progress.get(), syntax, loadNotes);
+  LoadFindings loadFindings;
+  std::unique_ptr<host::Dataset> dataset = LoadForRun(options, executor, progress.get(), syntax, loadFindings);
   if (!dataset) return kExitUsage;
   ModuleLoader module;
   std::string moduleError;
@@ -406,7 +415,7 @@ int RunValidation(const RunOptions& options) {
   common.fWeightVar = dataset->fWeightVar >= 0 ? dataset->fWeightVar + 1 : 0;
   InstallStopHandler();
   host::output::ResetDocument();
-  AddLoadNotes(loadNotes);
+  AddLoadNotes(loadFindings);
   const bool commandFailed = RunCommands(options, syntax, *dataset, module, executor, progress.get());
   host::SetActiveExecutor(nullptr);
   host::SetActiveDataset(nullptr);
@@ -426,10 +435,10 @@ int RunRankCommand(const RankRunOptions& options) {
   host::Executor executor(RunThreads(options.fThreads));
   std::unique_ptr<TerminalProgress> progress = TerminalProgress::Open(/*quiet=*/false);
   if (progress) progress->Display().StartLoading(options.fDataPath);
-  std::vector<std::string> loadNotes;
+  LoadFindings loadFindings;
   LoadOptions loadOptions;
   loadOptions.fpExecutor = &executor;
-  auto loaded = LoadData(options.fDataPath, options.fCsv, loadOptions, loadNotes);
+  auto loaded = LoadData(options.fDataPath, options.fCsv, loadOptions, loadFindings);
   if (progress) progress->Display().Clear();
   if (!loaded.ok()) return kExitUsage;
   std::unique_ptr<host::Dataset> dataset = std::move(loaded).value();
@@ -444,7 +453,7 @@ int RunRankCommand(const RankRunOptions& options) {
   host::SetActiveDataset(dataset.get());
   host::SetActiveExecutor(&executor);
   host::output::ResetDocument();
-  AddLoadNotes(loadNotes);
+  AddLoadNotes(loadFindings);
   RankOptions rank = options.fRank;
   if (progress) {
     progress->Display().StartCommand(1, 1, dataset->CaseCount(), /*splitFile=*/false);

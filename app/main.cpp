@@ -22,8 +22,8 @@ int main(int argc, char** argv) {
       "Exit status:\n"
       "  0  every command ran, whatever it found\n"
       "  1  a command failed, or the run was stopped\n"
-      "  2  unusable options or unreadable files\n"
-      "  3  with --fail-on-findings: a check found a problem");
+      "  2  unusable options or unreadable files (with --strict, a malformed row too)\n"
+      "  3  with --fail-on-findings: a check found a problem, or the load read a row or cell as missing");
 
   app::RunOptions run;
   cli.add_option("--data", run.fDataPath,

@@ -44,13 +44,24 @@ std::vector<int64_t> ChunkStarts(const std::string& path, const CsvOptions& opti
   return starts;
 }
 
-int64_t LineAt(const std::string& path, int64_t offset) {
+int64_t LineAt(const std::string& path, int64_t offset) { return LinesAt(path, {offset}).front(); }
+
+std::vector<int64_t> LinesAt(const std::string& path, const std::vector<int64_t>& offsets) {
+  std::vector<int64_t> lines(offsets.size(), 1);
+  if (offsets.empty()) return lines;
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 1;
+  if (fd < 0) return lines;
   int64_t line = 1;
+  int64_t at = 0;  // the offset of the next byte read
+  std::size_t next = 0;
   std::vector<char> buffer(std::size_t{1} << 20);
   bool after_cr = false;  // the last byte read was a CR: a LF right after it ends no second line
-  for (int64_t left = offset; left > 0;) {
+  const auto passed = [&](int64_t upto) {
+    for (; next < offsets.size() && offsets[next] <= upto; ++next) lines[next] = line;
+  };
+  passed(0);
+  while (next < offsets.size()) {
+    const int64_t left = offsets.back() - at;
     const ssize_t n = ::read(fd, buffer.data(), static_cast<std::size_t>(std::min<int64_t>(left, std::ssize(buffer))));
     if (n <= 0) break;
     for (ssize_t k = 0; k < n; ++k) {
@@ -61,11 +72,12 @@ int64_t LineAt(const std::string& path, int64_t offset) {
         ++line;
       }
       after_cr = c == '\r';
+      passed(++at);
     }
-    left -= n;
   }
+  for (; next < offsets.size(); ++next) lines[next] = line;
   ::close(fd);
-  return line;
+  return lines;
 }
 
 }  // namespace host::io

@@ -23,5 +23,7 @@ std::vector<int64_t> ChunkStarts(const std::string& path, const CsvOptions& opti
 // lines: every line end counts, those inside quoted fields too. For messages about a chunk read
 // on its own.
 int64_t LineAt(const std::string& path, int64_t offset);
+// The lines of several offsets, in ascending order, in one read of the file up to the last.
+std::vector<int64_t> LinesAt(const std::string& path, const std::vector<int64_t>& offsets);
 
 }  // namespace host::io

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "host/Executor.h"
+#include "host/Mutex.h"
 #include "host/data/ResidentRowGroups.h"
 #include "host/io/ColumnBuilder.h"
 #include "host/io/CsvChunks.h"
@@ -35,6 +36,7 @@ struct Chunk {
   std::vector<std::vector<char>> fTexts;  // per row group and column: the block holds the column's texts
   std::vector<ColumnFormat> fFormats;     // per column
   std::optional<SplitScan> fSplit;
+  RowProblems fProblems;  // of its rows, read as missing
 };
 
 // The builders of one thread, and the columns they fill as scratch.
@@ -57,6 +59,7 @@ class ChunkedRead {
  private:
   Status Start(CsvReader& head, LoadReport* report);
   void ReadAll(CsvReader& head);
+  void TrimListed(std::size_t k);
   Status Settle();
   Status ExactError(std::size_t k, int64_t rows_before);
   void Parse(CsvReader& reader, std::vector<ColumnBuilder>& builders, Chunk& chunk, bool progress);
@@ -64,6 +67,7 @@ class ChunkedRead {
                       bool progress);
   void ReadFrom(int64_t start, std::vector<ColumnBuilder>& builders, Chunk& chunk, bool progress);
   void MergeFormats();
+  void MergeProblems(LoadReport* report) const;
   void NoteNumberStyles(LoadReport* report) const;
   void FindSplitGroups();
   Status ReadColumnsAgain();
@@ -94,6 +98,14 @@ class ChunkedRead {
   int64_t fLaneRows = 0;                    // rows a lane's builders make room for at first
   std::vector<Chunk> fChunks;
   std::deque<Lane> fLanes;
+
+  // The chunks read from their true starts so far, in file order from the first, and the
+  // problems they list (see TrimListed).
+  host::Mutex fTrimMutex;
+  std::vector<bool> fReadDone VD_GUARDED_BY(fTrimMutex);
+  std::size_t fFinalChunks VD_GUARDED_BY(fTrimMutex) = 0;
+  std::size_t fFinalListed VD_GUARDED_BY(fTrimMutex) = 0;
+  bool fTrimStopped VD_GUARDED_BY(fTrimMutex) = false;
 };
 
 Result<ChunkedTable> ChunkedRead::Run(LoadReport* report) {
@@ -117,6 +129,7 @@ Result<ChunkedTable> ChunkedRead::Run(LoadReport* report) {
   //    read again where a column turned out to hold them after its cells were read as numbers,
   //    numbers where a column turned out to write them with a decimal comma or grouped digits.
   MergeFormats();
+  MergeProblems(report);
   FindSplitGroups();
   VD_RETURN_IF_ERROR(ReadColumnsAgain());
   NoteColumnFindings(fFinishers, report);
@@ -155,11 +168,16 @@ void ChunkedRead::ReadAll(CsvReader& head) {
   // place, and are then read one after the other (Settle).
   const std::size_t lanes = std::min(fChunks.size(), static_cast<std::size_t>(fExecutor.Threads()));
   for (std::size_t k = 0; k < lanes; ++k) MakeLane(fLanes.emplace_back());
+  {
+    host::MutexLock lock(fTrimMutex);
+    fReadDone.assign(fChunks.size(), false);
+  }
   std::atomic<std::size_t> next{1};
   std::atomic<std::size_t> first_failed{fChunks.size()};
   const auto read = [&](std::size_t lane) {
     std::vector<ColumnBuilder>& builders = fLanes[lane].fBuilders;
     const auto note = [&](std::size_t k) {
+      TrimListed(k);
       if (fChunks[k].fStatus.ok()) return;
       std::size_t failed = first_failed.load();
       while (k < failed && !first_failed.compare_exchange_weak(failed, k)) {
@@ -183,6 +201,29 @@ void ChunkedRead::ReadAll(CsvReader& head) {
   for (std::size_t lane = 1; lane < lanes; ++lane) others.Run([&read, lane] { read(lane); });
   read(0);
   others.Wait();
+}
+
+// Chunk `k` is read. Where it and every chunk before it are read from their true starts (no
+// chunk of them will be read again), the problems they list are the first of the file: those past
+// the most listed are let go at once, so that a file of ragged rows holds no more listed problems
+// than the list keeps and the chunks being read hold.
+void ChunkedRead::TrimListed(std::size_t k) {
+  host::MutexLock lock(fTrimMutex);
+  fReadDone[k] = true;
+  for (; !fTrimStopped && fFinalChunks < fChunks.size() && fReadDone[fFinalChunks]; ++fFinalChunks) {
+    Chunk& chunk = fChunks[fFinalChunks];
+    if (!chunk.fStatus.ok() || (fFinalChunks > 0 && chunk.fFirstRecord != fChunks[fFinalChunks - 1].fEnd)) {
+      fTrimStopped = true;  // Settle reads it again: its list, and those after it, may change
+      break;
+    }
+    std::vector<RowProblem>& listed = chunk.fProblems.Listed();
+    const std::size_t room = fSpec.fMaxListedProblems - std::min(fSpec.fMaxListedProblems, fFinalListed);
+    if (listed.size() > room) {
+      listed.resize(room);
+      listed.shrink_to_fit();
+    }
+    fFinalListed += listed.size();
+  }
 }
 
 Status ChunkedRead::Settle() {
@@ -247,6 +288,8 @@ Status ChunkedRead::ParseRecords(CsvReader& reader, std::vector<ColumnBuilder>& 
                                  int64_t rows_before, bool progress) {
   for (ColumnBuilder& builder : builders) builder.StartChunk();
   chunk.fSplit.emplace(fSplitColumns, fColumns);
+  chunk.fProblems = RowProblems(fSpec.fMaxListedProblems);
+  RowProblems* problems = fSpec.fStrict ? nullptr : &chunk.fProblems;
   SplitScan* split = chunk.fSplit->Wanted() ? &*chunk.fSplit : nullptr;
   const bool keep = fSink != TableSink::kScan;
   const bool first_chunk = &chunk == &fChunks.front();
@@ -257,7 +300,8 @@ Status ChunkedRead::ParseRecords(CsvReader& reader, std::vector<ColumnBuilder>& 
     const bool first_group = rows == rows_before;
     const int64_t after_last = reader.NextRecordOffset();
     const int64_t before = rows;
-    VD_RETURN_IF_ERROR(ReadRows(reader, fColumns, builders, rows, fGroupCases, &at_end, progress, nullptr, split));
+    VD_RETURN_IF_ERROR(
+        ReadRows(reader, fColumns, builders, rows, fGroupCases, &at_end, progress, nullptr, split, problems));
     if (rows == before) break;
     chunk.fIndex.Add(first_group && !first_chunk ? reader.FirstRecordOffset() : after_last,
                      static_cast<int32_t>(rows - before));
@@ -325,6 +369,15 @@ void ChunkedRead::NoteNumberStyles(LoadReport* report) const {
       report->fFewTexts.push_back({name, texts, LineAt(fOpenPath, first), text, false, format.fNumberCells});
     }
   }
+}
+
+// The chunks' problems in file order, the listed ones at their lines.
+void ChunkedRead::MergeProblems(LoadReport* report) const {
+  if (report == nullptr) return;
+  RowProblems& all = report->fRowProblems;
+  all = RowProblems(fSpec.fMaxListedProblems);
+  for (const Chunk& chunk : fChunks) all.Append(chunk.fProblems);
+  SetProblemLines(fOpenPath, all.Listed());
 }
 
 void ChunkedRead::FindSplitGroups() {
@@ -421,10 +474,12 @@ Status ChunkedRead::ReadAgain(Work& work, int64_t first_line) {
   std::vector<ColumnBuilder> builders;
   builders.reserve(fColumns.size());
   for (const ColumnSpec& spec : fColumns) builders.emplace_back(spec, scratch.emplace_back(), 0);
+  // Its rows' problems were counted when it was first read.
+  RowProblems again(/*max_listed=*/0);
   int64_t rows = 0;
   VD_RETURN_IF_ERROR(ReadRows(reader, fColumns, builders, rows,
-                              chunk.fIndex.Begin(group + 1) - chunk.fIndex.Begin(group), nullptr, false,
-                              &work.fColumns));
+                              chunk.fIndex.Begin(group + 1) - chunk.fIndex.Begin(group), nullptr, false, &work.fColumns,
+                              nullptr, fSpec.fStrict ? nullptr : &again));
   work.fFormats.clear();
   for (const int c : work.fColumns) {
     ColumnBuilder& builder = builders[static_cast<std::size_t>(c)];

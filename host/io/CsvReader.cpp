@@ -74,7 +74,8 @@ inline std::size_t ScanUnquoted(const char* buf, std::size_t p, std::size_t end,
 
 }  // namespace
 
-CsvReader::CsvReader(std::string path, CsvOptions options) : fPath(std::move(path)), fOptions(options) {
+CsvReader::CsvReader(std::string path, CsvOptions options)
+    : fPath(std::move(path)), fOptions(options), fMostFields(options.fMaxFields) {
   fSpecial[static_cast<unsigned char>(fOptions.fDelimiter)] = true;
   fSpecial[static_cast<unsigned char>('\n')] = true;
   fSpecial[static_cast<unsigned char>('\r')] = true;
@@ -289,7 +290,7 @@ CsvReader::Step CsvReader::ParseRecord() {
 
 CsvReader::Step CsvReader::TooManyFields(std::size_t field_start) {
   const std::string where = Where(PositionAt(field_start));
-  if (fExpectedFields >= 0) {
+  if (fRefuseMore) {
     fStatus = Status::Invalid(
         fmt::format("{}: row has more than {} fields, expected {}", where, fExpectedFields, fExpectedFields));
   } else {
@@ -304,7 +305,8 @@ void CsvReader::MakeFields() {
   if (!fAnyEscaped) return;
   const char* buf = fBuffer.data();
   fScratch.clear();
-  for (int i = 0; i < fFieldCount; ++i) {
+  const int kept = static_cast<std::size_t>(fFieldCount) <= fLastSlot ? fFieldCount : static_cast<int>(fLastSlot) + 1;
+  for (int i = 0; i < kept; ++i) {
     Range& range = fRanges[static_cast<std::size_t>(i)];
     if (!range.fEscaped) continue;
     const std::size_t start = fScratch.size();

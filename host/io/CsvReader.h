@@ -3,6 +3,7 @@
 // delimiters, doubled quotes and line breaks; LF, CRLF or CR line ends; an optional UTF-8 BOM.
 // Blank lines are no records. A quote inside an unquoted field is an ordinary character.
 // Fields are views into the buffer, valid until the next call of Next().
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -68,11 +69,16 @@ class CsvReader {
   // of a record: a row group read again, through the buffer and the file already open. Line
   // numbers restart at `first_line`.
   Status MoveTo(int64_t offset, int64_t end, int64_t first_line = 1);
-  // From now on every record must have exactly `count` fields; a record with more stops the
-  // reader at the first field too many (records with fewer are the caller's to report).
-  void ExpectFields(int count) {
-    fOptions.fMaxFields = count;
+  // From now on every record should have exactly `count` fields. With `refuse_more`, a record
+  // with more stops the reader at the first field too many; without, the record is read to its
+  // end, its fields past `count` counted but only the first of them kept (Field(count)), so that
+  // a ragged row costs no more memory than a good one. Records with fewer, and with more when
+  // they are read, are the caller's to report.
+  void ExpectFields(int count, bool refuse_more = true) {
+    fOptions.fMaxFields = refuse_more ? count : fMostFields;
     fExpectedFields = count;
+    fRefuseMore = refuse_more;
+    fLastSlot = refuse_more ? kNoSlotLimit : static_cast<std::size_t>(count) + 1;
   }
   // From now on, records that start at or after `offset` are left for the next chunk (see
   // CsvOptions::fStopOffset): set once the header, which may run past it, is read.
@@ -97,6 +103,15 @@ class CsvReader {
   int64_t FieldByteOffset(int i, std::size_t k) const;
   // Where the current record ends (its line end, or the end of the file).
   CsvPosition EndPosition() const;
+  // Offsets in the file of where field i starts (its opening quote, when quoted) and of where the
+  // current record ends.
+  int64_t FieldOffset(int i) const { return fBase + static_cast<int64_t>(fRanges[static_cast<std::size_t>(i)].fRaw); }
+  int64_t EndOffset() const { return fBase + static_cast<int64_t>(fRecordEnd); }
+  // The record's bytes from the start of field i to its end, as they are in the file.
+  std::string_view RestOfRecord(int i) const {
+    const std::size_t raw = fRanges[static_cast<std::size_t>(i)].fRaw;
+    return {fBuffer.data() + raw, fRecordEnd - raw};
+  }
   // Offset in the file of the first byte after the current record and its line end.
   int64_t NextRecordOffset() const { return fBase + static_cast<int64_t>(fBegin); }
   // Offset in the file of the first record read since the reader was opened, once one has
@@ -128,9 +143,11 @@ class CsvReader {
     bool fInScratch;  // fBegin and fEnd index fScratch, which holds the unescaped text
   };
   // Sets field n of the record being parsed; scalar stores, so that nothing waits on a copy.
+  // Fields past fLastSlot share its slot.
   void SetRange(int n, std::size_t raw, std::size_t begin, std::size_t end, bool escaped) {
-    if (static_cast<std::size_t>(n) == fRanges.size()) fRanges.resize(fRanges.size() * 2 + 16);
-    Range& range = fRanges[static_cast<std::size_t>(n)];
+    const std::size_t slot = std::min(static_cast<std::size_t>(n), fLastSlot);
+    if (slot == fRanges.size()) fRanges.resize(fRanges.size() * 2 + 16);
+    Range& range = fRanges[slot];
     range.fRaw = raw;
     range.fBegin = begin;
     range.fEnd = end;
@@ -146,6 +163,7 @@ class CsvReader {
 
   std::string fPath;
   CsvOptions fOptions;
+  int fMostFields;  // the fields a record may have at most, whatever it should have
   int fFd = -1;
   int64_t fUnread = -1;  // bytes left before fEndOffset; -1 no limit
   Status fStatus;
@@ -166,7 +184,10 @@ class CsvReader {
   int fFieldCount = 0;
   bool fAnyEscaped = false;  // some field of the record holds doubled quotes
   int fExpectedFields = -1;  // set by ExpectFields
-  std::string fScratch;      // unescaped text of fields with doubled quotes
+  bool fRefuseMore = false;
+  static constexpr std::size_t kNoSlotLimit = static_cast<std::size_t>(-1);
+  std::size_t fLastSlot = kNoSlotLimit;  // the slot of fRanges that every field from it on shares
+  std::string fScratch;                  // unescaped text of fields with doubled quotes
 };
 
 }  // namespace host::io

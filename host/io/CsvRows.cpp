@@ -119,15 +119,45 @@ Status FieldError(const CsvReader& reader, const std::vector<ColumnSpec>& column
                                      Printable(columns[static_cast<std::size_t>(c)].fInfo.fName), offset, error));
 }
 
+// Whether a cell the builder refused is a problem of the row rather than of the file: a cell of
+// a declared field that does not read as its type. A text column (declared, or inferred, which
+// turns into one rather than refuse a cell) refuses only bytes that are not UTF-8 or a text
+// longer than a variable holds: the file's encoding or a limit, not a row.
+bool IsCellProblem(const ColumnSpec& column) {
+  return column.fKind != CellKind::kString && column.fKind != CellKind::kInferred;
+}
+
+// An absent or refused cell, read as an empty one: missing, or a blank text. Every kind reads an
+// empty cell.
+void AddEmpty(ColumnBuilder& builder) {
+  std::string unused;
+  builder.Add(std::string_view(), /*quoted=*/false, unused);
+}
+
+// The record's count of fields as a problem: where the first extra field starts, or where a
+// short record ends.
+void AddFieldCountProblem(const CsvReader& reader, const std::vector<ColumnSpec>& columns, RowProblems& problems) {
+  const int expected = static_cast<int>(columns.size());
+  const int fields = reader.FieldCount();
+  const std::string problem = fmt::format("row has {} fields, expected {}", fields, expected);
+  if (fields > expected) {
+    problems.Add(reader.FieldOffset(expected), fmt::format("field {}", expected + 1), reader.RestOfRecord(expected),
+                 problem);
+  } else {
+    problems.Add(reader.EndOffset(), columns[static_cast<std::size_t>(fields)].fInfo.fName, std::string_view(),
+                 problem);
+  }
+}
+
 }  // namespace
 
 Status ReadRows(CsvReader& reader, const std::vector<ColumnSpec>& columns, std::vector<ColumnBuilder>& builders,
                 int64_t& rows, int64_t max_rows, bool* at_end, bool progress, const std::vector<int>* only,
-                SplitScan* split) {
+                SplitScan* split, RowProblems* problems) {
   const int field_count = static_cast<int>(columns.size());
   const int* chosen = only != nullptr ? only->data() : nullptr;
   const int cells = only != nullptr ? static_cast<int>(only->size()) : field_count;
-  reader.ExpectFields(field_count);
+  reader.ExpectFields(field_count, /*refuse_more=*/problems == nullptr);
   for (ColumnBuilder& builder : builders) builder.SetSource(&reader);
   std::string error;
   if (at_end != nullptr) *at_end = false;
@@ -136,22 +166,35 @@ Status ReadRows(CsvReader& reader, const std::vector<ColumnSpec>& columns, std::
       if (at_end != nullptr) *at_end = true;
       break;
     }
-    if (reader.FieldCount() != field_count) {
-      const CsvPosition where =
-          reader.FieldCount() < field_count ? reader.EndPosition() : reader.FieldPosition(field_count);
+    const int fields = reader.FieldCount();
+    if (fields != field_count && problems == nullptr) {
+      const CsvPosition where = fields < field_count ? reader.EndPosition() : reader.FieldPosition(field_count);
       return Status::Invalid(
-          fmt::format("{}: row has {} fields, expected {}", reader.Where(where), reader.FieldCount(), field_count));
+          fmt::format("{}: row has {} fields, expected {}", reader.Where(where), fields, field_count));
     }
     if (rows == kMaxCases) {
       return Status::Invalid(fmt::format("{}: too many cases: at most {} can be loaded",
                                          reader.Where(reader.FieldPosition(0)), kMaxCases));
     }
+    bool refused = false;
     for (int k = 0; k < cells; ++k) {
       const int c = chosen != nullptr ? chosen[k] : k;
       ColumnBuilder& builder = builders[static_cast<std::size_t>(c)];
-      if (!builder.Add(reader.Field(c), reader.FieldQuoted(c), error)) [[unlikely]] {
-        return FieldError(reader, columns, builder, c, error);
+      if (c >= fields) [[unlikely]] {
+        AddEmpty(builder);
+        continue;
       }
+      if (!builder.Add(reader.Field(c), reader.FieldQuoted(c), error)) [[unlikely]] {
+        const ColumnSpec& column = columns[static_cast<std::size_t>(c)];
+        if (problems == nullptr || !IsCellProblem(column)) return FieldError(reader, columns, builder, c, error);
+        problems->Add(reader.FieldOffset(c), column.fInfo.fName, reader.Field(c), error);
+        AddEmpty(builder);
+        refused = true;
+      }
+    }
+    if (fields != field_count || refused) [[unlikely]] {
+      if (fields != field_count) AddFieldCountProblem(reader, columns, *problems);
+      problems->AddCase();
     }
     if (split != nullptr) split->AddCase(reader, builders, static_cast<int32_t>(rows));
     ++rows;

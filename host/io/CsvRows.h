@@ -13,6 +13,7 @@
 #include "host/io/CsvReader.h"
 #include "host/io/CsvTable.h"
 #include "host/io/LoadReport.h"
+#include "host/io/RowProblems.h"
 #include "host/io/SplitScan.h"
 
 namespace host::io {
@@ -24,9 +25,13 @@ Status ReadHeader(CsvReader& reader, const TableSpec& spec, std::vector<ColumnSp
 // `max_rows` of them; `rows` counts every record read so far. `at_end` (may be null) tells whether
 // the range is read to its end. With `only`, only those columns' cells go to their builders. With
 // `split`, each record's split values go to it.
+// A row with too many or too few fields, or a cell of a declared field that does not read as its
+// type, is an error without `problems`; with them, it goes to them, and its cells are read as
+// empty ones: the extra fields dropped, the absent and refused cells missing (blank texts).
 Status ReadRows(CsvReader& reader, const std::vector<ColumnSpec>& columns, std::vector<ColumnBuilder>& builders,
                 int64_t& rows, int64_t max_rows = std::numeric_limits<int64_t>::max(), bool* at_end = nullptr,
-                bool progress = true, const std::vector<int>* only = nullptr, SplitScan* split = nullptr);
+                bool progress = true, const std::vector<int>* only = nullptr, SplitScan* split = nullptr,
+                RowProblems* problems = nullptr);
 
 // Builders of a thread reading chunks: one per column of `dataset`, each filling a column of
 // `columns` (which must outlive them).

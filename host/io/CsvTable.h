@@ -12,6 +12,7 @@
 #include "host/io/CsvReader.h"
 #include "host/io/CsvValues.h"
 #include "host/io/LoadReport.h"
+#include "host/io/RowProblems.h"
 
 namespace host::io {
 
@@ -81,6 +82,11 @@ struct TableSpec {
   // The run's threads, for the parts of a large file and the row groups read ahead; null: the
   // caller's thread only. It must outlive the dataset read.
   host::Executor* fpExecutor = nullptr;
+  // A row with too many or too few fields, or a cell of a declared field that does not read as
+  // its type, stops the read as an error; else it is read as missing and reported (LoadReport).
+  bool fStrict = false;
+  // The problems of such rows listed at most; all are counted.
+  std::size_t fMaxListedProblems = kMaxListedRowProblems;
 };
 
 inline host::Executor& ExecutorOf(const TableSpec& spec) {

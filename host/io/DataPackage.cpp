@@ -188,6 +188,7 @@ Result<std::unique_ptr<host::Dataset>> ReadTable(const TableSpec& given, const L
                                                  LoadReport* report) {
   TableSpec table = given;
   table.fpExecutor = options.fpExecutor;
+  table.fStrict = options.fStrict;
   if (options.fPartBytes > 0) {
     table.fCsv.fPartBytes = options.fPartBytes;
     table.fCsv.fPartMinBytes = 2 * options.fPartBytes;
@@ -438,8 +439,9 @@ Result<std::unique_ptr<host::Dataset>> ReadDataPackage(const std::string& descri
   }
 
   table.fSplitBy = split_by;
-  auto dataset = ReadTable(table, options, nullptr);
+  auto dataset = ReadTable(table, options, &report);
   if (!dataset.ok()) return dataset.status();
+  report.fDataFile = table.fPath;
   (*dataset)->fFileAttributes = std::move(file_attributes);
   (*dataset)->fTitle = TextOf(package, "title");
   if ((*dataset)->fTitle.empty()) (*dataset)->fTitle = TextOf(package, "name");

@@ -55,6 +55,9 @@ struct LoadOptions {
   // The char that groups the digits of numbers in a bare CSV file (--thousands), '\0' none given:
   // then a column's cells may still show one (or a decimal comma) far down.
   char fGroupChar = '\0';
+  // A malformed row or a cell that does not read as its field's type stops the load (--strict);
+  // else it is read as missing and listed in LoadReport::fRowProblems.
+  bool fStrict = false;
 };
 
 // The texts that R, spreadsheets and scripts write for a missing number. The empty cell is
@@ -66,7 +69,7 @@ extern const std::vector<std::string> kMissingTokens;
 // the line and column or the field; running out of memory is such an error too.
 // `report`, when given, learns how a bare CSV file was read (delimiter, encoding, renamings,
 // missing-value tokens met), or which fields of a package were renamed and what else its loading
-// tells.
+// tells; and the rows and cells of either that were read as missing.
 Result<std::unique_ptr<host::Dataset>> LoadDataset(const std::string& path, const LoadOptions& options = {},
                                                    LoadReport* report = nullptr);
 // The descriptor may be JSON or, ending in .yaml or .yml, YAML.

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "host/Printable.h"
 #include "host/io/ColumnBuilder.h"
@@ -78,7 +79,22 @@ std::vector<std::string> LoadReport::Notes(const std::string& path) const {
     }
   }
   for (const std::string& note : fSchemaNotes) notes.push_back(fmt::format("{}: {}", path, note));
+  if (fRowProblems.Count() > 0) notes.push_back(RowProblemsNote(path));
   return notes;
+}
+
+std::string LoadReport::RowProblemsNote(const std::string& path) const {
+  const int64_t count = fRowProblems.Count();
+  const int64_t cases = fRowProblems.Cases();
+  const std::string where =
+      fDataFile.empty() ? path : fmt::format("{}: {}", path, std::filesystem::path(fDataFile).filename().string());
+  std::string note = fmt::format("{}: {} {} in {} {} read as missing values", where, count,
+                                 count == 1 ? "problem" : "problems", cases, cases == 1 ? "row" : "rows");
+  if (!fRowProblems.Listed().empty()) {
+    const RowProblem& first = fRowProblems.Listed().front();
+    note += fmt::format("; the first, line {}: {}", first.fLine, Printable(first.fProblem));
+  }
+  return note + "; --strict refuses such a file";
 }
 
 }  // namespace host::io

@@ -1,10 +1,12 @@
 #pragma once
-// What loading a bare CSV file inferred and changed, for the user to be told (the report and
-// standard error) and for `describe` to write down.
+// What loading a bare CSV file inferred and changed, and what rows of any CSV table could not be
+// read as they are, for the user to be told (the report and standard error) and for `describe`
+// to write down.
 #include <string>
 #include <vector>
 
 #include "host/io/NameRepair.h"
+#include "host/io/RowProblems.h"
 
 namespace host::io {
 
@@ -55,17 +57,25 @@ struct LoadReport {
   // descriptor.
   std::string fDescriptor;
   std::vector<std::string> fSchemaNotes;
+  // Rows and cells not read as the table describes them, read as missing instead; the listed
+  // ones with their lines.
+  RowProblems fRowProblems;
+  // A data package's CSV file, which the package's path does not name; "" for a bare file.
+  std::string fDataFile;
 
   // One sentence per thing the user should know: the delimiter when it is not a comma, a decimal
   // comma found, the encoding converted from, each renaming, missing-value tokens read in text
   // columns that quote nothing, tokens given that matched no cell, number styles found and
-  // columns of texts because of a few cells; of a data package, each field renamed and the
-  // schema's notes. `path` names the file read: the data file, or the descriptor.
+  // columns of texts because of a few cells, rows and cells not read; of a data package, each
+  // field renamed and the schema's notes. `path` names the file read: the data file, or the
+  // descriptor.
   std::vector<std::string> Notes(const std::string& path) const;
   // The file that Notes are about: `dataPath` for a bare CSV file, else the descriptor.
   const std::string& NotesFile(const std::string& dataPath) const {
     return fDescriptor.empty() ? dataPath : fDescriptor;
   }
+  // The sentence about the rows and cells read as missing, with the first of them.
+  std::string RowProblemsNote(const std::string& path) const;
 };
 
 }  // namespace host::io

@@ -146,9 +146,11 @@ bool RowGroupReader::Parse(Slot& slot, int32_t group, const std::vector<int>* on
   // 2. Its records, exactly as many as the first read found.
   const int32_t expected = fGroups.Begin(group + 1) - fGroups.Begin(group);
   for (ColumnBuilder& builder : slot.fBuilders) builder.StartGroup();
+  // Its rows' problems were counted when the file was first read.
+  RowProblems again(/*max_listed=*/0);
   int64_t rows = 0;
-  const Status read =
-      ReadRows(*slot.fpReader, fColumns, slot.fBuilders, rows, expected, nullptr, /*progress=*/false, only);
+  const Status read = ReadRows(*slot.fpReader, fColumns, slot.fBuilders, rows, expected, nullptr, /*progress=*/false,
+                               only, nullptr, fSpec.fStrict ? nullptr : &again);
   if (!read.ok() || rows != expected) return changed();
   for (ColumnBuilder& builder : slot.fBuilders) builder.EndGroup();
   return true;

@@ -1,6 +1,7 @@
 #include "host/io/SplitScan.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace host::io {
@@ -14,14 +15,16 @@ void SplitScan::AddCase(const CsvReader& reader, const std::vector<ColumnBuilder
   for (std::size_t k = 0; k < fColumns.size(); ++k) {
     const int c = fColumns[k];
     const ColumnBuilder& builder = builders[static_cast<std::size_t>(c)];
+    // A cell a short row lacks was read as an empty one.
+    const std::string_view text = c < reader.FieldCount() ? reader.Field(c) : std::string_view();
     if (builder.IsString()) {
-      fByValue.AddText(reader.Field(c));
+      fByValue.AddText(text);
     } else {
       fByValue.AddNumber(builder.Numbers().back());
     }
     if (!fAnyInferred) continue;
     if (fInferred[k] || builder.IsString()) {
-      fByText.AddText(reader.Field(c));
+      fByText.AddText(text);
     } else {
       fByText.AddNumber(builder.Numbers().back());
     }

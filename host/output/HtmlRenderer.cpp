@@ -180,6 +180,7 @@ const char* FindingsKind(const std::string& subtype) {
   if (subtype == "CaseChecks") return "empty-cases";
   if (subtype == "VariableSummary" || subtype == "RuleSummary") return "single-variable-rules";
   if (subtype == "CrossVariableRules") return "cross-variable-rules";
+  if (subtype == "RowsAndCellsNotRead") return "rows-not-read";
   return nullptr;
 }
 
@@ -192,6 +193,7 @@ const char* CheckKind(const std::string& check) {
   if (check == "emptyCases") return "empty-cases";
   if (check == "singleVariableRule") return "single-variable-rules";
   if (check == "crossVariableRule") return "cross-variable-rules";
+  if (check == "rowsAndCellsNotRead") return "rows-not-read";
   return nullptr;
 }
 

@@ -98,6 +98,7 @@ class Case:
     save: bool = False
     part_bytes: int = 4096
     stdin_storage: str = "whole"
+    ragged: dict = dataclasses.field(default_factory=dict)   # row -> fields written, more or fewer
 
     @property
     def rows(self):
@@ -337,6 +338,23 @@ def blank_some_rows(rng, columns, n):
                 column.cells[i] = ""
 
 
+def malform_rows(rng, case):
+    """Rows with too many or too few fields, and in a package cells of a declared number that
+    are none: read as missing and listed, alike however the file is read."""
+    n, width = case.rows, len(case.columns)
+    if n == 0:
+        return
+    for i in rng.sample(range(n), min(n, rng.randint(1, 6))):
+        short = width > 1 and rng.random() < 0.5
+        case.ragged[i] = rng.randint(1, width - 1) if short else width + rng.randint(1, 3)
+    numbers = [c for c in case.columns if c.role == "data" and c.type in ("integer", "number")]
+    if case.package and numbers:
+        for i in rng.sample(range(n), min(n, rng.randint(1, 4))):
+            rng.choice(numbers).cells[i] = rng.choice(["bad", "1.5.2", "12abc"])
+    if rng.random() < 0.15:
+        case.flags.append("--strict")
+
+
 def package_details(rng, case):
     """Missing-value codes, labels, constraints and rules of a data package."""
     n = case.rows
@@ -361,7 +379,8 @@ def package_details(rng, case):
         if rng.random() < 0.3:
             column.title = f"{column.name} label"
         if column.late_text and rng.random() < 0.15:
-            # declared a number: the text far down stops the load, with one message however read
+            # declared a number: the text far down is read as missing and listed, or with
+            # --strict stops the load, alike however read
             column.type = "number"
             column.missing = ["", "NA"]
         if rng.random() < 0.3:
@@ -560,6 +579,8 @@ def make_case(seed, index):
         case.delimiter = rng.choice([";", "\t", "|"])
     if package:
         package_details(rng, case)
+    if rng.random() < 0.15:
+        malform_rows(rng, case)
 
     if rng.random() < 0.08:
         case.commands = None
@@ -598,7 +619,10 @@ def csv_text(case):
     for i in range(case.rows):
         if case.blank_before[i]:
             lines.append("")
-        lines.append(case.delimiter.join(field(c.cells[i]) for c in case.columns))
+        cells = [field(c.cells[i]) for c in case.columns]
+        fields = case.ragged.get(i, len(cells))
+        cells = cells[:fields] + [f"extra{k}" for k in range(fields - len(cells))]
+        lines.append(case.delimiter.join(cells))
     text = end.join(lines) + (end if case.final_newline or not lines[-1] else "")
     return ("\ufeff" if case.bom else "") + text
 
@@ -903,6 +927,7 @@ class Shrinker:
         for column in candidate.columns:
             column.cells = [column.cells[i] for i in keep]
         candidate.blank_before = [case.blank_before[i] for i in keep]
+        candidate.ragged = {new: case.ragged[old] for new, old in enumerate(keep) if old in case.ragged}
         return candidate
 
     def drop_rows(self, deadline):

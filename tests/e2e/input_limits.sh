@@ -70,12 +70,17 @@ one_piece_15MB|37000|2|validatedata: {file}: not enough memory to load the datas
 two_halves_40MB|100000|2|validatedata: {file}: not enough memory to load the dataset
 CASES
 
-  # 20 MB of delimiters after a header of two columns: refused at the third field.
+  # 20 MB of delimiters after a header of two columns: with --strict refused at the third field,
+  # else at the most fields a record may have, the fields past the second counted, not kept.
   { printf 'a,b\n1,2\n'; head -c 20000000 /dev/zero | tr '\0' ','; printf '\n'; } >"$work/delimiters.csv"
-  run_limited "$limit" --data "$work/delimiters.csv" -e "$command_text"
+  run_limited "$limit" --data "$work/delimiters.csv" -e "$command_text" --strict
   [ "$status" -eq 2 ] || fail "delimiters: exit $status, expected 2 ($stderr_text)"
   [[ "$stderr_text" == *"delimiters.csv:3:3: row has more than 2 fields, expected 2"* ]] ||
     fail "delimiters: message '$stderr_text'"
+  run_limited "$limit" --data "$work/delimiters.csv" -e "$command_text"
+  [ "$status" -eq 2 ] || fail "delimiters read on: exit $status, expected 2 ($stderr_text)"
+  [[ "$stderr_text" == *"delimiters.csv:3:1000001: row has more than 1000000 fields (the most this program reads)"* ]] ||
+    fail "delimiters read on: message '$stderr_text'"
 
   # 100,000 short texts and one of 32,000 bytes: 3.2 GB padded, a few MB without padding.
   python3 -c '

@@ -453,7 +453,12 @@ TEST(LoadBareCsv, ASepLineIsNotedAndCountedInLineNumbers) {
   TempDir dir;
   const std::string path = dir.Write("s.csv", "sep=;\na;b\n1;2\n3;4;5\n");
   host::io::LoadReport report;
-  auto loaded = host::io::LoadDataset(path, {}, &report);
+  ASSERT_TRUE(host::io::LoadDataset(path, {}, &report).ok());
+  ASSERT_EQ(report.fRowProblems.Listed().size(), 1U);
+  EXPECT_EQ(report.fRowProblems.Listed()[0].fLine, 4);
+  host::io::LoadOptions strict;
+  strict.fStrict = true;
+  auto loaded = host::io::LoadDataset(path, strict, &report);
   ASSERT_FALSE(loaded.ok());
   EXPECT_EQ(loaded.status().message(), path + ":4:5: row has more than 2 fields, expected 2");
   const std::string fine = dir.Write("f.csv", "sep=;\na;b\n1;2\n");

@@ -226,3 +226,40 @@ TEST(CsvReader, EstimateRecordsFromTheFirstBuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+// Past the fields a record should have, a reader that reads on counts the fields and keeps the
+// first of them: a wide ragged row reads like a good one, at every buffer size, doubled quotes
+// among the extra fields too; the most fields any record may have still stops it.
+TEST(CsvReader, FieldsPastTheExpectedAreCountedNotKept) {
+  TempDir dir;
+  const std::string path = dir.Write("t.csv", "a,\"b\"\"c\",x,\"y\"\"\",z\n1,2\n1,2,3,4,5,6\n");
+  for (const std::size_t size : {std::size_t{1} << 20, std::size_t{16}}) {
+    host::io::CsvOptions options;
+    options.fBufferSize = size;
+    host::io::CsvReader reader(path, options);
+    ASSERT_TRUE(reader.Open().ok());
+    reader.ExpectFields(2, /*refuse_more=*/false);
+    ASSERT_TRUE(reader.Next());
+    EXPECT_EQ(reader.FieldCount(), 5);
+    EXPECT_EQ(reader.Field(1), "b\"c");
+    EXPECT_EQ(reader.Field(2), "x");
+    EXPECT_EQ(reader.RestOfRecord(2), "x,\"y\"\"\",z");
+    EXPECT_EQ(reader.FieldOffset(2), 9);
+    ASSERT_TRUE(reader.Next());
+    EXPECT_EQ(reader.FieldCount(), 2);
+    EXPECT_EQ(reader.Field(1), "2");
+
+    options.fMaxFields = 5;
+    host::io::CsvReader limited(path, options);
+    ASSERT_TRUE(limited.Open().ok());
+    limited.ExpectFields(2, /*refuse_more=*/false);
+    EXPECT_TRUE(limited.Next());
+    EXPECT_TRUE(limited.Next());
+    EXPECT_FALSE(limited.Next());
+    EXPECT_EQ(limited.status().message(), path + ":3:11: row has more than 5 fields (the most this program reads)");
+  }
+}
+
+}  // namespace

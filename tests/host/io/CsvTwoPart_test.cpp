@@ -328,12 +328,13 @@ INSTANTIATE_TEST_SUITE_P(
         TwoPartCase{"blanks_then_texts_in_the_first_row_group", Rows(3, ",,a\n") + Rows(3000, ",x,b\n").substr(7)},
         TwoPartCase{"no_rows_in_the_second_part", "id,x,s\n1,2,\"" + std::string(200, 'y') + "\"\n"},
         TwoPartCase{"quoted_line_break_at_middle", QuotedBreakAtMiddle()},
+        // Read as missing, and listed alike (RowProblems_test).
         TwoPartCase{"ragged_row_in_second_half", Rows(3000, ",1,a\n") + "5,6\n" + Rows(10, ",1,a\n").substr(7)},
         // Most cuts fall inside a quoted field: the chunk after each is read again from its record.
         TwoPartCase{"quoted_line_breaks_everywhere", Rows(2000, ",1,\"a\nb,\n\"\"c\"\"\n\"\n")},
         // The error of a late chunk, at its line, lines inside quoted fields counted.
         TwoPartCase{"error_after_quoted_line_breaks",
-                    Rows(2000, ",1,\"a\r\nb\rc\"\r\n") + "1,2,3,4\n" + Rows(10, ",1,a\n").substr(7)},
+                    Rows(2000, ",1,\"a\r\nb\rc\"\r\n") + "1,2,\"3\"4\n" + Rows(10, ",1,a\n").substr(7)},
         TwoPartCase{"blanks_then_text_in_a_later_chunk",
                     Rows(2000, ",  ,a\n") + Rows(2000, ",NA,a\n").substr(7) + "1,text,a\n"},
         // The header starts past the first chunks' cuts (after blank lines), or runs past them: it

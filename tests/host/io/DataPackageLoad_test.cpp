@@ -369,6 +369,13 @@ void PrintTo(const ErrorCase& error_case, std::ostream* out) { *out << error_cas
 
 const std::string kTwoNumbers = R"({"name": "a", "type": "number"}, {"name": "b", "type": "integer"})";
 
+// --strict: a malformed row or a cell that does not read as its field's type stops the load.
+host::io::LoadOptions Strict() {
+  host::io::LoadOptions options;
+  options.fStrict = true;
+  return options;
+}
+
 const ErrorCase kErrorCases[] = {
     {"malformed json", "{\n  \"resources\": [\n    {\"path\": }\n", "",
      "{dir}/datapackage.json:3:14: malformed JSON: syntax error while parsing value - unexpected '}'; "
@@ -391,17 +398,18 @@ const ErrorCase kErrorCases[] = {
      "byte-order mark"},
     {"header one name short, not of the first column", Package(R"({"name": "a"}, {"name": "b"}, {"name": "c"})"),
      "a,b\n1,2,3\n", "{dir}/data.csv:1:1: the header has 2 columns, but {dir}/datapackage.json describes 3 fields"},
-    {"ragged row, too few", Package(kTwoNumbers), "a,b\n1,2\n3\n", "{dir}/data.csv:3:2: row has 1 fields, expected 2"},
+    {"ragged row, too few", Package(kTwoNumbers), "a,b\n1,2\n3\n", "{dir}/data.csv:3:2: row has 1 fields, expected 2",
+     Strict()},
     {"ragged row, too many", Package(kTwoNumbers), "a,b\n1,2,3\n",
-     "{dir}/data.csv:2:5: row has more than 2 fields, expected 2"},
+     "{dir}/data.csv:2:5: row has more than 2 fields, expected 2", Strict()},
     {"not a number", Package(kTwoNumbers), "a,b\n1,2\n12.5,abc\n",
-     "{dir}/data.csv:3:6: field 'b': expected an integer, found 'abc'"},
+     "{dir}/data.csv:3:6: field 'b': expected an integer, found 'abc'", Strict()},
     {"not an integer", Package(kTwoNumbers), "a,b\n1,2.5\n",
-     "{dir}/data.csv:2:3: field 'b': expected an integer, found '2.5'"},
+     "{dir}/data.csv:2:3: field 'b': expected an integer, found '2.5'", Strict()},
     {"not finite", Package(kTwoNumbers), "a,b\ninf,2\n",
-     "{dir}/data.csv:2:1: field 'a': expected a number, found 'inf'"},
+     "{dir}/data.csv:2:1: field 'a': expected a number, found 'inf'", Strict()},
     {"bad date", Package(R"({"name": "d", "type": "date"})"), "d\n2023-02-29\n",
-     "{dir}/data.csv:2:1: field 'd': expected a date (yyyy-mm-dd), found '2023-02-29'"},
+     "{dir}/data.csv:2:1: field 'd': expected a date (yyyy-mm-dd), found '2023-02-29'", Strict()},
     {"unterminated quote", Package(kTwoNumbers), "a,b\n1,\"2\n",
      "{dir}/data.csv:2:3: unterminated quoted field (the closing quote is missing)"},
     {"header does not match", Package(kTwoNumbers), "a,c\n1,2\n",
@@ -449,7 +457,8 @@ const ErrorCase kErrorCases[] = {
     {"declared integer beyond 2^53", Package(R"({"name": "id", "type": "integer"})"),
      "id\n12345678901234567\n12345678901234568\n",
      "{dir}/data.csv:2:1: field 'id': the integer '12345678901234567' is too large to be held exactly (beyond 2^53); "
-     "declare the field a string"},
+     "declare the field a string",
+     Strict()},
     {"string field declared scale", Package(R"({"name": "s", "type": "string", "measure": "scale"})"), "s\nx\n",
      "{dir}/datapackage.json: field 's': a string field cannot be 'scale' (its values are texts: nominal or "
      "ordinal)"},
@@ -468,11 +477,13 @@ const ErrorCase kErrorCases[] = {
              R"("dialect": {"delimiter": ";"}, )"),
      "a\n1.234,5\n12.34,5\n",
      "{dir}/data.csv:3:1: field 'a': expected a number with a decimal comma, digits grouped in threes by '.', "
-     "found '12.34,5'"},
+     "found '12.34,5'",
+     Strict()},
     {"text around an integer that is not bare", Package(R"({"name": "a", "type": "integer", "bareNumber": false})"),
      "a\n$5\n5.5 %\n",
      "{dir}/data.csv:3:1: field 'a': expected an integer with a decimal point, text around it allowed, found "
-     "'5.5 %'"},
+     "'5.5 %'",
+     Strict()},
     {"escape character", Package(kTwoNumbers, R"("dialect": {"escapeChar": "\\"}, )"), "a,b\n1,2\n",
      "{dir}/datapackage.json: resource 't': the dialect's doubleQuote false and escapeChar are not supported: a quote "
      "inside a quoted field must be written twice"},
@@ -492,7 +503,8 @@ const ErrorCase kErrorCases[] = {
      "{dir}/datapackage.json: field 'd': format '%d %b %Y' is not supported: dates and times are read in ISO 8601 "
      "form (format 'default') or by a pattern of %Y %y %m %d %H %M %S %f (not %b)"},
     {"date not as its pattern", Package(R"({"name": "d", "type": "date", "format": "%d.%m.%Y"})"),
-     "d\n28.02.2026\n29.02.2026\n", "{dir}/data.csv:3:1: field 'd': expected a date (%d.%m.%Y), found '29.02.2026'"},
+     "d\n28.02.2026\n29.02.2026\n", "{dir}/data.csv:3:1: field 'd': expected a date (%d.%m.%Y), found '29.02.2026'",
+     Strict()},
     {"bare-file option with a package", Package(R"({"name": "a"})"), "a\n1\n",
      "{dir}/datapackage.json: --delimiter applies to a bare CSV file; a data package says how its file is read "
      "(dialect, missingValues, decimalChar)",

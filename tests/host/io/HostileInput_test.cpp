@@ -193,13 +193,16 @@ TEST(WideHeader, DuplicateNameAmongManyColumns) {
             dir.Path() + "/datapackage.json: field 'v99999': duplicate field name: field 100000 has it too");
 }
 
-// A record stops at the first field too many; a record longer than the limit stops at the limit.
+// A record stops at the first field too many (with --strict; else at the most fields a record
+// may have, its fields past the header's counted, not kept); a record longer than the limit stops
+// at the limit.
 struct LimitCase {
   const char* fName;
   std::string fText;
   int fMaxFields;               // 0: the default
   std::size_t fMaxRecordBytes;  // 0: the default
   std::string fError;
+  bool fStrict = false;
 };
 
 class CsvLimits : public ::testing::TestWithParam<LimitCase> {};
@@ -211,6 +214,7 @@ TEST_P(CsvLimits, RefuseWithTheLimit) {
   spec.fCsv.fBufferSize = 1024;
   if (GetParam().fMaxFields > 0) spec.fCsv.fMaxFields = GetParam().fMaxFields;
   if (GetParam().fMaxRecordBytes > 0) spec.fCsv.fMaxRecordBytes = GetParam().fMaxRecordBytes;
+  spec.fStrict = GetParam().fStrict;
   auto loaded = host::io::ReadCsvTable(spec);
   ASSERT_FALSE(loaded.ok());
   EXPECT_EQ(loaded.status().message(), Replace(GetParam().fError, dir.Path()));
@@ -221,9 +225,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // 20 MB of delimiters took 1.6 GB before it was refused.
         LimitCase{"delimiters_after_the_header", "a,b\n1,2\n" + std::string(20 << 20, ',') + "\n", 0, 0,
-                  "{dir}/data.csv:3:3: row has more than 2 fields, expected 2"},
+                  "{dir}/data.csv:3:3: row has more than 2 fields, expected 2", /*fStrict=*/true},
+        LimitCase{"delimiters_after_the_header_read_on", "a,b\n1,2\n" + std::string(20 << 20, ',') + "\n", 0, 0,
+                  "{dir}/data.csv:3:1000001: row has more than 1000000 fields (the most this program reads)"},
         LimitCase{"quoted_field_too_many", "a,b\n1,2,\"x\"\n", 0, 0,
-                  "{dir}/data.csv:2:5: row has more than 2 fields, expected 2"},
+                  "{dir}/data.csv:2:5: row has more than 2 fields, expected 2", /*fStrict=*/true},
         LimitCase{"header_beyond_the_field_limit", std::string(5000, ',') + "\n", 1000, 0,
                   "{dir}/data.csv:1:1001: row has more than 1000 fields (the most this program reads)"},
         LimitCase{"record_beyond_the_length_limit", "a\n\"" + std::string(10000, 'x') + "\"\n", 0, 4096,
@@ -276,7 +282,9 @@ TEST(OnceReadInput, MessagesNameThePipeNotItsCopy) {
   const std::string fifo = dir.Path("pipe");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << "a,b\n1,2\n3\n"; });
-  auto piped = host::io::LoadDataset(fifo);
+  host::io::LoadOptions strict;
+  strict.fStrict = true;
+  auto piped = host::io::LoadDataset(fifo, strict);
   writer.join();
   ASSERT_FALSE(piped.ok());
   EXPECT_EQ(piped.status().message(), fifo + ":3:2: row has 1 fields, expected 2");
