@@ -238,6 +238,7 @@ class ColumnBuilder {
       return true;
     }
     if (fCodeTokens != 0) NoteCode(value, quoted);
+    if (!trimmed.empty() && !token) ++fFormat.fNumberCells;
     fColumn.fNumbers.push_back(value);
     ++fRows;
     return true;
@@ -376,6 +377,17 @@ class ColumnBuilder {
       return;
     }
     double value = 0;
+    if (!fSpec.fNumberStyle.Plain()) {
+      // Numbers of the style the first lines showed: only counted, against the texts.
+      char plain[kMaxStyledNumber];
+      fFormat.fStyleFits[0] = fFormat.fStyleFits[1] = false;
+      if (ParseNumber(PlainNumberText(trimmed, fSpec.fNumberStyle, plain, nullptr), value)) {
+        ++fFormat.fNumberCells;
+      } else {
+        NoteOther(trimmed);
+      }
+      return;
+    }
     if (ParseNumber(trimmed, value)) {
       ++fFormat.fNumberCells;
       if (!fFormat.fPointNotGroup) NotePoint(trimmed);
@@ -573,9 +585,9 @@ class ColumnBuilder {
   StringCells fCells;           // texts of the group's rows (rows before them that were all empty are blank)
   bool fNonEmptyBlank = false;  // a cell read as no number held blanks: as a text it is not empty
   uint64_t fCodeTokens = 0;     // bit k: the k-th missing-value token writes a number (a code)
-  // A bare file's column that may write its numbers another way than plain: its texts are looked at
-  // (Classify), from the reader whose record they are in.
-  bool fClassify = fSpec.fKind == CellKind::kInferred && fSpec.fFindStyle && fSpec.fNumberStyle.Plain();
+  // A bare file's column: its texts are looked at (Classify), for another way of writing numbers
+  // or for the few cells that make it texts, from the reader whose record they are in.
+  bool fClassify = fSpec.fKind == CellKind::kInferred && fSpec.fFindStyle;
   const CsvReader* fpSource = nullptr;
   bool fTokenStarts[256] = {};  // first bytes of the missing-value tokens
   std::size_t fLongestToken = 0;

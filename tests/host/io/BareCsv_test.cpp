@@ -397,10 +397,11 @@ TEST(LoadBareCsv, NumberStylesAreFoundFromTheWholeColumn) {
   struct Case {
     const char* what;
     std::string bytes;
-    bool numbers;         // column 1 ends up numeric
-    int last_row_offset;  // which row from the end to look at (1: the last)
-    std::string value;    // its cell as read
-    std::string note;     // the note on column 1, "" none
+    bool numbers;              // column 1 ends up numeric
+    int last_row_offset;       // which row from the end to look at (1: the last)
+    std::string value;         // its cell as read
+    std::string note;          // the note on column 1, "" none
+    bool comma_first = false;  // the first lines showed a decimal comma
   };
   const Case cases[] = {
       {"a decimal comma first seen far down", many("u;r", "1;5", 400, "2;4,5\n"), true, 1, "4.5",
@@ -420,6 +421,10 @@ TEST(LoadBareCsv, NumberStylesAreFoundFromTheWholeColumn) {
        "d.csv: column r is read as texts because 2 of its cells are not a number (the first on line 302: 'abc'); "
        "300 are numbers"},
       {"texts are not noted", many("u,r", "1,abc", 30, "2,12\n"), false, 1, "12", ""},
+      {"a point far down in a column of decimal commas", many("u;r", "1;4,5", 300, "2;1.5\n"), false, 1, "1.5",
+       "d.csv: column r is read as texts because 1 of its cells is not a number (the first on line 302: '1.5'); "
+       "300 are numbers",
+       true},
   };
   for (const Case& c : cases) {
     for (const int64_t part_bytes : {int64_t{8} << 20, int64_t{64}}) {
@@ -432,6 +437,7 @@ TEST(LoadBareCsv, NumberStylesAreFoundFromTheWholeColumn) {
       spec.fCsv.fPartBytes = part_bytes;
       spec.fInferredMissing = host::io::kMissingTokens;
       spec.fFindNumberStyles = true;
+      spec.fInferredDecimalComma = c.comma_first;
       host::io::LoadReport report;
       auto loaded = host::io::ReadCsvTable(spec, &report);
       ASSERT_TRUE(loaded.ok()) << c.what << ": " << loaded.status().message();
