@@ -30,11 +30,6 @@ struct StringRegister {
   std::vector<std::string> fOwned;      // texts made by lower() and upper()
 };
 
-std::string_view Unpadded(std::string_view cell) {
-  const std::size_t end = cell.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view() : cell.substr(0, end + 1);
-}
-
 double Truth(bool value) { return value ? 1.0 : 0.0; }
 
 bool Compares(int compare, int order) {
@@ -69,7 +64,7 @@ void LoadNumbers(const host::Column& column, bool days, std::size_t start, std::
 void LoadStrings(const host::Column& column, std::size_t start, std::size_t n, StringRegister& out) {
   // A blank text is a value to an expression (`is blank` asks for it); a code is missing.
   for (std::size_t k = 0; k < n; ++k) {
-    const std::string_view value = Unpadded(column.Text(static_cast<int32_t>(start + k)));
+    const std::string_view value = host::WithoutTrailingBlanks(column.Text(static_cast<int32_t>(start + k)));
     out.fValues[k] = value;
     out.fMissing[k] = host::MissingnessOfText(column.fInfo, value) == host::Missingness::kUser ? 1 : 0;
   }

@@ -73,11 +73,6 @@ class RuleReader {
   const std::string& fName;
 };
 
-std::string_view Unpadded(std::string_view cell) {
-  const std::size_t end = cell.find_last_not_of(' ');
-  return end == std::string_view::npos ? std::string_view() : cell.substr(0, end + 1);
-}
-
 }  // namespace
 
 void UpperInto(std::string_view text, std::string& out) {
@@ -232,19 +227,20 @@ Result<std::unique_ptr<StandardRuleCheck>> StandardRuleCheck::Compile(const Stan
     std::sort(check.fLabelledNumbers.begin(), check.fLabelledNumbers.end());
   } else {
     // Values lose their trailing blanks before they are compared, and so do the rule's own.
-    check.fRule.fMinimum = std::string(Unpadded(rule.fMinimum));
-    check.fRule.fMaximum = std::string(Unpadded(rule.fMaximum));
+    check.fRule.fMinimum = std::string(host::WithoutTrailingBlanks(rule.fMinimum));
+    check.fRule.fMaximum = std::string(host::WithoutTrailingBlanks(rule.fMaximum));
     for (const std::string& item : rule.fList) {
       std::string key;
       if (rule.fCaseSensitive) {
-        key = Unpadded(item);
+        key = host::WithoutTrailingBlanks(item);
       } else {
-        UpperInto(Unpadded(item), key);
+        UpperInto(host::WithoutTrailingBlanks(item), key);
       }
       check.fStringList.push_back(std::move(key));
     }
     std::sort(check.fStringList.begin(), check.fStringList.end());
-    for (const auto& [value, label] : info.fStrLabels) check.fLabelledStrings.emplace_back(Unpadded(value));
+    for (const auto& [value, label] : info.fStrLabels)
+      check.fLabelledStrings.emplace_back(host::WithoutTrailingBlanks(value));
     std::sort(check.fLabelledStrings.begin(), check.fLabelledStrings.end());
   }
   // 2. The pattern: a linear-time engine, so that no pattern can make a run hang.
