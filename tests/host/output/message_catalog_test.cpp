@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "TestPaths.h"
 #include "host/output/MessageCatalog.h"
 
 namespace {
