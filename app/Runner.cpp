@@ -70,6 +70,7 @@ struct RenderOptions {
   std::string fJsonPath;
   std::string fHtmlPath;
   std::string fSaveDir;
+  std::string fSubcommand;  // as host::output::JsonOptions::fSubcommand
   const host::Dataset* fpDataset = nullptr;
 };
 
@@ -90,7 +91,9 @@ bool RenderAll(const RenderOptions& options) {
     write("-", "report", [&textOptions](std::ostream& out) { host::output::RenderText(out, textOptions); });
   }
   if (!options.fJsonPath.empty()) {
-    write(options.fJsonPath, "JSON output", [](std::ostream& out) { host::output::RenderJson(out); });
+    host::output::JsonOptions json;
+    json.fSubcommand = options.fSubcommand;
+    write(options.fJsonPath, "JSON output", [&json](std::ostream& out) { host::output::RenderJson(out, json); });
   }
   if (!options.fHtmlPath.empty()) {
     host::output::HtmlOptions html;
@@ -468,6 +471,7 @@ int RunRankCommand(const RankRunOptions& options) {
   render.fAscii = options.fAscii;
   render.fJsonPath = options.fJsonPath;
   render.fHtmlPath = options.fHtmlPath;
+  render.fSubcommand = "rank";
   render.fpDataset = dataset.get();
   if (!RenderAll(render)) return kExitUsage;
   return status;
