@@ -39,7 +39,7 @@ int RunRulesCommand(const RulesRunOptions& options) {
   host::output::JsonOptions json;
   json.fSubcommand = "rules";
   json.fResult = listing.fJson;
-  json.fResultFailed = !listing.fValid;
+  json.fFailed = !listing.fValid;
   const host::output::Document no_sections;
   if (options.fJsonPath == "-") {
     host::output::RenderJson(std::cout, no_sections, json);

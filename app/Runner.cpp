@@ -71,6 +71,7 @@ struct RenderOptions {
   std::string fHtmlPath;
   std::string fSaveDir;
   std::string fSubcommand;  // as host::output::JsonOptions::fSubcommand
+  bool fSubcommandFailed = false;
   const host::Dataset* fpDataset = nullptr;
 };
 
@@ -93,6 +94,7 @@ bool RenderAll(const RenderOptions& options) {
   if (!options.fJsonPath.empty()) {
     host::output::JsonOptions json;
     json.fSubcommand = options.fSubcommand;
+    json.fFailed = options.fSubcommandFailed;
     write(options.fJsonPath, "JSON output", [&json](std::ostream& out) { host::output::RenderJson(out, json); });
   }
   if (!options.fHtmlPath.empty()) {
@@ -472,6 +474,7 @@ int RunRankCommand(const RankRunOptions& options) {
   render.fJsonPath = options.fJsonPath;
   render.fHtmlPath = options.fHtmlPath;
   render.fSubcommand = "rank";
+  render.fSubcommandFailed = status != kExitOk;
   render.fpDataset = dataset.get();
   if (!RenderAll(render)) return kExitUsage;
   return status;

@@ -159,7 +159,7 @@ class JsonSink : public DocumentSink {
   Json Result() {
     Json subcommand;
     if (!fOptions.fSubcommand.empty()) {
-      fFailed = fFailed || fOptions.fResultFailed;
+      fFailed = fFailed || fOptions.fFailed;
       if (fOptions.fResult) {
         subcommand = *fOptions.fResult;
       } else {

@@ -45,10 +45,11 @@ struct JsonOptions {
   // Its output is one object under its name rather than entries of "commands": its command
   // section, or fResult where it has one.
   std::string fSubcommand;
-  // A subcommand's result that is no section of the document (the rules listing), and whether
-  // the subcommand failed on it.
+  // A subcommand's result that is no section of the document (the rules listing).
   std::optional<nlohmann::ordered_json> fResult;
-  bool fResultFailed = false;
+  // The subcommand failed where no section says so (an invalid rule, a ranking that could not
+  // start): the run's status is "failed", as its exit status says.
+  bool fFailed = false;
 };
 // One object whatever the document holds: the run's summary, the loading notes, the commands.
 void RenderJson(std::ostream& out, const Document& document, const JsonOptions& options = {});

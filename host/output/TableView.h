@@ -27,10 +27,10 @@ struct GridCell {
 
 struct TableView {
   struct Row {
-    std::vector<std::string> fLabels;                // label path, outermost dimension first
-    std::vector<std::string> fNotes;                 // footnotes of the row's categories
-    std::vector<std::optional<std::string>> fCells;  // aligned with the columns
-    std::vector<bool> fNumeric;                      // per cell: a number, right-aligned
+    std::vector<std::string> fLabels;                 // label path, outermost dimension first
+    std::vector<std::string> fNotes;                  // footnotes of the row's categories
+    std::vector<std::optional<std::string>> fCells;   // aligned with the columns
+    std::vector<bool> fNumeric;                       // per cell: a number, right-aligned
     std::vector<std::optional<CellFigure>> fFigures;  // per cell: the figure behind its text
   };
   struct Footnote {

@@ -50,9 +50,9 @@ class RunValidationTest : public testing::Test {
   // The split values ("grp" = value) of the tables in the JSON output.
   std::set<std::string> TableSplits() const {
     std::ifstream in(fDir.Path("out.json"));
-    const nlohmann::json section = nlohmann::json::parse(in);
+    const nlohmann::json document = nlohmann::json::parse(in);
     std::set<std::string> splits;
-    for (const auto& item : section["items"]) {
+    for (const auto& item : document["commands"][0]["items"]) {
       if (item["type"] == "table") splits.insert(item["split"][0]["value"].get<std::string>());
     }
     return splits;
