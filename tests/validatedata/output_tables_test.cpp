@@ -190,8 +190,8 @@ TEST_F(OutputTablesTest, IncompleteIdentifierRowsShowEveryIdentifier) {
   Json table = Table("IncompleteIdentifiers");
   EXPECT_EQ(table["columns"], Json::parse(R"([["nid"], ["sid"]])"));
   EXPECT_EQ(RowLabels(table), (std::vector<std::vector<std::string>>{{"2"}, {"3"}}));
-  EXPECT_EQ(table["rows"][0]["cells"][0], ".");  // system-missing
-  EXPECT_EQ(table["rows"][1]["cells"][0], "13");
+  EXPECT_EQ(table["rows"][0]["cells"][0], NumberCell(".", nullptr));  // system-missing
+  EXPECT_EQ(table["rows"][1]["cells"][0], NumberCell("13", 13));
 
   // A value that is not held: the system-missing number for a numeric identifier, one blank for
   // a string identifier.
