@@ -71,7 +71,7 @@ struct RenderOptions {
   std::string fHtmlPath;
   std::string fSaveDir;
   std::string fSubcommand;  // as host::output::JsonOptions::fSubcommand
-  bool fSubcommandFailed = false;
+  bool fRunFailed = false;  // as host::output::JsonOptions::fFailed
   const host::Dataset* fpDataset = nullptr;
 };
 
@@ -94,7 +94,7 @@ bool RenderAll(const RenderOptions& options) {
   if (!options.fJsonPath.empty()) {
     host::output::JsonOptions json;
     json.fSubcommand = options.fSubcommand;
-    json.fFailed = options.fSubcommandFailed;
+    json.fFailed = options.fRunFailed;
     write(options.fJsonPath, "JSON output", [&json](std::ostream& out) { host::output::RenderJson(out, json); });
   }
   if (!options.fHtmlPath.empty()) {
@@ -361,6 +361,7 @@ int WriteOutputs(const RunOptions& options, host::Dataset& dataset, bool stopped
   render.fJsonPath = options.fJsonPath;
   render.fHtmlPath = options.fHtmlPath;
   render.fSaveDir = options.fSaveDir;
+  render.fRunFailed = stopped;  // also when the stop came before the next command began
   render.fpDataset = &dataset;
   if (!RenderAll(render)) return kExitUsage;
 
@@ -474,7 +475,7 @@ int RunRankCommand(const RankRunOptions& options) {
   render.fJsonPath = options.fJsonPath;
   render.fHtmlPath = options.fHtmlPath;
   render.fSubcommand = "rank";
-  render.fSubcommandFailed = status != kExitOk;
+  render.fRunFailed = status != kExitOk;
   render.fpDataset = dataset.get();
   if (!RenderAll(render)) return kExitUsage;
   return status;

@@ -157,9 +157,9 @@ class JsonSink : public DocumentSink {
 
   // The keys are always there, in this order; a subcommand adds its own object last.
   Json Result() {
+    fFailed = fFailed || fOptions.fFailed;
     Json subcommand;
     if (!fOptions.fSubcommand.empty()) {
-      fFailed = fFailed || fOptions.fFailed;
       if (fOptions.fResult) {
         subcommand = *fOptions.fResult;
       } else {

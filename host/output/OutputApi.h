@@ -47,8 +47,8 @@ struct JsonOptions {
   std::string fSubcommand;
   // A subcommand's result that is no section of the document (the rules listing).
   std::optional<nlohmann::ordered_json> fResult;
-  // The subcommand failed where no section says so (an invalid rule, a ranking that could not
-  // start): the run's status is "failed", as its exit status says.
+  // The run failed where no section says so (a stop before the next command began, an invalid
+  // rule, a ranking that could not start): its status is "failed", as its exit status says.
   bool fFailed = false;
 };
 // One object whatever the document holds: the run's summary, the loading notes, the commands.

@@ -102,6 +102,19 @@ TEST_F(RunValidationTest, StopInTheSecondSplitGroupKeepsTheFirstAndSavesNothing)
   EXPECT_FALSE(std::filesystem::exists(fDir.Path("saved")));
 }
 
+// A stop that comes before any command began leaves no failed command behind, yet the commands
+// did not run: the JSON summary says so, as the exit status does.
+TEST_F(RunValidationTest, StopBeforeTheFirstCommandFailsTheRunsSummary) {
+  host::SetProgressHook([](const host::ProgressEvent& event) {
+    if (event.fKind == host::ProgressEvent::Kind::kLoading) pvGetCmnGlobal()->fStopFlag.store(1);
+  });
+  EXPECT_EQ(app::RunValidation(fOptions), app::kExitCommandFailed);
+  std::ifstream in(fDir.Path("out.json"));
+  const nlohmann::json document = nlohmann::json::parse(in);
+  EXPECT_TRUE(document["commands"].empty()) << document.dump(1);
+  EXPECT_EQ(document["summary"]["status"], "failed");
+}
+
 // The exit status comes from each command's outcome, the reason always reaches standard error
 // (--quiet or not), and a run that did not succeed saves nothing.
 TEST(RunValidationExit, StatusMessageAndSaveFollowTheCommandsOutcome) {

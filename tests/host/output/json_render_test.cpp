@@ -181,7 +181,9 @@ TEST_F(JsonRenderTest, SummaryStatusFollowsTheRecordedOutcome) {
     // With one command the run's status is that command's own; the loading notes are no command.
     const bool command = c.fProcedure || c.fRecorded != kNone;
     ASSERT_EQ(document["commands"].size(), command ? 1u : 0u);
-    if (command) EXPECT_EQ(document["commands"][0]["summary"]["status"], c.fStatus);
+    if (command) {
+      EXPECT_EQ(document["commands"][0]["summary"]["status"], c.fStatus);
+    }
   }
 }
 
@@ -374,7 +376,9 @@ TEST_F(JsonRenderTest, CellsThatHoldNumbersGiveTheFigureBesideTheText) {
     SCOPED_TRACE(c.fWhy);
     const Json& cell = rows[row]["cells"][0];
     EXPECT_EQ(cell, c.fExpected);
-    if (cell.is_object() && !cell["value"].is_null()) EXPECT_EQ(cell["value"].is_number_integer(), c.fInteger);
+    if (cell.is_object() && !cell["value"].is_null()) {
+      EXPECT_EQ(cell["value"].is_number_integer(), c.fInteger);
+    }
   }
 }
 
