@@ -10,6 +10,8 @@
 #include "host/Executor.h"
 #include "host/Printable.h"
 #include "host/io/DataPackage.h"
+#include "host/output/Document.h"
+#include "host/output/OutputApi.h"
 #include "host/rules/RuleListing.h"
 
 namespace app {
@@ -33,13 +35,19 @@ int RunRulesCommand(const RulesRunOptions& options) {
     std::cerr << "validatedata: note: " << host::Printable(report.RowProblemsNote(options.fDataPath)) << "\n";
   }
   const host::rules::RuleListing listing = host::rules::ListRules(**loaded);
+  // The listing is the run's one object like any other run's: an invalid rule fails it.
+  host::output::JsonOptions json;
+  json.fSubcommand = "rules";
+  json.fResult = listing.fJson;
+  json.fFailed = !listing.fValid;
+  const host::output::Document no_sections;
   if (options.fJsonPath == "-") {
-    std::cout << listing.fJson.dump(2) << "\n";
+    host::output::RenderJson(std::cout, no_sections, json);
   } else {
     std::cout << listing.fText;
     if (!options.fJsonPath.empty()) {
       std::ofstream out(options.fJsonPath, std::ios::binary | std::ios::trunc);
-      out << listing.fJson.dump(2) << "\n";
+      host::output::RenderJson(out, no_sections, json);
       if (!out) {
         std::cerr << fmt::format("validatedata: cannot write the JSON output to {}\n", options.fJsonPath);
         return kExitUsage;

@@ -72,6 +72,8 @@ struct RenderOptions {
   std::string fJsonPath;
   std::string fHtmlPath;
   std::string fSaveDir;
+  std::string fSubcommand;  // as host::output::JsonOptions::fSubcommand
+  bool fRunFailed = false;  // as host::output::JsonOptions::fFailed
   const host::Dataset* fpDataset = nullptr;
 };
 
@@ -92,7 +94,10 @@ bool RenderAll(const RenderOptions& options) {
     write("-", "report", [&textOptions](std::ostream& out) { host::output::RenderText(out, textOptions); });
   }
   if (!options.fJsonPath.empty()) {
-    write(options.fJsonPath, "JSON output", [](std::ostream& out) { host::output::RenderJson(out); });
+    host::output::JsonOptions json;
+    json.fSubcommand = options.fSubcommand;
+    json.fFailed = options.fRunFailed;
+    write(options.fJsonPath, "JSON output", [&json](std::ostream& out) { host::output::RenderJson(out, json); });
   }
   if (!options.fHtmlPath.empty()) {
     host::output::HtmlOptions html;
@@ -365,6 +370,7 @@ int WriteOutputs(const RunOptions& options, host::Dataset& dataset, bool stopped
   render.fJsonPath = options.fJsonPath;
   render.fHtmlPath = options.fHtmlPath;
   render.fSaveDir = options.fSaveDir;
+  render.fRunFailed = stopped;  // also when the stop came before the next command began
   render.fpDataset = &dataset;
   if (!RenderAll(render)) return kExitUsage;
 
@@ -477,6 +483,8 @@ int RunRankCommand(const RankRunOptions& options) {
   render.fAscii = options.fAscii;
   render.fJsonPath = options.fJsonPath;
   render.fHtmlPath = options.fHtmlPath;
+  render.fSubcommand = "rank";
+  render.fRunFailed = status != kExitOk;
   render.fpDataset = dataset.get();
   if (!RenderAll(render)) return kExitUsage;
   return status;

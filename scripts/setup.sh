@@ -7,7 +7,7 @@ build=${BUILD_DIR:-$here/build}
 
 packages=(build-essential cmake g++ ccache googletest libgtest-dev libgmock-dev libbenchmark-dev
           nlohmann-json3-dev libyaml-cpp-dev libcli11-dev libfmt-dev libcsv-dev libre2-dev pkg-config libxml2-utils clang clang-format libclang-rt-14-dev
-          python3 chromium)
+          python3 python3-jsonschema chromium)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -9,5 +9,6 @@ BpString::BpString(const std::string& text, bool localizable) {
 BpNumber::BpNumber(double value, BpNumberFormat format) {
   fKind = Kind::kNumber;
   fValue = value;
+  fHoldsNumber = true;
   fFormat = format;
 }

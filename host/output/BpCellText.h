@@ -23,6 +23,8 @@ class BpCellText {
   bool IsLocalizable() const { return fLocalizable; }
   const std::string& GetText() const { return fText; }  // string text, template, or value text
   double GetValue() const { return fValue; }
+  // A number, or a case value of a numeric variable: GetValue() is the figure the text shows.
+  bool HoldsNumber() const { return fHoldsNumber; }
   BpNumberFormat GetFormat() const { return fFormat; }
   const std::string& GetLabel() const { return fLabel; }  // variable label / value label
   const std::vector<BpCellText>& GetArgs() const { return fArgs; }
@@ -42,6 +44,7 @@ class BpCellText {
   std::string fText;
   std::string fLabel;
   double fValue = 0;
+  bool fHoldsNumber = false;
   BpNumberFormat fFormat = BpNumberFormat::kGeneralStat;
   int fShow = kShowName;
   std::vector<BpCellText> fArgs;  // composite arguments; a kList argument holds its entries flat

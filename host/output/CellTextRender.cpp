@@ -240,6 +240,15 @@ std::string MessageKey(const BpCellText& text) {
   }
 }
 
+std::optional<CellFigure> FigureOf(const BpCellText& text) {
+  if (!text.HoldsNumber()) return std::nullopt;
+  CellFigure figure;
+  figure.fValue = text.GetValue();
+  figure.fMissing = figure.fValue == MCMV::gMissingValue || !std::isfinite(figure.fValue);
+  figure.fCount = text.GetKind() == BpCellText::Kind::kNumber && text.GetFormat() == BpNumberFormat::kCount;
+  return figure;
+}
+
 bool IsNumeric(const BpCellText& text) { return text.GetKind() == BpCellText::Kind::kNumber; }
 
 }  // namespace host::output

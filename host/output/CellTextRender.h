@@ -1,6 +1,7 @@
 #pragma once
 // Turns cell texts into what a reader sees: numbers in their format, variables and values as
 // chosen, composites expanded, localizable texts translated through the message catalogue.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,16 @@ std::string ExpandTemplate(const std::string& templ, const std::vector<BpCellTex
 // The message key of a text: the text or template as the caller passed it, untranslated and
 // unexpanded.
 std::string MessageKey(const BpCellText& text);
+
+// The figure behind a cell text, for a renderer that writes numbers as numbers beside their text.
+struct CellFigure {
+  double fValue = 0;      // as computed, not rounded to the digits the text shows
+  bool fMissing = false;  // system-missing, or no finite figure (NaN, infinite): no number to give
+  bool fCount = false;    // a count: a whole number but for weighting
+};
+
+// The figure of a number or of a numeric case value; none for texts, dates and times.
+std::optional<CellFigure> FigureOf(const BpCellText& text);
 
 // Numbers are right-aligned in grids.
 bool IsNumeric(const BpCellText& text);

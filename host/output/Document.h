@@ -107,6 +107,7 @@ struct Section {
   std::vector<SavedVariable> fSavedVariables;
   std::vector<SummaryCheck> fSummary;  // in the order the checks were first reported
   bool fHasProcedure = false;          // a BpProcedure filled it
+  bool fBegunByCommand = false;        // BeginCommand opened it; else it holds what the load noted
   // How its command ended, as the program that ran it knows: unknown where nobody said, and then
   // an error message in the section counts as a failure.
   enum class Outcome { kUnknown, kCompleted, kFailed };

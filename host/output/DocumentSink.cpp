@@ -110,6 +110,7 @@ void WalkDocument(const Document& document, DocumentSink& sink) {
       view.fSavedVariables.emplace_back(RenderCellText(saved.fName), RenderCellText(saved.fLabel));
     }
     view.fSummary = MakeSummaryView(section);
+    view.fLoadNotes = !section.fHasProcedure && !section.fBegunByCommand;
     sink.BeginSection(view);
     WalkItems(document, section.fRoot, 0, sink);
     sink.EndSection(view);

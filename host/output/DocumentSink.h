@@ -31,6 +31,7 @@ struct SectionView {
   std::string fCommand;
   std::vector<std::pair<std::string, std::string>> fSavedVariables;  // (name, label)
   SummaryView fSummary;
+  bool fLoadNotes = false;  // what the load noted, made before any command rather than by one
 };
 
 struct MessageView {

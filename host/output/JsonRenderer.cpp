@@ -2,6 +2,9 @@
 // described in docs/json-output.md.
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <optional>
+
 #include "host/output/CellTextRender.h"
 #include "host/output/DocumentSink.h"
 #include "host/output/OutputApi.h"
@@ -18,32 +21,77 @@ Json SplitJson(const SplitValues& split) {
   return values;
 }
 
+Json CheckJson(const SummaryView::Check& check) {
+  Json entry;
+  entry["check"] = check.fCheck;
+  entry["label"] = check.fLabel;
+  entry["unit"] = check.fUnit;
+  entry["findings"] = check.fFindings;
+  entry["cases"] = check.fCases >= 0 ? Json(check.fCases) : Json(nullptr);
+  entry["status"] = check.fStatus;
+  return entry;
+}
+
 Json SummaryJson(const SummaryView& summary) {
   Json checks = Json::array();
-  for (const SummaryView::Check& check : summary.fChecks) {
-    Json entry;
-    entry["check"] = check.fCheck;
-    entry["label"] = check.fLabel;
-    entry["unit"] = check.fUnit;
-    entry["findings"] = check.fFindings;
-    entry["cases"] = check.fCases >= 0 ? Json(check.fCases) : Json(nullptr);
-    entry["status"] = check.fStatus;
-    checks.push_back(std::move(entry));
-  }
+  for (const SummaryView::Check& check : summary.fChecks) checks.push_back(CheckJson(check));
   Json object;
   object["status"] = summary.fStatus;
   object["checks"] = std::move(checks);
   return object;
 }
 
+// A cell that holds a number gives it beside its text: a pipeline reads the figure as computed,
+// not the digits the text rounds it to. Texts stay plain strings.
+Json CellJson(const std::string& text, const std::optional<CellFigure>& figure) {
+  if (!figure) return Json(text);
+  Json value;
+  const double number = figure->fValue;
+  // A count is a whole number unless weights made it one with a fraction; beyond 2^53 a double
+  // no longer tells whole numbers apart, and it is written as it is.
+  constexpr double kExactIntegers = 9007199254740992.0;
+  if (figure->fMissing) {
+    value = nullptr;
+  } else if (figure->fCount && number == std::trunc(number) && std::fabs(number) <= kExactIntegers) {
+    value = static_cast<long long>(number);
+  } else {
+    value = number;
+  }
+  Json cell;
+  cell["text"] = text;
+  cell["value"] = std::move(value);
+  return cell;
+}
+
+// Collects the sections into the one object of a run: the loading notes' items, one entry per
+// command, and the run's summary over all of them.
 class JsonSink : public DocumentSink {
  public:
+  explicit JsonSink(const JsonOptions& options) : fOptions(options) {}
+
   void BeginSection(const SectionView& /*section*/) override {
     fItems.clear();
     fItems.push_back(Json::array());
   }
 
   void EndSection(const SectionView& section) override {
+    // 1. The run's status: a failed section fails the run, else any findings show.
+    if (section.fSummary.fStatus == "failed") fFailed = true;
+    // A check names its command by its place in "commands"; the loading notes' and a
+    // subcommand's checks name none.
+    const bool in_commands = !section.fLoadNotes && fOptions.fSubcommand.empty();
+    const Json command_index = in_commands ? Json(fCommands.size()) : Json(nullptr);
+    for (const SummaryView::Check& check : section.fSummary.fChecks) {
+      fFindings = fFindings || check.fFindings > 0;
+      Json entry = CheckJson(check);
+      entry["command"] = command_index;
+      fChecks.push_back(std::move(entry));
+    }
+    // 2. The loading notes' items are the notes; any other section is a command.
+    if (section.fLoadNotes) {
+      for (Json& item : fItems.front()) fNotes.push_back(std::move(item));
+      return;
+    }
     Json saved = Json::array();
     for (const auto& [name, label] : section.fSavedVariables) saved.push_back({{"name", name}, {"label", label}});
     Json object;
@@ -52,7 +100,7 @@ class JsonSink : public DocumentSink {
     object["items"] = std::move(fItems.front());
     object["savedVariables"] = std::move(saved);
     object["summary"] = SummaryJson(section.fSummary);
-    fSections.push_back(std::move(object));
+    fCommands.push_back(std::move(object));
   }
 
   void BeginHeading(const std::string& title, int /*depth*/) override {
@@ -94,7 +142,9 @@ class JsonSink : public DocumentSink {
     Json rows = Json::array();
     for (const TableView::Row& row : table.fRows) {
       Json cells = Json::array();
-      for (const auto& cell : row.fCells) cells.push_back(cell ? Json(*cell) : Json(nullptr));
+      for (std::size_t col = 0; col < row.fCells.size(); ++col) {
+        cells.push_back(row.fCells[col] ? CellJson(*row.fCells[col], row.fFigures[col]) : Json(nullptr));
+      }
       Json row_json;
       row_json["labels"] = row.fLabels;
       row_json["footnotes"] = row.fNotes;
@@ -105,28 +155,52 @@ class JsonSink : public DocumentSink {
     fItems.back().push_back(std::move(item));
   }
 
+  // The keys are always there, in this order; a subcommand adds its own object last.
   Json Result() {
-    if (fSections.size() == 1) return std::move(fSections.front());
-    return std::move(fSections);
+    fFailed = fFailed || fOptions.fFailed;
+    Json subcommand;
+    if (!fOptions.fSubcommand.empty()) {
+      if (fOptions.fResult) {
+        subcommand = *fOptions.fResult;
+      } else {
+        // A subcommand's run has the one command section; none when it stopped before making it.
+        subcommand = fCommands.empty() ? Json(nullptr) : std::move(fCommands.front());
+        fCommands = Json::array();
+      }
+    }
+    Json summary;
+    summary["status"] = fFailed ? "failed" : fFindings ? "findings" : "passed";
+    summary["checks"] = std::move(fChecks);
+    Json object;
+    object["summary"] = std::move(summary);
+    object["notes"] = std::move(fNotes);
+    object["commands"] = std::move(fCommands);
+    if (!fOptions.fSubcommand.empty()) object[fOptions.fSubcommand] = std::move(subcommand);
+    return object;
   }
 
  private:
-  Json fSections = Json::array();
+  const JsonOptions& fOptions;
+  Json fNotes = Json::array();
+  Json fCommands = Json::array();
+  Json fChecks = Json::array();  // every section's, in document order
+  bool fFailed = false;
+  bool fFindings = false;
   std::vector<Json> fItems;  // open item lists: the section's, then one per open heading
   std::vector<std::string> fTitles;
 };
 
 }  // namespace
 
-void RenderJson(std::ostream& out, const Document& document) {
+void RenderJson(std::ostream& out, const Document& document, const JsonOptions& options) {
   FullPrecisionScope full_precision;
-  JsonSink sink;
+  JsonSink sink(options);
   WalkDocument(document, sink);
   // Labels and values come from data files; text that is not valid UTF-8 is replaced rather than
   // stopping the output.
   out << sink.Result().dump(2, ' ', /*ensure_ascii=*/false, Json::error_handler_t::replace) << '\n';
 }
 
-void RenderJson(std::ostream& out) { RenderJson(out, ActiveDocument()); }
+void RenderJson(std::ostream& out, const JsonOptions& options) { RenderJson(out, ActiveDocument(), options); }
 
 }  // namespace host::output

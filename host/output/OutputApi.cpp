@@ -26,6 +26,7 @@ void CollectMessages(const Item& item, Severity minSeverity, std::vector<std::pa
 void BeginCommand(const std::string& commandText) {
   auto section = std::make_unique<Section>();
   section->fCommand = commandText;
+  section->fBegunByCommand = true;
   ActiveDocument().fSections.push_back(std::move(section));
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 // What the program uses of the output library: the active document, its sections, renderers.
+#include <nlohmann/json.hpp>
+
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -36,9 +39,21 @@ std::string SavedVariablesHeading(const std::string& saveDir);
 // document (ActiveDocument()), the one the running program fills.
 void RenderText(std::ostream& out, const Document& document, const TextOptions& options);
 void RenderText(std::ostream& out, const TextOptions& options);
-// One object per command section; several sections form an array.
-void RenderJson(std::ostream& out, const Document& document);
-void RenderJson(std::ostream& out);
+// What the JSON output holds beside the document's sections, for a subcommand's run.
+struct JsonOptions {
+  // The subcommand that made the document ("rank", "rules"); empty for VALIDATEDATA commands.
+  // Its output is one object under its name rather than entries of "commands": its command
+  // section, or fResult where it has one.
+  std::string fSubcommand;
+  // A subcommand's result that is no section of the document (the rules listing).
+  std::optional<nlohmann::ordered_json> fResult;
+  // The run failed where no section says so (a stop before the next command began, an invalid
+  // rule, a ranking that could not start): its status is "failed", as its exit status says.
+  bool fFailed = false;
+};
+// One object whatever the document holds: the run's summary, the loading notes, the commands.
+void RenderJson(std::ostream& out, const Document& document, const JsonOptions& options = {});
+void RenderJson(std::ostream& out, const JsonOptions& options = {});
 
 // What the page header of the HTML report shows. Empty fields (negative count) are left out.
 struct HtmlOptions {

@@ -198,6 +198,7 @@ void ViewBuilder::FillFlat() {
       const BpCellText* cell = CellAt(row_leaves, column);
       row.fCells.push_back(cell ? std::optional<std::string>(RenderCellText(*cell)) : std::nullopt);
       row.fNumeric.push_back(cell != nullptr && IsNumeric(*cell));
+      row.fFigures.push_back(cell ? FigureOf(*cell) : std::nullopt);
     }
     fView.fRows.push_back(std::move(row));
   }

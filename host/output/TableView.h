@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host/output/CellTextRender.h"
 #include "host/output/Document.h"
 
 namespace host::output {
@@ -26,10 +27,11 @@ struct GridCell {
 
 struct TableView {
   struct Row {
-    std::vector<std::string> fLabels;                // label path, outermost dimension first
-    std::vector<std::string> fNotes;                 // footnotes of the row's categories
-    std::vector<std::optional<std::string>> fCells;  // aligned with the columns
-    std::vector<bool> fNumeric;                      // per cell: a number, right-aligned
+    std::vector<std::string> fLabels;                 // label path, outermost dimension first
+    std::vector<std::string> fNotes;                  // footnotes of the row's categories
+    std::vector<std::optional<std::string>> fCells;   // aligned with the columns
+    std::vector<bool> fNumeric;                       // per cell: a number, right-aligned
+    std::vector<std::optional<CellFigure>> fFigures;  // per cell: the figure behind its text
   };
   struct Footnote {
     std::string fMarker;  // "a", "b", ...

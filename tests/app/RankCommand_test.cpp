@@ -66,7 +66,7 @@ class RankTest : public testing::Test {
     std::ostringstream out;
     host::output::RenderJson(out);
     nlohmann::json document = nlohmann::json::parse(out.str());
-    const nlohmann::json& section = document.is_array() ? document.back() : document;
+    const nlohmann::json& section = document["commands"].back();
     for (const auto& item : section["items"]) {
       if (item["type"] == "table") {
         return item;
@@ -145,13 +145,14 @@ TEST_F(RankTest, TableHoldsValueStatisticAndRankPerCriterion) {
     ranks.push_back(
         Cell(table, line["labels"].back(), {"Pearson chi-square p-value", "Rank"}).is_null()
             ? "-"
-            : Cell(table, line["labels"].back(), {"Pearson chi-square p-value", "Rank"}).get<std::string>());
+            : Cell(table, line["labels"].back(), {"Pearson chi-square p-value", "Rank"})["text"].get<std::string>());
   }
   EXPECT_EQ(rows.back(), "constant");
   EXPECT_TRUE(std::is_sorted(ranks.begin(), ranks.end() - 1)) << table.dump();
   // A mixed set against a categorical target: both chi-squares and F.
   EXPECT_EQ(table["columns"].size(), 3u * 3u + 1u);
-  EXPECT_EQ(Cell(table, "score", {"F-statistic p-value", "Rank"}), "1");
+  EXPECT_EQ(Cell(table, "score", {"F-statistic p-value", "Rank"}),
+            nlohmann::json::parse(R"({"text": "1", "value": 1})"));
   EXPECT_EQ(Cell(table, "constant", {"Excluded by"}), "smallVar");
   EXPECT_TRUE(Cell(table, "constant", {"F-statistic p-value", "Value"}).is_null());
   EXPECT_TRUE(Cell(table, "group", {"F-statistic p-value", "Value"}).is_null());  // no F for it

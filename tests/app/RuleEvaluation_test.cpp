@@ -39,8 +39,9 @@ class RuleEvaluationTest : public testing::Test {
   static std::vector<std::string> Messages(const nlohmann::json& node) {
     std::vector<std::string> texts;
     if (node.is_object() && node.value("type", "") == "message") texts.push_back(node["text"]);
-    if (node.is_object() && node.contains("items")) {
-      for (const auto& item : node["items"]) {
+    for (const char* list : {"notes", "commands", "items"}) {
+      if (!node.is_object() || !node.contains(list)) continue;
+      for (const auto& item : node[list]) {
         for (std::string& text : Messages(item)) texts.push_back(std::move(text));
       }
     }

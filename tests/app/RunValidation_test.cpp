@@ -50,9 +50,9 @@ class RunValidationTest : public testing::Test {
   // The split values ("grp" = value) of the tables in the JSON output.
   std::set<std::string> TableSplits() const {
     std::ifstream in(fDir.Path("out.json"));
-    const nlohmann::json section = nlohmann::json::parse(in);
+    const nlohmann::json document = nlohmann::json::parse(in);
     std::set<std::string> splits;
-    for (const auto& item : section["items"]) {
+    for (const auto& item : document["commands"][0]["items"]) {
       if (item["type"] == "table") splits.insert(item["split"][0]["value"].get<std::string>());
     }
     return splits;
@@ -100,6 +100,19 @@ TEST_F(RunValidationTest, StopInTheSecondSplitGroupKeepsTheFirstAndSavesNothing)
   EXPECT_EQ(app::RunValidation(fOptions), app::kExitCommandFailed);
   EXPECT_EQ(TableSplits(), (std::set<std::string>{"1"}));
   EXPECT_FALSE(std::filesystem::exists(fDir.Path("saved")));
+}
+
+// A stop that comes before any command began leaves no failed command behind, yet the commands
+// did not run: the JSON summary says so, as the exit status does.
+TEST_F(RunValidationTest, StopBeforeTheFirstCommandFailsTheRunsSummary) {
+  host::SetProgressHook([](const host::ProgressEvent& event) {
+    if (event.fKind == host::ProgressEvent::Kind::kLoading) pvGetCmnGlobal()->fStopFlag.store(1);
+  });
+  EXPECT_EQ(app::RunValidation(fOptions), app::kExitCommandFailed);
+  std::ifstream in(fDir.Path("out.json"));
+  const nlohmann::json document = nlohmann::json::parse(in);
+  EXPECT_TRUE(document["commands"].empty()) << document.dump(1);
+  EXPECT_EQ(document["summary"]["status"], "failed");
 }
 
 // The exit status comes from each command's outcome, the reason always reaches standard error

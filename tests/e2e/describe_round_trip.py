@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """`describe` round trip: describe a bare CSV file into a data package, then run the same commands
-on the package and on the bare file; the command sections of the two JSON outputs must be equal,
-and so must the saved data. Each side's first section holds the notes on how its file was read
-(the bare file's delimiter and renamings, the package's renamed fields): they are checked apart.
+on the package and on the bare file; the commands of the two JSON outputs must be equal, and so
+must the saved data. Each side's notes say how its file was read (the bare file's delimiter and
+renamings, the package's renamed fields): they are checked apart.
 
 The package is made both ways: the descriptor printed on standard output, put beside the data
 file as it is (so it must describe the file itself: its header's names, encoding, delimiter), and
@@ -60,11 +60,9 @@ def compare_runs(program, case, setup, package_dir, tmp, label, failures):
         if result.returncode not in (0, 3):
             failures.append(f"{label}: {kind} run exit {result.returncode}: {result.stderr}")
             return
-        output = json.loads(Path(str(out) + ".json").read_text())
-        outputs[kind] = output if isinstance(output, list) else [output]  # one section alone is no list
-    notes = {kind: [m["text"] for s in output if s["command"] == "" for m in s["items"]]
-             for kind, output in outputs.items()}
-    commands = {kind: [s for s in output if s["command"] != ""] for kind, output in outputs.items()}
+        outputs[kind] = json.loads(Path(str(out) + ".json").read_text())
+    notes = {kind: [m["text"] for m in output["notes"] if m["type"] == "message"] for kind, output in outputs.items()}
+    commands = {kind: output["commands"] for kind, output in outputs.items()}
     if commands["bare"] != commands["package"]:
         failures.append(f"{label}: JSON differs:\n--- package\n" + json.dumps(commands["package"], indent=1) +
                         "\n--- bare\n" + json.dumps(commands["bare"], indent=1))

@@ -9,7 +9,9 @@ A case folder holds:
   expected_exit   the exit status expected (default 0)
   expected_saved.csv   optional: the CSV of the data package saved under {tmp}/saved
   expected_stderr      optional: a text that standard error must contain
-Set UPDATE=1 to write the expected files from the program's current output instead.
+Set UPDATE=1 to write the expected files from the program's current output instead. Whatever JSON
+the program writes must also hold to docs/validatedata-output.schema.json, where the jsonschema
+module is installed (scripts/setup.sh installs it).
 
 With --stream after the case folder, the same case runs with the data read a row group at a time
 (rows of three cases, so that groups, splits and row groups cross) and must give the same
@@ -25,11 +27,29 @@ import sys
 import tempfile
 from pathlib import Path
 
+try:
+    import jsonschema
+except ImportError:  # the comparison with the expected output still runs
+    jsonschema = None
+
+SCHEMA = Path(__file__).resolve().parents[2] / "docs" / "validatedata-output.schema.json"
+
 
 def unified_diff(expected, actual, expected_name, actual_name):
     """The lines that differ, with three lines of context, as `diff -u` shows them."""
     return "".join(difflib.unified_diff(expected.splitlines(keepends=True), actual.splitlines(keepends=True),
                                         fromfile=expected_name, tofile=actual_name))
+
+
+def schema_errors(document):
+    """Where the JSON output departs from the documented schema, one line per place."""
+    if jsonschema is None or document is None:
+        return []
+    schema = json.loads(SCHEMA.read_text())
+    jsonschema.Draft202012Validator.check_schema(schema)
+    validator = jsonschema.Draft202012Validator(schema)
+    return [f"{'/'.join(str(p) for p in error.absolute_path) or '(top)'}: {error.message}"
+            for error in sorted(validator.iter_errors(document), key=lambda e: list(map(str, e.absolute_path)))]
 
 
 def main():
@@ -71,6 +91,9 @@ def main():
             except ValueError as error:
                 actual = None
                 failures.append(f"standard output is not one JSON document ({error}):\n{run.stdout}")
+        errors = schema_errors(actual)
+        if errors:
+            failures.append("JSON output does not hold to the schema:\n" + "\n".join(errors[:20]))
         if update:
             (case / "expected.json").write_text(json.dumps(actual, indent=2, ensure_ascii=False) + "\n")
         else:

@@ -120,10 +120,17 @@ class OutputFixture : public ::testing::Test {
     return Json::parse(out.str());
   }
 
+  // The items of the procedure's command, the one the fixture runs.
+  static Json Items() {
+    const Json document = Rendered();
+    EXPECT_EQ(document["commands"].size(), 1u) << document.dump(1);
+    return document["commands"].empty() ? Json::array() : document["commands"][0]["items"];
+  }
+
   // Every table of the document with this subtype, in output order (one per split group).
   static std::vector<Json> Tables(const std::string& subtype) {
     std::vector<Json> found;
-    Collect(Rendered()["items"], "table", &subtype, found);
+    Collect(Items(), "table", &subtype, found);
     return found;
   }
   static Json Table(const std::string& subtype) {
@@ -133,7 +140,7 @@ class OutputFixture : public ::testing::Test {
   }
   static std::vector<Json> Messages() {
     std::vector<Json> found;
-    Collect(Rendered()["items"], "message", nullptr, found);
+    Collect(Items(), "message", nullptr, found);
     return found;
   }
 
@@ -188,6 +195,9 @@ inline bool ShowsNoValue(const Json& table) {
   }
   return true;
 }
+
+// A rendered cell that holds a number: the text the reports show and the figure beside it.
+inline Json NumberCell(const std::string& text, const Json& value) { return Json{{"text", text}, {"value", value}}; }
 
 // The rendered cell of a row under the column whose label path ends with `column`.
 inline Json CellOf(const Json& table, std::size_t row, const std::string& column) {

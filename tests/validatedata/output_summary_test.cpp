@@ -77,7 +77,9 @@ TEST_F(OutputSummaryTest, VariableSummaryListsRulesByDomainKindWithTotals) {
                                     {"s1", "Total"},
                                     {"v3"}}));  // no violation: the variable shows, nothing else
   EXPECT_EQ(table["columns"], Json::parse(R"([["Number of Violations"]])"));
-  const std::vector<Json> counts = {"1", "2", "3", "3", "1", "4", "1", "1", nullptr};
+  const std::vector<Json> counts = {NumberCell("1", 1), NumberCell("2", 2), NumberCell("3", 3),
+                                    NumberCell("3", 3), NumberCell("1", 1), NumberCell("4", 4),
+                                    NumberCell("1", 1), NumberCell("1", 1), nullptr};
   for (std::size_t row = 0; row < counts.size(); ++row) EXPECT_EQ(table["rows"][row]["cells"][0], counts[row]) << row;
   EXPECT_TRUE(Messages().empty());
 }
@@ -98,8 +100,10 @@ TEST_F(OutputSummaryTest, RuleSummaryListsVariablesPerViolatedRule) {
                                     {"InList", "Total"},
                                     {"Codes", "s1"},
                                     {"Codes", "Total"}}));  // Quiet was never violated
-  const std::vector<std::string> counts = {"1", "3", "4", "1", "1", "2", "2", "1", "1"};
-  for (std::size_t row = 0; row < counts.size(); ++row) EXPECT_EQ(table["rows"][row]["cells"][0], counts[row]) << row;
+  const std::vector<int> counts = {1, 3, 4, 1, 1, 2, 2, 1, 1};
+  for (std::size_t row = 0; row < counts.size(); ++row) {
+    EXPECT_EQ(table["rows"][row]["cells"][0], NumberCell(std::to_string(counts[row]), counts[row])) << row;
+  }
 }
 
 TEST_F(OutputSummaryTest, CrossVariableRulesShowViolatedRulesWithTheirExpression) {
@@ -111,7 +115,7 @@ TEST_F(OutputSummaryTest, CrossVariableRulesShowViolatedRulesWithTheirExpression
   Json table = Table("CrossVariableRules");
   EXPECT_EQ(table["columns"], Json::parse(R"([["Number of Violations"], ["Rule Expression"]])"));
   EXPECT_EQ(RowLabels(table), (Rows{{"Cross1"}}));
-  EXPECT_EQ(table["rows"][0]["cells"], Json::parse(R"(["2", "v1 > v2"])"));
+  EXPECT_EQ(table["rows"][0]["cells"], Json::parse(R"([{"text": "2", "value": 2}, "v1 > v2"])"));
 }
 
 TEST_F(OutputSummaryTest, CrossVariableRulesWithoutViolationGetTheNote) {
@@ -184,11 +188,11 @@ TEST_F(OutputSummaryTest, SplitsAreCountedSeparately) {
                                         {"s1", "Codes"},
                                         {"s1", "Total"},
                                         {"v3"}}));
-  EXPECT_EQ(tables[0]["rows"][3]["cells"][0], "2");
+  EXPECT_EQ(tables[0]["rows"][3]["cells"][0], NumberCell("2", 2));
   // Cases 3 and 4: v2 Upper 1, Described 1.
   EXPECT_EQ(RowLabels(tables[1]),
             (Rows{{"v1"}, {"v2", "Upper"}, {"v2", "Described"}, {"v2", "Total"}, {"s1"}, {"v3"}}));
-  EXPECT_EQ(tables[1]["rows"][3]["cells"][0], "2");
+  EXPECT_EQ(tables[1]["rows"][3]["cells"][0], NumberCell("2", 2));
 }
 
 }  // namespace

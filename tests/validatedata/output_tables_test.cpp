@@ -79,7 +79,7 @@ TEST_F(OutputTablesTest, ShellsFollowTheOutputOrderWithTheirFixedTexts) {
   Start();
   Output().CreateTables();
 
-  Json items = Rendered()["items"];
+  Json items = Items();
   ASSERT_EQ(items.size(), 7u);
   EXPECT_EQ(items[0]["subtype"], "VariableChecks");
   EXPECT_EQ(items[1]["subtype"], "VariableCheckFigures");  // right after the table it explains
@@ -141,7 +141,7 @@ TEST_F(OutputTablesTest, HeadingsAreMadeEvenWithNothingUnderThem) {
   Start();
   Output().CreateTables();
 
-  Json items = Rendered()["items"];
+  Json items = Items();
   ASSERT_EQ(items.size(), 2u);
   EXPECT_EQ(items[0]["type"], "heading");
   EXPECT_TRUE(items[0]["items"].empty());
@@ -190,8 +190,8 @@ TEST_F(OutputTablesTest, IncompleteIdentifierRowsShowEveryIdentifier) {
   Json table = Table("IncompleteIdentifiers");
   EXPECT_EQ(table["columns"], Json::parse(R"([["nid"], ["sid"]])"));
   EXPECT_EQ(RowLabels(table), (std::vector<std::vector<std::string>>{{"2"}, {"3"}}));
-  EXPECT_EQ(table["rows"][0]["cells"][0], ".");  // system-missing
-  EXPECT_EQ(table["rows"][1]["cells"][0], "13");
+  EXPECT_EQ(table["rows"][0]["cells"][0], NumberCell(".", nullptr));  // system-missing
+  EXPECT_EQ(table["rows"][1]["cells"][0], NumberCell("13", 13));
 
   // A value that is not held: the system-missing number for a numeric identifier, one blank for
   // a string identifier.
@@ -233,12 +233,12 @@ TEST_F(OutputTablesTest, DuplicateGroupsListAtMost25Cases) {
                               ["Identifier", "sid"]])"));
     ASSERT_EQ(table["rows"].size(), 1u);
     EXPECT_EQ(RowLabels(table)[0], std::vector<std::string>{"4"});
-    EXPECT_EQ(CellOf(table, 0, "Number of Duplicates"), std::to_string(c.nCases));
+    EXPECT_EQ(CellOf(table, 0, "Number of Duplicates"), NumberCell(std::to_string(c.nCases), c.nCases));
     std::string list = CellOf(table, 0, "Cases with Duplicate Identifiers");
     EXPECT_EQ(list.rfind("1, 2", 0), 0u) << list;
     EXPECT_EQ(list.substr(list.size() - c.listTail.size()), c.listTail) << list;
     EXPECT_EQ(list.find("26"), std::string::npos);
-    EXPECT_EQ(CellOf(table, 0, "nid"), "11");
+    EXPECT_EQ(CellOf(table, 0, "nid"), NumberCell("11", 11));
     EXPECT_EQ(CellOf(table, 0, "sid"), "ab");
 
     const host::output::Table& model = *Models("DuplicateIdentifiers").front();
@@ -283,11 +283,11 @@ TEST_F(OutputTablesTest, CaseChecksNumbersRowsWithinEachSplit) {
   std::vector<Json> tables = Tables("CaseChecks");
   ASSERT_EQ(tables.size(), 2u);
   EXPECT_EQ(RowLabels(tables[0]), (std::vector<std::vector<std::string>>{{"1"}, {"2"}}));
-  EXPECT_EQ(CellOf(tables[0], 0, "Case"), "7");
-  EXPECT_EQ(CellOf(tables[0], 1, "Case"), "9");
+  EXPECT_EQ(CellOf(tables[0], 0, "Case"), NumberCell("7", 7));
+  EXPECT_EQ(CellOf(tables[0], 1, "Case"), NumberCell("9", 9));
   EXPECT_EQ(CellOf(tables[0], 1, "sid"), "cd");
   EXPECT_EQ(RowLabels(tables[1]), (std::vector<std::vector<std::string>>{{"1"}}));
-  EXPECT_EQ(CellOf(tables[1], 0, "Case"), "12");
+  EXPECT_EQ(CellOf(tables[1], 0, "Case"), NumberCell("12", 12));
   EXPECT_EQ(tables[0]["columns"], Json::parse(R"([["Case"], ["Identifier", "nid"], ["Identifier", "sid"]])"));
 }
 
@@ -304,7 +304,7 @@ TEST_F(OutputTablesTest, CaseChecksAddsTheIdentifierGroupWithoutIdentifiers) {
     if (!node.fIsCategory && node.fParent >= 0 && node.fLabel.GetText() == "Identifier") ++groups;
   }
   EXPECT_EQ(groups, 1);
-  EXPECT_EQ(CellOf(Table("CaseChecks"), 0, "Case"), "1");
+  EXPECT_EQ(CellOf(Table("CaseChecks"), 0, "Case"), NumberCell("1", 1));
 }
 
 class CaseReportTest : public OutputTablesTest {
@@ -337,7 +337,7 @@ TEST_F(CaseReportTest, RulesAreListedByDomainKindThenSlot) {
   Json table = Table("CaseReport");
   EXPECT_EQ(CellOf(table, 0, "Single-Variable"), "Plain (3)\nRanged (2)\nListed (1)");
   EXPECT_EQ(RowLabels(table)[0], std::vector<std::string>{"5"});
-  EXPECT_EQ(CellOf(table, 0, "nid"), "11");
+  EXPECT_EQ(CellOf(table, 0, "nid"), NumberCell("11", 11));
   EXPECT_EQ(CellOf(table, 0, "sid"), "ab");
 }
 
@@ -350,7 +350,7 @@ TEST_F(CaseReportTest, CrossVariableRulesAndMissingIdentifiers) {
   Json table = Table("CaseReport");
   EXPECT_EQ(CellOf(table, 0, "Cross-Variable"), "Ranged\nListed");
   EXPECT_TRUE(CellOf(table, 0, "Single-Variable").is_null());
-  EXPECT_EQ(CellOf(table, 0, "nid"), ".");
+  EXPECT_EQ(CellOf(table, 0, "nid"), NumberCell(".", nullptr));  // system-missing
   // The footnote on "Single-Variable" is there because the run has single-variable rules.
   const host::output::Table& model = *Models("CaseReport").front();
   bool noted = false;

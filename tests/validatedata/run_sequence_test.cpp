@@ -198,17 +198,13 @@ class RunSequenceTest : public ::testing::Test {
     VALIDATE(0);
   }
 
-  // Every section of the output so far.
+  // Every command's section of the output so far.
   static std::vector<Section> Sections() {
     std::ostringstream out;
     host::output::RenderJson(out);
     Json document = Json::parse(out.str());
     std::vector<Section> sections;
-    if (document.is_array()) {
-      for (Json& section : document) sections.push_back({std::move(section)});
-    } else {
-      sections.push_back({std::move(document)});
-    }
+    for (Json& section : document["commands"]) sections.push_back({std::move(section)});
     return sections;
   }
   static Section Only() {

@@ -1,6 +1,8 @@
 // The renderers write the document they are handed, not whatever the running program is filling.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <sstream>
 #include <string>
 #include <utility>
@@ -53,7 +55,8 @@ TEST(RenderDocument, WritesTheDocumentGivenWhateverTheActiveOneHolds) {
 
   std::ostringstream empty;
   host::output::RenderJson(empty);
-  EXPECT_EQ(empty.str(), "[]\n");
+  EXPECT_EQ(nlohmann::json::parse(empty.str()),
+            nlohmann::json::parse(R"({"summary": {"status": "passed", "checks": []}, "notes": [], "commands": []})"));
 }
 
 }  // namespace

@@ -101,4 +101,41 @@ TEST_F(VariableValueTest, ReaderValueIsTakenWhenTheTextIsMade) {
   EXPECT_EQ(RenderCellText(site2), "BC");
 }
 
+// What a renderer that writes numbers as numbers takes from a case value: the value of a numeric
+// variable, not rounded to its print format; nothing from a string, nor from a date or time,
+// which shows as a calendar text rather than as the seconds behind it.
+TEST_F(VariableValueTest, FigureOfACaseValue) {
+  host::VariableInfo day;
+  day.fName = "day";
+  day.fPrint = {20, 10, 0};  // a date format
+  const int day_index = fData.AddVariable(day);
+  struct Case {
+    const char* fWhy;
+    BpDataValue fValue;
+    bool fFigure;
+    double fExpected;
+    bool fMissing;
+  };
+  VORN_InputCaseIterator iterator(&fData);
+  UACaseValueReader site(&iterator, fSite, false);
+  UACaseValueReader age(&iterator, fAge, false);
+  iterator.SetRow(1);
+  const Case cases[] = {
+      {"numeric, more digits than the format shows", BpDataValue(Var(fRatio), 2.345, 2), true, 2.345, false},
+      {"numeric, shown by its value label", BpDataValue(Var(fAge), 1, 1), true, 1, false},
+      {"system-missing from the reader", BpDataValue(Var(fAge), age, 2), true, MCMV::gMissingValue, true},
+      {"a string", BpDataValue(Var(fSite), site, 2), false, 0, false},
+      {"a date", BpDataValue(Var(day_index), 86400.0 * 365, 2), false, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fWhy);
+    const std::optional<host::output::CellFigure> figure = host::output::FigureOf(c.fValue);
+    ASSERT_EQ(figure.has_value(), c.fFigure);
+    if (!figure) continue;
+    EXPECT_EQ(figure->fValue, c.fExpected);
+    EXPECT_EQ(figure->fMissing, c.fMissing);
+    EXPECT_FALSE(figure->fCount);
+  }
+}
+
 }  // namespace
