@@ -32,6 +32,7 @@
 #include "host/output/DocumentSink.h"
 #include "host/output/OutputApi.h"
 #include "host/rules/DefaultCheck.h"
+#include "host/rules/FieldRuleSelection.h"
 #include "host/rules/RuleOutcomes.h"
 #include "host/syntax/CommandHints.h"
 #include "host/syntax/CommandText.h"
@@ -324,8 +325,12 @@ bool RunCommands(const RunOptions& options, const Syntax& syntax, host::Dataset&
       progress->Display().StartCommand(static_cast<int>(number) + 1, static_cast<int>(count), dataset.CaseCount(),
                                        !dataset.fSplitVars.empty());
     }
-    host::syntax::SetCurrentCommand(command, syntax.fName);
+    // The command as the procedure reads it: with the constraint rules of the fields it analyses.
+    host::syntax::CommandText effective = command;
+    const std::vector<host::Dataset::FieldRule> fieldRules = host::rules::AddFieldRules(effective, dataset);
+    host::syntax::SetCurrentCommand(effective, syntax.fName);
     if (syntax.fDefaultCheck) host::rules::NoteDefaultCheck(dataset, number);
+    host::rules::NoteFieldRules(fieldRules);
     // Outcome variables the rules name, before the command reads them. Without the memory for
     // them the command fails as it would without memory of its own, and so would every later one.
     try {
