@@ -251,7 +251,7 @@ struct SaveCase {
   const char* fSave;
   std::vector<const char*> fNames;  // empty case, incomplete id, duplicate group, violations
   std::vector<bool> fDefaults;
-  const char* fError;                  // null when valid
+  const char* fError;                       // null when valid
   std::vector<std::string> fWarnings = {};  // of a valid one
 };
 
