@@ -33,6 +33,7 @@
 #include "host/output/DocumentSink.h"
 #include "host/output/OutputApi.h"
 #include "host/rules/DefaultCheck.h"
+#include "host/rules/FieldRuleSelection.h"
 #include "host/rules/RuleOutcomes.h"
 #include "host/rules/RulesSetAside.h"
 #include "host/syntax/CommandHints.h"
@@ -149,10 +150,13 @@ void HoldSaveForTest() {
   }
 }
 
-// Tells on standard error, whatever --quiet says, why a command failed: its error and warning
-// messages, or a line of its own when it left none.
-void ReportFailedCommand(const std::string& syntaxName, const host::syntax::CommandText& command) {
-  const auto messages = host::output::LastSectionMessages(host::output::Severity::kWarning);
+// Tells on standard error, whatever --quiet says, why a command failed: its error messages, with
+// its warnings unless `quiet`, or a line of its own when it left none. A command that failed on a
+// warning (CROSSVARRULES=0) is told by its warnings, quiet or not: they are why it failed.
+void ReportFailedCommand(const std::string& syntaxName, const host::syntax::CommandText& command, bool quiet) {
+  using host::output::Severity;
+  auto messages = host::output::LastSectionMessages(quiet ? Severity::kError : Severity::kWarning);
+  if (messages.empty()) messages = host::output::LastSectionMessages(Severity::kWarning);
   const std::string where = fmt::format("{}:{}", syntaxName, command.fLine);
   if (messages.empty()) std::cerr << fmt::format("validatedata: {}: the command failed\n", where);
   for (auto [level, text] : messages) {
@@ -168,11 +172,12 @@ struct LoadFindings {
   host::io::RowProblems fRowProblems;
 };
 
-// Loads the dataset; tells on standard error how a bare CSV file was read where that is not
-// what a user would assume (delimiter, encoding, renamed columns), or which fields of a data
-// package were renamed, and which rows were read as missing; returns those notes and rows.
+// Loads the dataset; tells on standard error, unless `quiet`, how a bare CSV file was read where
+// that is not what a user would assume (delimiter, encoding, renamed columns), or which fields of
+// a data package were renamed, and which rows were read as missing; returns those notes and rows
+// (the reports keep them whatever `quiet` says).
 Result<std::unique_ptr<host::Dataset>> LoadData(const std::string& path, const CsvReadFlags& flags, LoadOptions options,
-                                                LoadFindings& findings) {
+                                                bool quiet, LoadFindings& findings) {
   const Status applied = ApplyCsvReadFlags(flags, options);
   if (!applied.ok()) {
     std::cerr << "validatedata: " << applied.message() << "\n";
@@ -185,8 +190,10 @@ Result<std::unique_ptr<host::Dataset>> LoadData(const std::string& path, const C
     return loaded;
   }
   const std::string noted = path == "-" ? std::string("<stdin>") : report.NotesFile(path);
-  for (const std::string& note : report.Notes(noted))
-    std::cerr << "validatedata: note: " << host::Printable(note) << "\n";
+  if (!quiet) {
+    for (const std::string& note : report.Notes(noted))
+      std::cerr << "validatedata: note: " << host::Printable(note) << "\n";
+  }
   // The report names the file as its page header does, without the folder.
   findings.fNotes = report.Notes(path == "-" ? noted : std::filesystem::path(noted).filename().string());
   findings.fRowProblems = std::move(report.fRowProblems);
@@ -261,7 +268,7 @@ std::unique_ptr<host::Dataset> LoadForRun(const RunOptions& options, host::Execu
   if (options.fRowGroupCases > 0) loadOptions.fRowGroupCases = options.fRowGroupCases;
   loadOptions.fPartBytes = options.fPartBytes;
   if (progress != nullptr) progress->Display().StartLoading(options.fDataPath);
-  auto loaded = LoadData(options.fDataPath, options.fCsv, loadOptions, loadFindings);
+  auto loaded = LoadData(options.fDataPath, options.fCsv, loadOptions, options.fQuiet, loadFindings);
   ClearProgress(progress);
   if (!loaded.ok()) return nullptr;
   std::unique_ptr<host::Dataset> dataset = std::move(loaded).value();
@@ -331,8 +338,12 @@ bool RunCommands(const RunOptions& options, const Syntax& syntax, host::Dataset&
       progress->Display().StartCommand(static_cast<int>(number) + 1, static_cast<int>(count), dataset.CaseCount(),
                                        !dataset.fSplitVars.empty());
     }
-    host::syntax::SetCurrentCommand(command, syntax.fName);
+    // The command as the procedure reads it: with the constraint rules of the fields it analyses.
+    host::syntax::CommandText effective = command;
+    const std::vector<host::Dataset::FieldRule> fieldRules = host::rules::AddFieldRules(effective, dataset);
+    host::syntax::SetCurrentCommand(effective, syntax.fName);
     if (syntax.fDefaultCheck) host::rules::NoteDefaultCheck(dataset, number);
+    host::rules::NoteFieldRules(fieldRules);
     // Outcome variables the rules name, before the command reads them. Without the memory for
     // them the command fails as it would without memory of its own, and so would every later one.
     try {
@@ -354,7 +365,7 @@ bool RunCommands(const RunOptions& options, const Syntax& syntax, host::Dataset&
     host::output::SetCommandFailed(result != kValidateOk);
     if (result == kValidateFailed) {
       ClearProgress(progress);
-      ReportFailedCommand(syntax.fName, command);
+      ReportFailedCommand(syntax.fName, command, options.fQuiet);
       commandFailed = true;
     }
   }
@@ -453,7 +464,7 @@ int RunRankCommand(const RankRunOptions& options) {
   LoadFindings loadFindings;
   LoadOptions loadOptions;
   loadOptions.fpExecutor = &executor;
-  auto loaded = LoadData(options.fDataPath, options.fCsv, loadOptions, loadFindings);
+  auto loaded = LoadData(options.fDataPath, options.fCsv, loadOptions, /*quiet=*/false, loadFindings);
   if (progress) progress->Display().Clear();
   if (!loaded.ok()) return kExitUsage;
   std::unique_ptr<host::Dataset> dataset = std::move(loaded).value();

@@ -46,7 +46,9 @@ int main(int argc, char** argv) {
   cli.add_flag("--stream", run.fStream,
                "read the data a row group at a time, once per pass, instead of holding it in memory (chosen "
                "on its own when the data would not fit)");
-  cli.add_flag("--quiet", run.fQuiet, "no text output on standard output, no progress on standard error");
+  cli.add_flag("--quiet", run.fQuiet,
+               "no text output on standard output; on standard error errors only (no progress, notes or "
+               "warnings)");
   // Hidden: the paths a small file would otherwise never take, for tests that compare them.
   const std::map<std::string, host::io::Storage> storages = {{"auto", host::io::Storage::kAuto},
                                                              {"whole", host::io::Storage::kWhole},

@@ -517,5 +517,20 @@ bool VDTParser::ParseSaveNames() {
       }
     }
   }
+  WarnNothingToSave();
   return true;
+}
+
+void VDTParser::WarnNothingToSave() {
+  // The run coordinator makes these variables only when there is something to save in them (the
+  // same tests as it makes); say so rather than pass, as IDCHECKS does without identifiers.
+  if (fValidSpecs.GetNCaseIdVars() == 0) {
+    for (const char* keyword : {"INCOMPLETEID", "DUPLICATEID"}) {
+      if (fpSaveSubCom->getParamObj(keyword) != nullptr) VDTIssueWarning("SAVE ^1 without ID ...", keyword);
+    }
+  }
+  if (fValidSpecs.GetNStandRules() == 0 && fValidSpecs.GetNCustRules() == 0 &&
+      fpSaveSubCom->getParamObj("RULEVIOLATIONS") != nullptr) {
+    VDTIssueWarning("SAVE RULEVIOLATIONS without rules ...");
+  }
 }

@@ -44,6 +44,8 @@ class VDTParser : public CommandDescriptor {
   bool ReadSplitFileVariables();
   bool BuildEmptyCaseVariables();
   bool ParseSaveNames();
+  // Warns of each SAVE keyword that will make no variable: no identifiers, or no rules checked.
+  void WarnNothingToSave();
 
   VORN_TokenSequence& fTokens;
   VDTValidSpecs& fValidSpecs;

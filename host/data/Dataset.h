@@ -128,6 +128,15 @@ class Dataset {
   // The data package's fields renamed for the command syntax: the descriptor's name, the
   // variable's. A saved package matches its fields and keys to the variables through them.
   std::vector<std::pair<std::string, std::string>> fRenamedFields;
+  // Cross-variable rules on one variable alone, made from its field's constraints that no
+  // standard rule can state (a pattern, a length, an exclusive bound, a string format): a command
+  // that analyses the variable checks them with its standard rules.
+  struct FieldRule {
+    std::string fVariable;
+    int fRule = 0;  // n of $VD.CRule[n]
+    std::string fLabel;
+  };
+  std::vector<FieldRule> fFieldRules;
   int fWeightVar = -1;
   // Outcome variables that rules name but the host could not make, by upper-cased name: why not
   // (the rule's own failure). A procedure that needs one reports that cause instead of the

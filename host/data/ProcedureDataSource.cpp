@@ -61,6 +61,9 @@ bool ProcedureDataSource::MakeVariable(int width, int& index) {
     info.fMeasure = host::kNominal;
   }
   info.fIsNew = true;
+  // The procedure's variables are its findings, not data: marked so, a package saved with them
+  // tells them apart (the default check leaves them out).
+  info.fAttributes.emplace_back("$VD.ComputedVar", host::AttributeArray{"Yes"});
   index = fpData->AddVariable(std::move(info));
   return true;
 }

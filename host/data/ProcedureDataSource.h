@@ -31,7 +31,8 @@ class ProcedureDataSource {
 
   // The width that makes a numeric variable; others make a string variable of that many bytes.
   static constexpr int kNumericWidth = 0;
-  // Appends a numeric or string variable with a provisional name; false on failure.
+  // Appends a numeric or string variable with a provisional name, marked $VD.ComputedVar ["Yes"];
+  // false on failure.
   bool MakeVariable(int width, int& index);
 
   host::Dataset& GetDataset() const { return *fpData; }

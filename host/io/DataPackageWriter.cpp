@@ -20,6 +20,7 @@
 #include "host/io/CsvValues.h"
 #include "host/io/CsvWriter.h"
 #include "host/io/DataPackage.h"
+#include "host/io/DescriptorText.h"
 #include "host/io/FileIdentity.h"
 #include "host/io/TempFile.h"
 
@@ -389,8 +390,7 @@ Status WriteDataPackage(host::Dataset& dataset, const std::string& dir, const Sa
   VD_RETURN_IF_ERROR(descriptor.status());
   // Loading refuses text that is not UTF-8; should some still arrive, it is replaced, not thrown.
   const json package = MergedDescriptor(dataset, DescriptorJson(dataset, types, file_name));
-  VD_RETURN_IF_ERROR(
-      descriptor.Write(package.dump(2, ' ', /*ensure_ascii=*/false, json::error_handler_t::replace) + "\n"));
+  VD_RETURN_IF_ERROR(descriptor.Write(DescriptorText(package)));
   VD_RETURN_IF_ERROR(descriptor.Close());
 
   // 3. A stop asked for until now leaves the folder as it was.

@@ -100,12 +100,18 @@ class RuleWriter {
     references.push_back(fmt::format("{} OutcomeVar={}", link, FreeName(info.fName + suffix)));
   }
 
+  // A rule on the field alone, remembered as the field's so that analysing it checks the rule.
   void Cross(const std::string& field, const std::string& label, const std::string& suffix,
              const std::string& expression) {
     const std::string head = fmt::format("Label={}, ", Quoted(label));
     host::AttributeArray& rules = FileAttribute("$VD.CRule");
-    if (Existing(rules, head) != 0) return;
-    rules.push_back(fmt::format("{}Expression={}, OutcomeVar={}", head, Quoted(expression), FreeName(field + suffix)));
+    int number = Existing(rules, head);
+    if (number == 0) {
+      rules.push_back(
+          fmt::format("{}Expression={}, OutcomeVar={}", head, Quoted(expression), FreeName(field + suffix)));
+      number = static_cast<int>(rules.size());
+    }
+    fDataset.fFieldRules.push_back({field, number, label});
   }
 
  private:

@@ -3,7 +3,8 @@
 // rule with a generated label ("age: minimum 0") and outcome variable ("age_min"), appended to
 // the dataset's `$VD.` attributes. Constraints a standard rule can state (required, minimum,
 // maximum, enum) become standard rules linked to the field; the others (exclusiveMinimum,
-// exclusiveMaximum, pattern, minLength, maxLength) cross-variable rules on the field alone.
+// exclusiveMaximum, pattern, minLength, maxLength) cross-variable rules on the field alone,
+// listed in dataset.fFieldRules so that a command analysing the field checks them too.
 // A rule already present under the same label (a package saved by this program) is not added
 // again. A field's `unique` is no rule of a case: it is an identifier check (ReadKeys). See
 // docs/rules.md for the mapping.

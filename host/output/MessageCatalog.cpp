@@ -89,6 +89,12 @@ constexpr CatalogEntry kCatalog[] = {
     {"IDCHECKS ^1 without ID ...",
      "/IDCHECKS ^1 does nothing without identifier variables; name them with ID= on the first "
      "line of the command."},
+    {"SAVE ^1 without ID ...",
+     "/SAVE ^1 saves nothing without identifier variables; name them with ID= on the first line "
+     "of the command."},
+    {"SAVE RULEVIOLATIONS without rules ...",
+     "/SAVE RULEVIOLATIONS saves nothing: no single-variable rule is linked to an analysis "
+     "variable and no cross-variable rule was selected."},
     {"Outcome variable ^1 is used for analysis variable ^2 and custom rule ^3 ...",
      "The outcome variable ^1 is used both by a rule of analysis variable ^2 and by custom rule "
      "^3; each rule needs its own outcome variable."},

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "host/output/BpError.h"
+#include "host/rules/DefaultCheckVariables.h"
 
 namespace host::rules {
 
@@ -19,13 +20,15 @@ std::string NameList(const std::vector<std::string>& names) {
 
 std::string DefaultCommand(const host::Dataset& dataset) {
   const std::string ids = NameList(dataset.fPrimaryKey);
-  std::string command = "VALIDATEDATA VARIABLES=ALL";
+  const std::string variables = DefaultAnalysisVariables(dataset);
+  std::string command = "VALIDATEDATA";
+  if (!variables.empty()) command += " VARIABLES=" + variables;
   if (!ids.empty()) command += " ID=" + ids;
   command += " CROSSVARRULES=ALL\n  /VARCHECKS STATUS=ON\n";
   if (!ids.empty()) command += "  /IDCHECKS INCOMPLETE DUPLICATE\n";
-  command +=
-      "  /CASECHECKS REPORTEMPTY=YES SCOPE=ALLVARS\n  /RULESUMMARIES BYVARIABLE BYRULE\n"
-      "  /CASEREPORT DISPLAY=YES.\n";
+  // The analysis variables are every variable an empty case is judged by.
+  command += fmt::format("  /CASECHECKS REPORTEMPTY=YES SCOPE={}\n", variables.empty() ? "ALLVARS" : "ANALYSISVARS");
+  command += "  /RULESUMMARIES BYVARIABLE BYRULE\n  /CASEREPORT DISPLAY=YES.\n";
   // A missing value is no duplicate: the identifier check leaves incomplete keys out, as Table
   // Schema's unique constraint does.
   for (const std::vector<std::string>& key : dataset.fUniqueKeys) {

@@ -8,7 +8,9 @@ A case folder holds:
   expected.json   the JSON output expected (compared as parsed JSON)
   expected_exit   the exit status expected (default 0)
   expected_saved.csv   optional: the CSV of the data package saved under {tmp}/saved
-  expected_stderr      optional: a text that standard error must contain
+  expected_stderr      optional: a text that standard error must contain; the case runs without
+                       --quiet, which leaves only errors there, so that a note or warning can be
+                       looked for too
 Set UPDATE=1 to write the expected files from the program's current output instead. Whatever JSON
 the program writes must also hold to docs/validatedata-output.schema.json, where the jsonschema
 module is installed (scripts/setup.sh installs it).
@@ -69,7 +71,9 @@ def main():
                 args += ["--storage", "row-groups", "--row-group-cases", "3"]
         json_to_stdout = "--json" in args and args[args.index("--json") + 1:][:1] == ["-"]
         if not json_to_stdout:
-            args += ["--json", os.path.join(tmp, "out.json"), "--quiet"]
+            args += ["--json", os.path.join(tmp, "out.json")]
+            if not (case / "expected_stderr").exists():
+                args.append("--quiet")
         run = subprocess.run([program] + args, capture_output=True, text=True, timeout=120)
         failures = []
 

@@ -251,19 +251,32 @@ struct SaveCase {
   const char* fSave;
   std::vector<const char*> fNames;  // empty case, incomplete id, duplicate group, violations
   std::vector<bool> fDefaults;
-  const char* fError;  // null when valid
+  const char* fError;                       // null when valid
+  std::vector<std::string> fWarnings = {};  // of a valid one
 };
+
+std::string NoIdWarning(const char* keyword) {
+  return std::string("/SAVE ") + keyword +
+         " saves nothing without identifier variables; name them with ID= on the first line of the command.";
+}
 
 TEST_F(ParserLists, SaveNames) {
   const SaveCase cases[] = {
       {"EMPTYCASE", {"EmptyCase", "", "", ""}, {true, false, false, false}, nullptr},
+      // The names are kept although there are no identifiers to save anything of; the command
+      // says so.
       {"RULEVIOLATIONS DUPLICATEID INCOMPLETEID EMPTYCASE",
        {"EmptyCase", "IncompleteID", "DuplicateIDGroup", "ValidationRuleViolations"},
        {true, true, true, true},
-       nullptr},
+       nullptr,
+       {NoIdWarning("INCOMPLETEID"), NoIdWarning("DUPLICATEID")}},
       {"EMPTYCASE(e1) RULEVIOLATIONS(Count)", {"e1", "", "", "Count"}, {false, false, false, false}, nullptr},
       // Default names are not compared with the names given.
-      {"EMPTYCASE INCOMPLETEID(EmptyCase)", {"EmptyCase", "EmptyCase", "", ""}, {true, false, false, false}, nullptr},
+      {"EMPTYCASE INCOMPLETEID(EmptyCase)",
+       {"EmptyCase", "EmptyCase", "", ""},
+       {true, false, false, false},
+       nullptr,
+       {NoIdWarning("INCOMPLETEID")}},
       {"EMPTYCASE(Flag) INCOMPLETEID(FLAG)",
        {},
        {},
@@ -295,7 +308,12 @@ TEST_F(ParserLists, SaveNames) {
     EXPECT_EQ(valid, c.fError == nullptr) << command;
     const auto messages = Messages();
     if (c.fError == nullptr) {
-      EXPECT_TRUE(messages.empty()) << command << "\n" << parser_test::AllMessageText();
+      std::vector<std::string> warnings;
+      for (const auto& message : messages) {
+        EXPECT_EQ(message.fLevel, "warning") << command;
+        warnings.push_back(message.fText);
+      }
+      EXPECT_EQ(warnings, c.fWarnings) << command;
       EXPECT_EQ(fSpecs->GetEmptyCaseVarName().str(), c.fNames[0]) << command;
       EXPECT_EQ(fSpecs->GetIncompleteIdVarName().str(), c.fNames[1]) << command;
       EXPECT_EQ(fSpecs->GetDuplicIdVarName().str(), c.fNames[2]) << command;
@@ -309,6 +327,32 @@ TEST_F(ParserLists, SaveNames) {
       EXPECT_EQ(messages[0].fLevel, "error");
       EXPECT_EQ(messages[0].fText, c.fError) << command;
     }
+  }
+}
+
+// A SAVE keyword whose variable would hold nothing (no identifiers, no rule checked) warns, as
+// IDCHECKS does; with identifiers or rules it does not.
+TEST_F(ParserLists, SaveWarnsOfKeywordsWithNothingToSave) {
+  const std::string noRules =
+      "/SAVE RULEVIOLATIONS saves nothing: no single-variable rule is linked to an analysis variable and no "
+      "cross-variable rule was selected.";
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"VALIDATEDATA VARIABLES=sex /SAVE RULEVIOLATIONS(v).", {noRules}},
+      {"VALIDATEDATA VARIABLES=sex /SAVE DUPLICATEID RULEVIOLATIONS.", {NoIdWarning("DUPLICATEID"), noRules}},
+      {"VALIDATEDATA ID=id /SAVE INCOMPLETEID DUPLICATEID EMPTYCASE RULEVIOLATIONS.", {noRules}},
+      // Rules checked: of an analysis variable, or selected.
+      {"VALIDATEDATA VARIABLES=age ID=id /SAVE INCOMPLETEID DUPLICATEID RULEVIOLATIONS.", {}},
+      {"VALIDATEDATA VARIABLES=sex ID=id CROSSVARRULES=2 /SAVE RULEVIOLATIONS.", {}},
+      {"VALIDATEDATA VARIABLES=sex /SAVE EMPTYCASE.", {}},
+  };
+  for (const auto& [command, expected] : cases) {
+    ASSERT_TRUE(Parse(command)) << command << "\n" << parser_test::AllMessageText();
+    std::vector<std::string> warnings;
+    for (const auto& message : Messages()) {
+      EXPECT_EQ(message.fLevel, "warning") << command;
+      warnings.push_back(message.fText);
+    }
+    EXPECT_EQ(warnings, expected) << command;
   }
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """What the program promises about its inputs, its outputs and its exit status (docs/guarantees.md),
 checked on the real program: no output replaces an input, every failed write is exit 2 with a
-message, errors reach standard error under --quiet, the exit status follows each command's
+message, errors (and nothing else) reach standard error under --quiet, the exit status follows each command's
 outcome, a failed command or an interrupt saves nothing and leaves no temporary file, and two runs
 saving into one folder take turns.
 
@@ -48,6 +48,16 @@ CSV = "id,x,y\n1,1,2\n2,,\n3,3,4\n"
 
 def run(args, **kwargs):
     return subprocess.run([PROGRAM] + args, capture_output=True, text=True, timeout=120, **kwargs)
+
+
+def message_levels(node):
+    """The levels of the messages anywhere in a JSON output, in order."""
+    if isinstance(node, list):
+        return [level for item in node for level in message_levels(item)]
+    if not isinstance(node, dict):
+        return []
+    own = [node["level"]] if node.get("type") == "message" else []
+    return own + [level for value in node.values() for level in message_levels(value)]
 
 
 def files_of(folder):
@@ -258,6 +268,29 @@ class ExitStatusFollowsEachCommand(Case):
         result = run(["rank", "--data", pkg, "--target", "no\x07such"])
         self.assertEqual(result.returncode, 2)
         self.assertIn("the target variable 'no\\x07such'", result.stderr)
+
+
+class QuietLeavesErrorsOnly(Case):
+    def test_quiet_standard_error_holds_errors_and_the_outputs_keep_the_rest(self):
+        # A header a command cannot write is renamed, with a loading note; IDCHECKS without ID warns.
+        (self.bare / "data.csv").write_text("first name,x\na,1\nb,2\n")
+        out = self.tmp / "out.json"
+        args = ["--data", str(self.bare / "data.csv"), "-e",
+                "VALIDATEDATA VARIABLES=x /IDCHECKS DUPLICATE.", "--json", str(out)]
+        loud = run(args)
+        self.assertEqual(loud.returncode, 0, loud.stderr)
+        self.assertIn("validatedata: note:", loud.stderr)
+        quiet = run(args + ["--quiet"])
+        self.assertEqual(quiet.returncode, 0, quiet.stderr)
+        self.assertEqual((quiet.stdout, quiet.stderr), ("", ""))
+        levels = message_levels(json.loads(out.read_text()))
+        self.assertIn("note", levels)
+        self.assertIn("warning", levels)
+        # An error still reaches it.
+        failed = run(["--data", str(self.bare / "data.csv"), "-e", "VALIDATEDATA VARIABLES=nosuch.", "--quiet"])
+        self.assertEqual(failed.returncode, 1)
+        self.assertIn("error: ", failed.stderr)
+        self.assertNotIn("note:", failed.stderr)
 
 
 # ThreadSanitizer's signal handler only queues a signal that arrives outside a blocking call, and
