@@ -369,8 +369,8 @@ host::Status WriteXml(IFSAlgorithm& algorithm, const std::string& path) {
   return host::Status::Ok();
 }
 
-// The run of one planned set over the dataset's records: its settings made and checked first, so
-// that an unusable option is reported before any set runs.
+// The settings of one planned set, made and checked before any set runs, so that an unusable
+// option is reported before any work; the reason when one is.
 std::string PrepareSet(RankedSet& set, const std::vector<bool>& categorical, bool targetIsCategorical, bool weighted,
                        const RankOptions& options, CancelStatusCheck* cancel) {
   std::vector<bool> types;
@@ -387,13 +387,87 @@ std::string PrepareSet(RankedSet& set, const std::vector<bool>& categorical, boo
   return {};
 }
 
+// The predictor columns the options name (none named: every variable but the target and the
+// weight); the reason when a name is unusable.
+std::string ChoosePredictors(const host::Dataset& data, int target, const RankOptions& options,
+                             std::vector<int>& predictors) {
+  if (options.fPredictors.empty()) {
+    for (int column = 0; column < data.ColumnCount(); ++column) {
+      if (column != target && column != data.fWeightVar) {
+        predictors.push_back(column);
+      }
+    }
+  }
+  for (const std::string& name : options.fPredictors) {
+    int column = data.Find(name);
+    if (column < 0) {
+      return fmt::format("the predictor '{}' is not in {}", host::Printable(name), data.fName);
+    }
+    if (column == target) {
+      return fmt::format("'{}' is the target and cannot be a predictor too", host::Printable(name));
+    }
+    if (std::find(predictors.begin(), predictors.end(), column) != predictors.end()) {
+      return fmt::format("the predictor '{}' is named twice", host::Printable(name));
+    }
+    predictors.push_back(column);
+  }
+  if (predictors.empty()) return "there is no predictor to rank";
+  return {};
+}
+
+// Each set's pass over the records (the target, the weight when there is one, the set's
+// predictors); the reason when one fails.
+std::string RunSets(std::vector<RankedSet>& sets, const std::vector<Field>& fields, bool weighted, int32_t cases,
+                    int best) {
+  const std::size_t firstPredictorField = weighted ? 2 : 1;
+  for (RankedSet& set : sets) {
+    FSFactory factory(set.fpSettings.get());
+    set.fpAlgorithm = factory.TakeAlgorithm();
+    if (set.fpAlgorithm == nullptr) return "the ranking could not start";
+    std::vector<const Field*> recordFields;
+    for (std::size_t k = 0; k < firstPredictorField; ++k) recordFields.push_back(&fields[k]);
+    for (std::size_t k : set.fpPlan->fPredictors) recordFields.push_back(&fields[firstPredictorField + k]);
+    DatasetRecords records(std::move(recordFields), cases);
+    set.fStatus = set.fpAlgorithm->RunAll(records, -1, /*checkPredictors=*/true, best);
+    if (set.fStatus.IsError()) return ErrorText(set.fStatus.GetCode(), *set.fpPlan);
+  }
+  return {};
+}
+
+// The command's section: the sets' warnings (each once), the note on the scale predictors that a
+// criterion of categorical predictors leaves unranked, and the table, also when nothing was
+// ranked (it shows why each predictor was excluded).
+void AddSection(const std::string& target, const std::vector<RankedSet>& sets,
+                const std::vector<PredictorSetPlan>& plans, const RankPredictors& predictors,
+                bool targetIsCategorical) {
+  host::output::BeginCommand(fmt::format("rank --target {}", target));
+  BpProcedure procedure("Predictor Ranking", 0);
+  std::vector<std::string> warnings;
+  for (const RankedSet& set : sets) {
+    if (!set.fStatus.IsWarning()) continue;
+    std::string text = WarningText(set.fStatus.GetCode(), *set.fpPlan);
+    if (std::find(warnings.begin(), warnings.end(), text) != warnings.end()) continue;
+    BpError(BpString(text, true), BpError::kShowInOutput, BpError::kWarning);
+    warnings.push_back(std::move(text));
+  }
+  if (std::string note = UnrankedScaleNote(plans, predictors.fNames, predictors.fCategorical); !note.empty()) {
+    BpError(BpString(note, false), BpError::kShowInOutput, BpError::kNote);
+  }
+  std::vector<RankedSetView> views;
+  for (const RankedSet& set : sets) views.push_back({set.fpAlgorithm.get(), set.fpPlan->fPredictors});
+  AddRankTable(procedure, views, predictors, targetIsCategorical);
+}
+
 }  // namespace
 
 int RunRank(const RankOptions& options) {
   gClearProgress = options.fClearProgress;
-  auto clear_progress = [] {
+  auto failed = [](const std::string& message) {
     if (gClearProgress) gClearProgress();
+    std::cerr << "validatedata rank: " << message << '\n';
+    return kExitCommandFailed;
   };
+  // 1. The target and the predictors.
   host::Dataset* data = host::GetActiveDataset();
   if (data == nullptr) {
     return Usage("no dataset is loaded");
@@ -406,31 +480,11 @@ int RunRank(const RankOptions& options) {
     return Usage(fmt::format("--best must be 0 or more, not {}", options.fBest));
   }
   std::vector<int> predictors;
-  if (options.fPredictors.empty()) {
-    for (int column = 0; column < data->ColumnCount(); ++column) {
-      if (column != target && column != data->fWeightVar) {
-        predictors.push_back(column);
-      }
-    }
-  } else {
-    for (const std::string& name : options.fPredictors) {
-      int column = data->Find(name);
-      if (column < 0) {
-        return Usage(fmt::format("the predictor '{}' is not in {}", host::Printable(name), data->fName));
-      }
-      if (column == target) {
-        return Usage(fmt::format("'{}' is the target and cannot be a predictor too", host::Printable(name)));
-      }
-      if (std::find(predictors.begin(), predictors.end(), column) != predictors.end()) {
-        return Usage(fmt::format("the predictor '{}' is named twice", host::Printable(name)));
-      }
-      predictors.push_back(column);
-    }
-  }
-  if (predictors.empty()) {
-    return Usage("there is no predictor to rank");
+  if (std::string problem = ChoosePredictors(*data, target, options, predictors); !problem.empty()) {
+    return Usage(problem);
   }
 
+  // 2. Their fields, read as the records give them, and whether the target can rank anything.
   RankPredictors described;
   std::vector<Field> fields;
   fields.reserve(predictors.size() + 2);
@@ -446,16 +500,12 @@ int RunRank(const RankOptions& options) {
     described.fNames.push_back(data->At(column).fInfo.fName);
     fields.emplace_back(*data, column, categorical);
   }
-
   if (std::string why = TargetProblem(fields.front(), data->CaseCount(), targetIsCategorical); !why.empty()) {
-    clear_progress();
-    std::cerr << fmt::format("validatedata rank: the target '{}' {}; ranking predictors against it means nothing\n",
-                             host::Printable(options.fTarget), why);
-    return kExitCommandFailed;
+    return failed(fmt::format("the target '{}' {}; ranking predictors against it means nothing",
+                              host::Printable(options.fTarget), why));
   }
 
-  // Which sets of predictors rank by which criteria; every set's settings are checked before any
-  // set runs.
+  // 3. Which sets of predictors rank by which criteria, every set's settings checked.
   Criteria wanted{};
   if (std::string problem = ParseCriteria(options.fCriteria, wanted); !problem.empty()) return Usage(problem);
   const std::vector<PredictorSetPlan> plans = PlanSets(described.fCategorical, targetIsCategorical, wanted);
@@ -476,49 +526,11 @@ int RunRank(const RankOptions& options) {
     }
   }
 
-  // Each set's pass over the records: the target, the weight, the set's predictors.
-  const std::size_t firstPredictorField = weighted ? 2 : 1;
-  for (RankedSet& set : sets) {
-    FSFactory factory(set.fpSettings.get());
-    set.fpAlgorithm = factory.TakeAlgorithm();
-    if (set.fpAlgorithm == nullptr) {
-      clear_progress();
-      std::cerr << "validatedata rank: the ranking could not start\n";
-      return kExitCommandFailed;
-    }
-    std::vector<const Field*> recordFields;
-    for (std::size_t k = 0; k < firstPredictorField; ++k) recordFields.push_back(&fields[k]);
-    for (std::size_t k : set.fpPlan->fPredictors) recordFields.push_back(&fields[firstPredictorField + k]);
-    DatasetRecords records(std::move(recordFields), data->CaseCount());
-    set.fStatus = set.fpAlgorithm->RunAll(records, -1, /*checkPredictors=*/true, options.fBest);
-    if (set.fStatus.IsError()) {
-      clear_progress();
-      std::cerr << "validatedata rank: " << ErrorText(set.fStatus.GetCode(), *set.fpPlan) << '\n';
-      return kExitCommandFailed;
-    }
+  // 4. The passes, the section and the document.
+  if (std::string problem = RunSets(sets, fields, weighted, data->CaseCount(), options.fBest); !problem.empty()) {
+    return failed(problem);
   }
-
-  // The section: the sets' warnings (each once), the note on the scale predictors a categorical-only
-  // criterion leaves unranked, the table.
-  host::output::BeginCommand(fmt::format("rank --target {}", options.fTarget));
-  {
-    BpProcedure procedure("Predictor Ranking", 0);
-    std::vector<std::string> warnings;
-    for (const RankedSet& set : sets) {
-      if (!set.fStatus.IsWarning()) continue;
-      std::string text = WarningText(set.fStatus.GetCode(), *set.fpPlan);
-      if (std::find(warnings.begin(), warnings.end(), text) != warnings.end()) continue;
-      BpError(BpString(text, true), BpError::kShowInOutput, BpError::kWarning);
-      warnings.push_back(std::move(text));
-    }
-    if (std::string note = UnrankedScaleNote(plans, described.fNames, described.fCategorical); !note.empty()) {
-      BpError(BpString(note, false), BpError::kShowInOutput, BpError::kNote);
-    }
-    // Also when nothing was ranked: the table shows why each predictor was excluded.
-    std::vector<RankedSetView> views;
-    for (const RankedSet& set : sets) views.push_back({set.fpAlgorithm.get(), set.fpPlan->fPredictors});
-    AddRankTable(procedure, views, described, targetIsCategorical);
-  }
+  AddSection(options.fTarget, sets, plans, described, targetIsCategorical);
   if (!options.fXmlPath.empty()) {
     const host::Status written = WriteXml(*sets.front().fpAlgorithm, options.fXmlPath);
     if (!written.ok()) return Usage(written.message());
