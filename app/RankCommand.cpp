@@ -165,12 +165,19 @@ struct RankedSet {
   FSStatus fStatus;
 };
 
+// The criteria a set of one kind of predictors ranks by, as a warning names them.
+const char* CriteriaOfKind(const PredictorSetPlan& plan) {
+  if (plan.fKind != "categorical") return "the F-statistic";
+  if (!plan.fCriteria[FSSettings::kLambda]) return "Cramer's V";
+  return plan.fCriteria[FSSettings::kCramer] ? "Cramer's V or lambda" : "lambda";
+}
+
 std::string WarningText(unsigned code, const PredictorSetPlan& plan) {
   switch (code) {
     case FSStatus::kAllDeleted:
       if (plan.fKind.empty()) return "Every predictor was excluded by the screening checks; nothing was ranked.";
       return fmt::format("Every {} predictor was excluded by the screening checks; none was ranked by {}.", plan.fKind,
-                         plan.fKind == "categorical" ? "Cramer's V or lambda" : "the F-statistic");
+                         CriteriaOfKind(plan));
     case FSStatus::kFewerSurvivors: return "Fewer predictors than requested remain after the screening checks.";
     default: return "The ranking ended with a warning.";
   }
