@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <tuple>
 
 #include "featureselection/FSNames.h"
@@ -99,8 +100,9 @@ std::vector<int32_t> ReasonsOf(const IFSAlgorithm& algorithm, std::size_t size) 
   const auto& deleted = algorithm.GetDeletedPredictors();
   const auto& reasons = algorithm.GetDeletionReasons();
   for (std::size_t k = 0; k < deleted.size() && k < reasons.size(); ++k) {
-    if (deleted[k] >= 0 && static_cast<std::size_t>(deleted[k]) < size)
+    if (deleted[k] >= 0 && static_cast<std::size_t>(deleted[k]) < size) {
       reasonOf[static_cast<std::size_t>(deleted[k])] = reasons[k];
+    }
   }
   return reasonOf;
 }
