@@ -13,6 +13,7 @@
 #include <iostream>
 #include <memory>
 #include <new>
+#include <optional>
 #include <sstream>
 
 #include "app/ModuleLoader.h"
@@ -33,6 +34,7 @@
 #include "host/output/OutputApi.h"
 #include "host/rules/DefaultCheck.h"
 #include "host/rules/RuleOutcomes.h"
+#include "host/rules/RulesSetAside.h"
 #include "host/syntax/CommandHints.h"
 #include "host/syntax/CommandText.h"
 #include "validatedata/Validate.h"
@@ -335,8 +337,15 @@ bool RunCommands(const RunOptions& options, const Syntax& syntax, host::Dataset&
       break;
     }
     // The command's section, its summary and the exit status all follow what VALIDATE returns;
-    // a stopped command did not finish either.
-    const int32_t result = module.Validate()(0);
+    // a stopped command did not finish either. The default check is no command the user wrote,
+    // so an invalid rule does not fail it: the rule is reported and left out.
+    int32_t result = kValidateOk;
+    {
+      std::optional<host::rules::RulesSetAside> setAside;
+      if (syntax.fDefaultCheck) setAside.emplace(dataset);
+      result = module.Validate()(0);
+    }
+    host::rules::RuleOutcomes::ReportUntold(dataset);
     host::output::SetCommandFailed(result != kValidateOk);
     if (result == kValidateFailed) {
       ClearProgress(progress);

@@ -21,10 +21,12 @@ if ! command -v clang++ >/dev/null 2>&1; then
   echo "fuzz: clang++ not found; skipped" >&2
   exit 0
 fi
+source "$here/scripts/compiler_launcher.sh"
 cmake -S "$here/tests/featureselection/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ \
-      -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" >/dev/null
 cmake --build "$build" -j"$(nproc)"
-cmake -S "$here/tests/fuzz" -B "$build/input" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S "$here/tests/fuzz" -B "$build/input" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      "${launcher[@]}" >/dev/null
 cmake --build "$build/input" -j"$(nproc)"
 if [ ! -x "$build/fuzz_restore" ]; then
   echo "fuzz: clang++ has no libFuzzer; skipped" >&2

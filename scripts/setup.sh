@@ -5,7 +5,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$here/build}
 
-packages=(build-essential cmake g++ googletest libgtest-dev libgmock-dev libbenchmark-dev
+packages=(build-essential cmake g++ ccache googletest libgtest-dev libgmock-dev libbenchmark-dev
           nlohmann-json3-dev libyaml-cpp-dev libcli11-dev libfmt-dev libcsv-dev libre2-dev pkg-config libxml2-utils clang clang-format libclang-rt-14-dev
           python3 chromium)
 missing=()
@@ -35,9 +35,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   stage "installing ${missing[*]}" $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 fi
 
-# Compiles through ccache when it is installed: a rebuild of unchanged sources is then a cache hit.
-launcher=()
-if command -v ccache >/dev/null; then launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache); fi
+source "$here/scripts/compiler_launcher.sh"
 stage "configuring in $build" cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-Release} "${launcher[@]}" ${CMAKE_EXTRA:-}
 stage "building (the log is $log)" cmake --build "$build" -j"$(nproc)"
 echo "setup: done" >&2

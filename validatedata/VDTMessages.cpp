@@ -47,3 +47,13 @@ void VDTIssueWarning(const std::string& text, const std::string& arg1, const std
   Issue(BpError::kWarning, text, {&arg1, &arg2, &arg3});
 }
 void VDTIssueWarning(const std::string& text, const BpCellText& arg1) { Issue(BpError::kWarning, text, arg1); }
+
+void VDTIssueError(const host::output::MessageText& message) {
+  BpError(host::output::ToCellText(message), BpError::kShowInOutput, BpError::kError);
+}
+void VDTIssueWarning(const host::output::MessageText& message) {
+  BpError(host::output::ToCellText(message), BpError::kShowInOutput, BpError::kWarning);
+}
+void VDTIssueNote(const host::output::MessageText& message) {
+  BpError(host::output::ToCellText(message), BpError::kShowInOutput, BpError::kNote);
+}

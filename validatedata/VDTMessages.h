@@ -4,6 +4,7 @@
 #include <string>
 
 #include "host/output/BpCellText.h"
+#include "host/output/MessageText.h"
 
 void VDTIssueError(const std::string& text);
 void VDTIssueError(const std::string& text, const std::string& arg1);
@@ -18,3 +19,8 @@ void VDTIssueWarning(const std::string& text, const std::string& arg1, const std
 void VDTIssueWarning(const std::string& text, const std::string& arg1, const std::string& arg2,
                      const std::string& arg3);
 void VDTIssueWarning(const std::string& text, const BpCellText& arg1);
+
+// A message made elsewhere (a rule's error, the host's reason for it), issued as it stands.
+void VDTIssueError(const host::output::MessageText& message);
+void VDTIssueWarning(const host::output::MessageText& message);
+void VDTIssueNote(const host::output::MessageText& message);

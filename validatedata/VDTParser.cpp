@@ -335,7 +335,8 @@ bool VDTParser::ParseVariableLists() {
   VDTRuleSpecs assembly(&fDataSource, true, -1);
   if (!assembly.AssembleRuleSet(fAnalysVars.GetValidVarList(), fCustRuleInds, linkedRules, fAllStandRules,
                                 fCustRules)) {
-    BpError(BpString(assembly.GetErrorText(), false), BpError::kShowInOutput, BpError::kError);
+    VDTIssueError(assembly.GetError());
+    if (!assembly.GetHint().empty()) VDTIssueNote(assembly.GetHint());
     return false;
   }
   if (!fAllStandRules.empty()) fValidSpecs.SetAllStandRules(&fAllStandRules);

@@ -19,8 +19,7 @@ bool VDTRuleSpecs::CheckLabel(const VDTRuleSpecs& rule, std::map<std::string, st
   // Several variables may reference one standard rule, and the data pass meets again the rules
   // that the references brought in.
   if (UpperAscii(found->second) == UpperAscii(rule.GetRuleName())) return true;
-  fErrorText = fMsg.GetTranslatedText("Label ^1 is used for rules ^2 and ^3 ...", rule.GetLabel(), found->second,
-                                      rule.GetRuleName());
+  SetError("Label ^1 is used for rules ^2 and ^3 ...", {rule.GetLabel(), found->second, rule.GetRuleName()});
   return false;
 }
 
@@ -39,7 +38,8 @@ bool VDTRuleSpecs::AssembleRuleSet(const std::vector<int>& analysisVars, const s
   std::vector<int> customOwner(nColumns, -1);    // custom rule number that first used the outcome
 
   auto fail = [this](const VDTRuleSpecs& rule) {
-    fErrorText = rule.GetErrorText();
+    fError = rule.GetError();
+    fHint = rule.GetHint();
     return false;
   };
 
@@ -56,13 +56,13 @@ bool VDTRuleSpecs::AssembleRuleSet(const std::vector<int>& analysisVars, const s
       if (owner < 0) {
         owner = analysisVar;
       } else if (owner == analysisVar) {
-        fErrorText = fMsg.GetTranslatedText("Outcome variable ^1 is used twice for analysis variable ^2 ...",
-                                            rule.GetOutcomeVarName().str(), rule.GetAnalysVarName().str());
+        SetError("Outcome variable ^1 is used twice for analysis variable ^2 ...",
+                 {rule.GetOutcomeVarName().str(), rule.GetAnalysVarName().str()});
         return false;
       } else {
-        fErrorText = fMsg.GetTranslatedText(
-            "Outcome variable ^1 is used for analysis variables ^2 and ^3 ...", rule.GetOutcomeVarName().str(),
-            fpDataSource->GetVariable(owner).GetName().str(), rule.GetAnalysVarName().str());
+        SetError("Outcome variable ^1 is used for analysis variables ^2 and ^3 ...",
+                 {rule.GetOutcomeVarName().str(), fpDataSource->GetVariable(owner).GetName().str(),
+                  rule.GetAnalysVarName().str()});
         return false;
       }
       linkedRules.push_back(std::move(rule));
@@ -83,7 +83,7 @@ bool VDTRuleSpecs::AssembleRuleSet(const std::vector<int>& analysisVars, const s
     const std::string name = "$VD.CRule[" + std::to_string(number) + "]";
     if (number < 1 || static_cast<std::size_t>(number) > custRules.size() ||
         custRules[static_cast<std::size_t>(number) - 1].empty()) {
-      fErrorText = fMsg.GetTranslatedText("Custom rule ^1 does not exist ...", name);
+      SetError("Custom rule ^1 does not exist ...", {name});
       return false;
     }
     VDTRuleSpecs rule(fpDataSource, false, -1);
@@ -91,15 +91,14 @@ bool VDTRuleSpecs::AssembleRuleSet(const std::vector<int>& analysisVars, const s
     if (!CheckLabel(rule, labels)) return false;
     const std::size_t outcome = static_cast<std::size_t>(rule.GetOutcomeVarIndex());
     if (analysisOwner[outcome] >= 0) {
-      fErrorText = fMsg.GetTranslatedText("Outcome variable ^1 is used for analysis variable ^2 and custom rule ^3 ...",
-                                          rule.GetOutcomeVarName().str(),
-                                          fpDataSource->GetVariable(analysisOwner[outcome]).GetName().str(), name);
+      SetError(
+          "Outcome variable ^1 is used for analysis variable ^2 and custom rule ^3 ...",
+          {rule.GetOutcomeVarName().str(), fpDataSource->GetVariable(analysisOwner[outcome]).GetName().str(), name});
       return false;
     }
     if (customOwner[outcome] >= 0) {
-      fErrorText = fMsg.GetTranslatedText("Outcome variable ^1 is used for custom rules ^2 and ^3 ...",
-                                          rule.GetOutcomeVarName().str(),
-                                          "$VD.CRule[" + std::to_string(customOwner[outcome]) + "]", name);
+      SetError("Outcome variable ^1 is used for custom rules ^2 and ^3 ...",
+               {rule.GetOutcomeVarName().str(), "$VD.CRule[" + std::to_string(customOwner[outcome]) + "]", name});
       return false;
     }
     customOwner[outcome] = number;

@@ -68,15 +68,23 @@ bool VDTRuleSpecs::SetRuleNumber(int ruleInd, bool isReference) {
 }
 
 bool VDTRuleSpecs::LoadRule(const std::string& value, int number) {
+  fAbsentOutcome.clear();
+  bool read = false;
   if (fAttribType == VDTSpecTypes::kStandAttribVar) {
     SetRuleNumber(number, true);
     // The reference's own list brings the linked standard rule into fRuleContent.
-    if (!ParsePropertyList(value, true)) return false;
-    return ParsePropertyList(fRuleContent, false);
+    read = ParsePropertyList(value, true) && ParsePropertyList(fRuleContent, false);
+  } else {
+    SetRuleNumber(number, false);
+    fRuleContent = value;
+    read = ParsePropertyList(fRuleContent, false);
   }
-  SetRuleNumber(number, false);
-  fRuleContent = value;
-  return ParsePropertyList(fRuleContent, false);
+  if (fAbsentOutcome.empty()) return read;
+  if (read) return ReportAbsentOutcome();
+  // The rule's own mistake is the cause the host would have named for the missing variable.
+  host::output::MessageText covered;
+  fpDataSource->ExplainAbsentOutcome(VornVarName(fAbsentOutcome), covered);
+  return false;
 }
 
 int VDTRuleSpecs::ParseRuleNumber(const std::string& name, const std::string& prefix) {
@@ -101,52 +109,75 @@ int VDTRuleSpecs::ParseRuleNumber(const std::string& name, const std::string& pr
 // ---------------------------------------------------------------------------------------------
 // Messages
 
-void VDTRuleSpecs::SetError(const std::string& text, const std::string& arg1, const std::string& arg2,
-                            const std::string& arg3) {
-  fErrorText = fMsg.GetTranslatedText(text, arg1, arg2, arg3);
-}
+void VDTRuleSpecs::SetError(const std::string& key, std::vector<std::string> args) { fError = {key, std::move(args)}; }
 
 bool VDTRuleSpecs::NoValueError(const std::string& property, bool ownList) {
   if (ownList) {
-    SetError("No value for property ^1, rule reference ^2, variable ^3 ...", property, fRuleRefName,
-             fAnalysVarName.str());
+    SetError("No value for property ^1, rule reference ^2, variable ^3 ...",
+             {property, fRuleRefName, fAnalysVarName.str()});
   } else if (fAttribType == VDTSpecTypes::kCustAttrib) {
-    SetError("No value for property ^1, custom rule ^2 ...", property, fRuleName);
+    SetError("No value for property ^1, custom rule ^2 ...", {property, fRuleName});
   } else {
-    SetError("No value for property ^1, standard rule ^2 ...", property, fRuleName);
+    SetError("No value for property ^1, standard rule ^2 ...", {property, fRuleName});
   }
   return false;
 }
 
 bool VDTRuleSpecs::InvalidValueError(const std::string& value, const std::string& property) {
   if (fAttribType == VDTSpecTypes::kCustAttrib) {
-    SetError("Invalid value ^1 for property ^2, custom rule ^3 ...", value, property, fRuleName);
+    SetError("Invalid value ^1 for property ^2, custom rule ^3 ...", {value, property, fRuleName});
   } else {
-    SetError("Invalid value ^1 for property ^2, standard rule ^3 ...", value, property, fRuleName);
+    SetError("Invalid value ^1 for property ^2, standard rule ^3 ...", {value, property, fRuleName});
   }
   return false;
 }
 
 bool VDTRuleSpecs::UnbalancedQuotesError(bool ownList) {
   if (ownList) {
-    SetError("Unbalanced quotes for rule reference ^1, variable ^2 ...", fRuleRefName, fAnalysVarName.str());
+    SetError("Unbalanced quotes for rule reference ^1, variable ^2 ...", {fRuleRefName, fAnalysVarName.str()});
   } else if (fAttribType == VDTSpecTypes::kCustAttrib) {
-    SetError("Unbalanced quotes for custom rule ^1 ...", fRuleName);
+    SetError("Unbalanced quotes for custom rule ^1 ...", {fRuleName});
   } else {
-    SetError("Unbalanced quotes for standard rule ^1 ...", fRuleName);
+    SetError("Unbalanced quotes for standard rule ^1 ...", {fRuleName});
   }
   return false;
 }
 
 bool VDTRuleSpecs::EmptyNameError(bool ownList) {
   if (ownList) {
-    SetError("Empty name for property, rule reference ^1, variable ^2 ...", fRuleRefName, fAnalysVarName.str());
+    SetError("Empty name for property, rule reference ^1, variable ^2 ...", {fRuleRefName, fAnalysVarName.str()});
   } else if (fAttribType == VDTSpecTypes::kCustAttrib) {
-    SetError("Empty name for property, custom rule ^1 ...", fRuleName);
+    SetError("Empty name for property, custom rule ^1 ...", {fRuleName});
   } else {
-    SetError("Empty name for property, standard rule ^1 ...", fRuleName);
+    SetError("Empty name for property, standard rule ^1 ...", {fRuleName});
   }
   return false;
+}
+
+void VDTRuleSpecs::SetQuoteHint(const std::string& spec, bool ownList) {
+  // A value opened with the other quote character than the list's first: its working form is
+  // quoted with the list's own, any of those inside doubled.
+  fHint = {};
+  const char other = fQuoteChar == '\'' ? '"' : '\'';
+  for (std::size_t equals = spec.find('='); equals != std::string::npos; equals = spec.find('=', equals + 1)) {
+    const std::size_t open = spec.find_first_not_of(" \t", equals + 1);
+    if (open == std::string::npos || spec[open] != other) continue;
+    const std::size_t close = spec.find(other, open + 1);
+    if (close == std::string::npos) return;
+    const std::size_t comma = spec.find_last_of(',', equals);
+    const std::size_t nameStart = comma == std::string::npos ? 0 : comma + 1;
+    const std::string name = TrimString(spec.substr(nameStart, equals - nameStart));
+    if (name.empty()) return;
+    std::string working = name + "=" + fQuoteChar;
+    for (char c : spec.substr(open + 1, close - open - 1)) {
+      working += c;
+      if (c == fQuoteChar) working += c;
+    }
+    working += fQuoteChar;
+    fHint = {"Quote hint for rule ^1: write ^2, quoting with ^3 ...",
+             {ownList ? fRuleRefName : fRuleName, working, std::string(1, fQuoteChar)}};
+    return;
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -225,7 +256,10 @@ bool VDTRuleSpecs::ParsePropertyList(const std::string& text, bool ownList) {
   fPropNames.clear();
   fQuoteChar = '\0';
   std::vector<std::string> specs;
-  if (!SplitSpecifications(text, specs)) return UnbalancedQuotesError(ownList);
+  if (!SplitSpecifications(text, specs)) {
+    SetQuoteHint(text, ownList);
+    return UnbalancedQuotesError(ownList);
+  }
 
   for (const std::string& spec : specs) {
     if (TrimString(spec).empty()) continue;  // ",," and a trailing comma
@@ -240,7 +274,10 @@ bool VDTRuleSpecs::ParsePropertyList(const std::string& text, bool ownList) {
       value = rawValue;
     } else {
       const std::size_t quoteCount = fQuoteChar != '\0' ? CountChar(spec, fQuoteChar) : 0;
-      if (!Unquote(rawValue, quoteCount, value)) return UnbalancedQuotesError(ownList);
+      if (!Unquote(rawValue, quoteCount, value)) {
+        SetQuoteHint(spec, ownList);
+        return UnbalancedQuotesError(ownList);
+      }
     }
     bool applied = false;
     if (ownList) {
@@ -393,14 +430,19 @@ bool VDTRuleSpecs::ApplyStandardProperty(const std::string& name, const std::str
 }
 
 bool VDTRuleSpecs::InvalidLinkError(const std::string& value) {
-  SetError("Invalid link ^1, rule reference ^2, variable ^3 ...", value, fRuleRefName, fAnalysVarName.str());
+  SetError("Invalid link ^1, rule reference ^2, variable ^3 ...", {value, fRuleRefName, fAnalysVarName.str()});
   return false;
 }
 
 bool VDTRuleSpecs::ApplyOutcomeVar(const std::string& name, const std::string& value, bool ownList) {
   if (value.empty()) return NoValueError(name, ownList);
   const int index = fpDataSource->FindVarIndex(VornVarName(value));
-  bool valid = index >= 0 && index != fAnalysVarInd;
+  if (index < 0) {
+    fAbsentOutcome = value;
+    fAbsentOutcomeOwnList = ownList;
+    return true;
+  }
+  bool valid = index != fAnalysVarInd;
   if (valid) {
     const VORN_Variable variable = fpDataSource->GetVariable(index);
     const std::vector<std::string> flag = variable.GetAttributes().Values("$VD.RuleOutcomeVar");
@@ -411,13 +453,28 @@ bool VDTRuleSpecs::ApplyOutcomeVar(const std::string& name, const std::string& v
       return true;
     }
   }
+  return InvalidOutcomeError(value, ownList);
+}
+
+bool VDTRuleSpecs::InvalidOutcomeError(const std::string& value, bool ownList) {
   if (ownList) {
-    SetError("Invalid outcome variable ^1, rule reference ^2, variable ^3 ...", value, fRuleRefName,
-             fAnalysVarName.str());
+    SetError("Invalid outcome variable ^1, rule reference ^2, variable ^3 ...",
+             {value, fRuleRefName, fAnalysVarName.str()});
   } else {
-    SetError("Invalid outcome variable ^1, custom rule ^2 ...", value, fRuleName);
+    SetError("Invalid outcome variable ^1, custom rule ^2 ...", {value, fRuleName});
   }
   return false;
+}
+
+bool VDTRuleSpecs::ReportAbsentOutcome() {
+  // The host names the rule's own failure (an expression that does not compile, say) when that is
+  // why it could not make the variable.
+  host::output::MessageText reason;
+  if (fpDataSource->ExplainAbsentOutcome(VornVarName(fAbsentOutcome), reason)) {
+    fError = std::move(reason);
+    return false;
+  }
+  return InvalidOutcomeError(fAbsentOutcome, fAbsentOutcomeOwnList);
 }
 
 bool VDTRuleSpecs::CheckAnalysisVarType(const std::string& typeValue) {
@@ -431,7 +488,7 @@ bool VDTRuleSpecs::CheckAnalysisVarType(const std::string& typeValue) {
     varClass = 3;
   }
   if (varClass == fValueType) return true;
-  SetError("Invalid type ^1 for analysis variable ^2, standard rule ^3 ...", typeValue, fAnalysVarName.str(),
-           fRuleName);
+  SetError("Invalid type ^1 for analysis variable ^2, standard rule ^3 ...",
+           {typeValue, fAnalysVarName.str(), fRuleName});
   return false;
 }

@@ -7,7 +7,7 @@
 
 #include "host/data/ProcedureDataSource.h"
 #include "host/data/VornVarName.h"
-#include "host/syntax/ParserMessage.h"
+#include "host/output/MessageText.h"
 #include "validatedata/VDTSpecTypes.h"
 
 class VDTRuleSpecs {
@@ -36,7 +36,14 @@ class VDTRuleSpecs {
   const std::string& GetRuleContent() const { return fRuleContent; }
   int GetOutcomeVarIndex() const { return fOutcomeVarInd; }
   const VornVarName& GetOutcomeVarName() const { return fOutcomeVarName; }
-  const std::string& GetErrorText() const { return fErrorText; }
+  // Why the rule (or the rule set) is not valid: a catalogue key with its arguments; empty while
+  // it is valid.
+  const host::output::MessageText& GetError() const { return fError; }
+  // How to write what failed, where the mistake has a known working form (quotes of the wrong
+  // kind); empty otherwise.
+  const host::output::MessageText& GetHint() const { return fHint; }
+  // The error as the output shows it.
+  std::string GetErrorText() const { return host::output::RenderMessage(fError); }
   const std::string& GetExpression() const { return fExpression; }
   int GetRuleRefNumber() const { return fRuleRefInd; }
   const std::string& GetRuleRefName() const { return fRuleRefName; }
@@ -63,8 +70,7 @@ class VDTRuleSpecs {
   const std::string& GetPatternLabel() const { return fPatternLabel; }
 
  private:
-  void SetError(const std::string& text, const std::string& arg1 = "", const std::string& arg2 = "",
-                const std::string& arg3 = "");
+  void SetError(const std::string& key, std::vector<std::string> args);
   // Each sets the error text of its kind and returns false. `ownList`: the error is one of a rule
   // reference's own list.
   bool NoValueError(const std::string& property, bool ownList);
@@ -85,7 +91,15 @@ class VDTRuleSpecs {
   bool ApplyYesNo(const std::string& name, const std::string& value, bool& target);
   bool ApplyNonEmpty(const std::string& name, const std::string& value, std::string& target, bool ownList);
   bool ApplyOutcomeVar(const std::string& name, const std::string& value, bool ownList);
+  bool InvalidOutcomeError(const std::string& value, bool ownList);
   bool CheckAnalysisVarType(const std::string& typeValue);
+  // An outcome variable that the data source lacks is reported once the rest of the rule has been
+  // read: a mistake elsewhere in the rule, or the host's reason for not making the variable, is
+  // the cause, and the missing variable only its consequence.
+  bool ReportAbsentOutcome();
+  // The working form of a value in `spec` quoted with the other quote character than the list's
+  // first; no hint when there is none.
+  void SetQuoteHint(const std::string& spec, bool ownList);
 
   // Registers the rule's label (upper-cased) under its rule name; false when another rule has it.
   bool CheckLabel(const VDTRuleSpecs& rule, std::map<std::string, std::string>& labels);
@@ -99,8 +113,10 @@ class VDTRuleSpecs {
   int fOutcomeVarInd = -1;
   VornVarName fOutcomeVarName;
   char fQuoteChar = '\0';
-  ParserMessage fMsg{"VALIDATEDATA", "ValidateData"};
-  std::string fErrorText;
+  host::output::MessageText fError;
+  host::output::MessageText fHint;
+  std::string fAbsentOutcome;  // as written in OutcomeVar, when the data source lacks it
+  bool fAbsentOutcomeOwnList = false;
   std::string fExpression;
   int fRuleRefInd = 0;
   std::string fRuleRefName;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 
 #include "host/data/BufferAllocator.h"
 #include "host/data/StringColumn.h"
+#include "host/output/MessageText.h"
 
 namespace host {
 
@@ -127,6 +129,14 @@ class Dataset {
   // variable's. A saved package matches its fields and keys to the variables through them.
   std::vector<std::pair<std::string, std::string>> fRenamedFields;
   int fWeightVar = -1;
+  // Outcome variables that rules name but the host could not make, by upper-cased name: why not
+  // (the rule's own failure). A procedure that needs one reports that cause instead of the
+  // missing variable; `fTold` says that someone has reported it.
+  struct AbsentOutcome {
+    host::output::MessageText fCause;
+    bool fTold = false;
+  };
+  std::map<std::string, AbsentOutcome> fAbsentOutcomes;
 
   int ColumnCount() const { return static_cast<int>(fColumns.size()); }
   int32_t CaseCount() const { return fCaseCount; }

@@ -36,6 +36,14 @@ DatasourceAttributes ProcedureDataSource::GetAttributes() const {
   return DatasourceAttributes(&fpData->fFileAttributes);
 }
 
+bool ProcedureDataSource::ExplainAbsentOutcome(const VornVarName& name, host::output::MessageText& reason) {
+  auto found = fpData->fAbsentOutcomes.find(UpperAscii(name.str()));
+  if (found == fpData->fAbsentOutcomes.end() || fpData->Find(name.str()) >= 0) return false;
+  found->second.fTold = true;
+  reason = found->second.fCause;
+  return true;
+}
+
 bool ProcedureDataSource::MakeVariable(int width, int& index) {
   if (width < 0 || width > kMaxStringWidth) return false;
   // The caller renames the variable at once; the provisional name only has to be free.

@@ -4,6 +4,7 @@
 #include "host/data/DatasourceAttributes.h"
 #include "host/data/VORN_Variable.h"
 #include "host/data/VornVarName.h"
+#include "host/output/MessageText.h"
 
 class ProcedureDataSource {
  public:
@@ -24,6 +25,9 @@ class ProcedureDataSource {
   VORN_Variable GetVariable(int index) const;
   int FindVarIndex(const VornVarName& name) const;  // negative when not found
   DatasourceAttributes GetAttributes() const;       // file attributes
+  // Why a variable that a rule names as its outcome is not in the dataset, when the host knows:
+  // the rule itself could not be evaluated. The reason then counts as reported.
+  bool ExplainAbsentOutcome(const VornVarName& name, host::output::MessageText& reason);
 
   // The width that makes a numeric variable; others make a string variable of that many bytes.
   static constexpr int kNumericWidth = 0;

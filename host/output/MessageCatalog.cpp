@@ -62,6 +62,21 @@ constexpr CatalogEntry kCatalog[] = {
      "Rule reference ^1 of variable ^2 has a property without a name."},
     {"Invalid type ^1 for analysis variable ^2, standard rule ^3 ...",
      "Standard rule ^3 is of type ^1, which does not match the type of analysis variable ^2."},
+    {"Quote hint for rule ^1: write ^2, quoting with ^3 ...",
+     "Rule ^1 quotes its values with ^3, the first quote character of its list, and the other quote "
+     "character is an ordinary one there: write ^2, with that quote character doubled inside the value."},
+
+    // Rules the host evaluates before a command.
+    {"Rule ^1 is not valid: ^2 ...", "Rule ^1 is not valid: ^2"},
+    {"Rule ^1 is not evaluated: ^2 ...", "Rule ^1 is not evaluated: ^2"},
+    {"Rule ^1 is set aside: ^2 ...", "Rule ^1 is not valid, so the default check runs without it: ^2"},
+    {"^1: unknown property ^2 is ignored ...", "^1: unknown property '^2' is ignored"},
+    {"^1: unknown property ^2 is ignored; did you mean ^3? ...",
+     "^1: unknown property '^2' is ignored; did you mean '^3'?"},
+    {"^1 disagrees with rule ^2 in ^3 case ...",
+     "^1 disagrees with rule ^2 in ^3 case; the stored values are used (--evaluate-rules recomputes them)"},
+    {"^1 disagrees with rule ^2 in ^3 cases ...",
+     "^1 disagrees with rule ^2 in ^3 cases; the stored values are used (--evaluate-rules recomputes them)"},
 
     // Rule set checks.
     {"Outcome variable ^1 is used twice for analysis variable ^2 ...",

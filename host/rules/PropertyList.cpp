@@ -60,15 +60,44 @@ std::size_t CountOf(std::string_view text, char c) {
   return c == '\0' ? 0 : static_cast<std::size_t>(std::count(text.begin(), text.end(), c));
 }
 
+// How to write a value opened with the other quote character than the list's first (which quotes
+// every value of the list): quoted with the list's own, any of those inside doubled. "" when no
+// value of `spec` is written so.
+std::string QuoteHint(std::string_view spec, char quote) {
+  const char other = quote == '\'' ? '"' : '\'';
+  for (std::size_t equals = spec.find('='); equals != std::string_view::npos; equals = spec.find('=', equals + 1)) {
+    const std::size_t open = spec.find_first_not_of(" \t", equals + 1);
+    if (open == std::string_view::npos || spec[open] != other) continue;
+    const std::size_t close = spec.find(other, open + 1);
+    const std::size_t comma = spec.find_last_of(',', equals);
+    const std::string_view name = Trim(spec.substr(comma == std::string_view::npos ? 0 : comma + 1,
+                                                   equals - (comma == std::string_view::npos ? 0 : comma + 1)));
+    if (close == std::string_view::npos || name.empty()) return {};
+    std::string working = fmt::format("{}={}", name, quote);
+    for (char c : spec.substr(open + 1, close - open - 1)) working.append(c == quote ? 2 : 1, c);
+    working += quote;
+    return fmt::format("; the list's first quote character, {}, quotes every value: write {}", quote, working);
+  }
+  return {};
+}
+
 }  // namespace
+
+host::output::MessageText UnknownPropertyWarning(const std::string& where, const std::string& property,
+                                                 const std::string& nearest) {
+  if (nearest.empty()) return {"^1: unknown property ^2 is ignored ...", {where, property}};
+  return {"^1: unknown property ^2 is ignored; did you mean ^3? ...", {where, property, nearest}};
+}
 
 Result<std::vector<Property>> ParsePropertyList(std::string_view text, const std::string& rule_name) {
   // 1. The quote character and the specifications.
   const std::size_t first_quote = text.find_first_of("'\"");
   const char quote = first_quote == std::string_view::npos ? '\0' : text[first_quote];
-  auto unbalanced = [&rule_name] { return Status::Invalid(fmt::format("{}: unbalanced quotes", rule_name)); };
+  auto unbalanced = [&rule_name, quote](std::string_view where) {
+    return Status::Invalid(fmt::format("{}: unbalanced quotes{}", rule_name, QuoteHint(where, quote)));
+  };
   std::vector<std::string_view> specs;
-  if (!SplitOutsideQuotes(text, ',', quote, specs)) return unbalanced();
+  if (!SplitOutsideQuotes(text, ',', quote, specs)) return unbalanced(text);
 
   // 2. Name and value of each.
   std::vector<Property> properties;
@@ -79,17 +108,17 @@ Result<std::vector<Property>> ParsePropertyList(std::string_view text, const std
     property.fName.assign(Trim(spec.substr(0, equals)));
     const std::string_view raw = equals == std::string_view::npos ? std::string_view() : Trim(spec.substr(equals + 1));
     if (property.fName.empty()) return Status::Invalid(fmt::format("{}: a property has no name", rule_name));
-    if (quote != '\0' && property.fName.find(quote) != std::string::npos) return unbalanced();
+    if (quote != '\0' && property.fName.find(quote) != std::string::npos) return unbalanced(spec);
     if (UpperAscii(property.fName) != "LIST") {
-      if (!Unquote(raw, CountOf(spec, quote), quote, property.fValue)) return unbalanced();
+      if (!Unquote(raw, CountOf(spec, quote), quote, property.fValue)) return unbalanced(spec);
     } else {
       property.fValue.assign(raw);
       std::vector<std::string_view> items;
-      if (!SplitOutsideQuotes(raw, ' ', quote, items)) return unbalanced();
+      if (!SplitOutsideQuotes(raw, ' ', quote, items)) return unbalanced(spec);
       for (std::string_view piece : items) {
         const std::string_view item = Trim(piece);
         std::string unquoted;
-        if (!Unquote(item, CountOf(item, quote), quote, unquoted)) return unbalanced();
+        if (!Unquote(item, CountOf(item, quote), quote, unquoted)) return unbalanced(spec);
         if (!unquoted.empty()) property.fItems.push_back(std::move(unquoted));
       }
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/Status.h"
+#include "host/output/MessageText.h"
 
 namespace host::rules {
 
@@ -25,5 +26,9 @@ const Property* FindProperty(const std::vector<Property>& properties, std::strin
 // The name among `known` closest to `name` by edit distance (letter case ignored), or "" when
 // none is close enough to be a likely misspelling.
 std::string NearestName(std::string_view name, const std::vector<std::string>& known);
+
+// The warning for a property that no rule of its kind has, with `nearest` when there is one.
+host::output::MessageText UnknownPropertyWarning(const std::string& where, const std::string& property,
+                                                 const std::string& nearest);
 
 }  // namespace host::rules

@@ -16,14 +16,12 @@ const std::vector<std::string> kReferenceProperties = {"Rule", "OutcomeVar"};
 const std::vector<std::string> kCrossProperties = {"Label", "Expression", "OutcomeVar"};
 
 void WarnUnknown(const std::vector<Property>& properties, const std::vector<std::string>& known,
-                 const std::string& where, std::vector<std::string>& warnings) {
+                 const std::string& where, std::vector<host::output::MessageText>& warnings) {
   for (const Property& property : properties) {
     const std::string upper = UpperAscii(property.fName);
     if (std::any_of(known.begin(), known.end(), [&](const std::string& k) { return UpperAscii(k) == upper; })) continue;
     const std::string nearest = NearestName(property.fName, known);
-    warnings.push_back(nearest.empty() ? fmt::format("{}: unknown property '{}' is ignored", where, property.fName)
-                                       : fmt::format("{}: unknown property '{}' is ignored; did you mean '{}'?", where,
-                                                     property.fName, nearest));
+    warnings.push_back(UnknownPropertyWarning(where, property.fName, nearest));
   }
 }
 
@@ -38,6 +36,8 @@ RuleApplication StandardApplication(const host::Dataset& dataset, int variable, 
   rule.fVariable = variable;
   rule.fReferenceName = fmt::format("$VD.SRuleRef[{}]", reference);
   const std::string where = fmt::format("variable {}: {}", dataset.At(variable).fInfo.fName, rule.fReferenceName);
+  rule.fWhere = where;
+  rule.fShownName = fmt::format("{} of variable {}", rule.fReferenceName, dataset.At(variable).fInfo.fName);
   // 1. The reference: which rule, which outcome variable.
   auto properties = ParsePropertyList(text, where);
   if (!properties.ok()) {
@@ -79,6 +79,8 @@ RuleApplication CrossApplication(int number, const std::string& text) {
   rule.fKind = RuleKind::kCrossVariable;
   rule.fRuleNumber = number;
   rule.fRuleName = fmt::format("$VD.CRule[{}]", number);
+  rule.fWhere = rule.fRuleName;
+  rule.fShownName = rule.fRuleName;
   auto properties = ParsePropertyList(text, rule.fRuleName);
   if (!properties.ok()) {
     rule.fProblem = properties.status();

@@ -51,7 +51,9 @@ RuleListing ListRules(const host::Dataset& dataset) {
   std::map<std::string, std::string> outcomes;  // upper-cased outcome -> place of its first rule
   for (const RuleApplication& rule : applications) {
     const std::string place = Place(dataset, rule);
-    for (const std::string& warning : rule.fWarnings) warnings.push_back({{"place", place}, {"message", warning}});
+    for (const host::output::MessageText& warning : rule.fWarnings) {
+      warnings.push_back({{"place", place}, {"message", host::output::RenderMessage(warning)}});
+    }
     json entry;
     entry["kind"] = rule.fKind == RuleKind::kStandard ? "standard" : "cross-variable";
     entry["rule"] = rule.fRuleName.empty() ? json(nullptr) : json(rule.fRuleName);
@@ -117,13 +119,15 @@ RuleListing ListRules(const host::Dataset& dataset) {
     for (std::size_t k = 0; k < standard->size(); ++k) {
       if ((*standard)[k].empty()) continue;
       const std::string name = fmt::format("$VD.SRule[{}]", k + 1);
-      std::vector<std::string> rule_warnings;
+      std::vector<host::output::MessageText> rule_warnings;
       auto parsed = ParseStandardRule((*standard)[k], name, &rule_warnings);
       const std::string place = fmt::format("resource attributes: {}", name);
       bool linked = false;
       for (const RuleApplication& rule : applications) linked = linked || rule.fRuleName == name;
       if (linked) continue;
-      for (const std::string& warning : rule_warnings) warnings.push_back({{"place", place}, {"message", warning}});
+      for (const host::output::MessageText& warning : rule_warnings) {
+        warnings.push_back({{"place", place}, {"message", host::output::RenderMessage(warning)}});
+      }
       if (!parsed.ok()) {
         problem(place, parsed.status().message());
         continue;

@@ -132,6 +132,19 @@ std::string RuleTitle(const RuleApplication& rule) {
   return rule.fLabel.empty() ? rule.fRuleName : fmt::format("'{}'", rule.fLabel);
 }
 
+// A rule's failure as the place its message names (the rule, or a variable's reference) and what
+// is wrong there.
+host::output::MessageText RuleFailure(const char* key, const RuleApplication& rule, const host::Status& status) {
+  const std::string& message = status.message();
+  for (const std::string& place : {rule.fRuleName, rule.fWhere}) {
+    if (!place.empty() && message.size() > place.size() + 2 && message.compare(0, place.size(), place) == 0 &&
+        message.compare(place.size(), 2, ": ") == 0) {
+      return {key, {place, message.substr(place.size() + 2)}};
+    }
+  }
+  return {key, {rule.fShownName, message}};
+}
+
 }  // namespace
 
 void RuleOutcomes::Prepare(host::Dataset& dataset, std::vector<OutcomeNote>& notes) {
@@ -145,14 +158,20 @@ void RuleOutcomes::Prepare(host::Dataset& dataset, std::vector<OutcomeNote>& not
     if (rule.fOutcomeName.empty()) continue;
     const std::string key = UpperAscii(rule.fOutcomeName);
     if (!fHandled.insert(key).second) continue;
-    for (const std::string& warning : rule.fWarnings) notes.push_back({host::output::Severity::kWarning, warning});
+    for (const host::output::MessageText& warning : rule.fWarnings) {
+      notes.push_back({host::output::Severity::kWarning, warning});
+    }
 
     // 2. The rule, compiled for the dataset.
     const int stored = dataset.Find(rule.fOutcomeName);
     auto outcome = Compile(dataset, rule);
     if (!outcome.ok()) {
-      notes.push_back({host::output::Severity::kWarning,
-                       fmt::format("rule {} is not evaluated: {}", RuleTitle(rule), outcome.status().message())});
+      if (stored < 0) {
+        dataset.fAbsentOutcomes[key] = {RuleFailure("Rule ^1 is not valid: ^2 ...", rule, outcome.status())};
+      } else {
+        notes.push_back({host::output::Severity::kWarning,
+                         RuleFailure("Rule ^1 is not evaluated: ^2 ...", rule, outcome.status())});
+      }
       continue;
     }
 
@@ -183,7 +202,7 @@ void RuleOutcomes::Prepare(host::Dataset& dataset, std::vector<OutcomeNote>& not
     }
     // Counted below, for all stored outcome variables at once; the note keeps its place.
     comparisons.push_back({stored, outcome->fCompute, outcome->fReads, RuleTitle(rule), notes.size()});
-    notes.push_back({host::output::Severity::kWarning, std::string()});
+    notes.push_back({host::output::Severity::kWarning, {}});
   }
 
   // 5. The outcome variables made or recomputed, then how often each stored one disagrees with
@@ -206,13 +225,13 @@ void RuleOutcomes::Prepare(host::Dataset& dataset, std::vector<OutcomeNote>& not
   const bool stopped = pvGetCmnGlobal()->StopRequested();
   for (const Comparison& comparison : comparisons) {
     if (comparison.fDisagreements == 0 || stopped) continue;
-    notes[comparison.fNote].fText =
-        fmt::format("{} disagrees with rule {} in {} {}; the stored values are used (--evaluate-rules recomputes them)",
-                    dataset.At(comparison.fStored).fInfo.fName, comparison.fRuleTitle, comparison.fDisagreements,
-                    comparison.fDisagreements == 1 ? "case" : "cases");
+    notes[comparison.fNote].fMessage = {
+        comparison.fDisagreements == 1 ? "^1 disagrees with rule ^2 in ^3 case ..."
+                                       : "^1 disagrees with rule ^2 in ^3 cases ...",
+        {dataset.At(comparison.fStored).fInfo.fName, comparison.fRuleTitle, std::to_string(comparison.fDisagreements)}};
   }
   notes.erase(std::remove_if(notes.begin() + static_cast<std::ptrdiff_t>(first_note), notes.end(),
-                             [](const OutcomeNote& note) { return note.fText.empty(); }),
+                             [](const OutcomeNote& note) { return note.fMessage.empty(); }),
               notes.end());
 }
 
@@ -220,8 +239,18 @@ void RuleOutcomes::PrepareAndReport(host::Dataset& dataset) {
   std::vector<OutcomeNote> notes;
   Prepare(dataset, notes);
   for (const OutcomeNote& note : notes) {
-    BpError(BpString(note.fText, /*localizable=*/false), BpError::kShowFromHost,
-            host::output::LevelCode(note.fSeverity));
+    BpError(host::output::ToCellText(note.fMessage), BpError::kShowFromHost, host::output::LevelCode(note.fSeverity));
+  }
+}
+
+void RuleOutcomes::ReportUntold(host::Dataset& dataset) {
+  for (auto& [name, absent] : dataset.fAbsentOutcomes) {
+    if (absent.fTold) continue;
+    absent.fTold = true;
+    // Not the command's failure: the rule only could not be evaluated for it.
+    host::output::MessageText warning = absent.fCause;
+    warning.fKey = "Rule ^1 is not evaluated: ^2 ...";
+    BpError(host::output::ToCellText(warning), BpError::kShowFromHost, BpError::kWarning);
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "host/Executor.h"
 #include "host/data/Dataset.h"
+#include "host/output/MessageText.h"
 #include "host/output/Severity.h"
 
 namespace host::rules {
@@ -22,7 +23,7 @@ struct OutcomeOptions {
 
 struct OutcomeNote {
   host::output::Severity fSeverity = host::output::Severity::kWarning;
-  std::string fText;
+  host::output::MessageText fMessage;
 };
 
 class RuleOutcomes {
@@ -30,8 +31,15 @@ class RuleOutcomes {
   explicit RuleOutcomes(OutcomeOptions options = {}) : fOptions(options) {}
 
   // Evaluates the rules not handled by an earlier call; what is worth telling the user comes
-  // back in `notes`, each at most once per run.
+  // back in `notes`, each at most once per run. A rule that cannot be evaluated and whose outcome
+  // variable is absent is not among them: its failure is kept with the dataset as the reason the
+  // variable is missing, for the command that needs the rule to report (ReportUntold tells the
+  // rest).
   void Prepare(host::Dataset& dataset, std::vector<OutcomeNote>& notes);
+
+  // After a command: the failures kept by Prepare that no command has reported yet, as warnings
+  // where the run stands, each once.
+  static void ReportUntold(host::Dataset& dataset);
 
   // Prepare, with the notes issued as messages of the output where the run stands (before a
   // command: in that command's section).

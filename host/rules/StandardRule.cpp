@@ -83,7 +83,7 @@ void UpperInto(std::string_view text, std::string& out) {
 }
 
 Result<StandardRule> ParseStandardRule(std::string_view text, const std::string& name,
-                                       std::vector<std::string>* warnings) {
+                                       std::vector<host::output::MessageText>* warnings) {
   // 1. The property list.
   auto parsed = ParsePropertyList(text, name);
   if (!parsed.ok()) return parsed.status();
@@ -101,9 +101,7 @@ Result<StandardRule> ParseStandardRule(std::string_view text, const std::string&
       });
       if (is_known) continue;
       const std::string nearest = NearestName(property.fName, known);
-      warnings->push_back(nearest.empty() ? fmt::format("{}: unknown property '{}' is ignored", name, property.fName)
-                                          : fmt::format("{}: unknown property '{}' is ignored; did you mean '{}'?",
-                                                        name, property.fName, nearest));
+      warnings->push_back(UnknownPropertyWarning(name, property.fName, nearest));
     }
   }
 

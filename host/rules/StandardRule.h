@@ -11,6 +11,7 @@
 
 #include "host/Status.h"
 #include "host/data/Dataset.h"
+#include "host/output/MessageText.h"
 
 namespace host::rules {
 
@@ -40,7 +41,7 @@ struct StandardRule {
 // Reads the definition; errors name the rule and the property. Properties that no standard rule
 // has are not errors: each gets a warning in `warnings` naming the nearest known property.
 Result<StandardRule> ParseStandardRule(std::string_view text, const std::string& name,
-                                       std::vector<std::string>* warnings = nullptr);
+                                       std::vector<host::output::MessageText>* warnings = nullptr);
 
 // The rule's meaning in words, one line ("minimum 0, maximum 150; system-missing flagged").
 std::string DescribeStandardRule(const StandardRule& rule);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "TestPaths.h"
 #include "app/Runner.h"
 #include "tests/support/TempDir.h"
 

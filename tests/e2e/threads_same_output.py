@@ -59,16 +59,14 @@ def main():
                           "--split-by", "grp"],
         }
         modes = {
-            "in memory": ([], None),
-            "row groups read in parts": ([], "7"),
-            "streamed": (["--stream"], "7"),
+            "in memory": [],
+            "row groups read in parts": ["--storage", "row-groups", "--row-group-cases", "7"],
+            "streamed": ["--stream", "--row-group-cases", "7"],
         }
         count = 0
         for name, args in runs.items():
-            for mode, (extra, group_cases) in modes.items():
+            for mode, extra in modes.items():
                 env = dict(os.environ)
-                if group_cases is not None:
-                    env["VALIDATEDATA_ROW_GROUP_CASES"] = group_cases
                 first = None
                 for threads in THREADS:
                     count += 1

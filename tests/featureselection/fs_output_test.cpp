@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestPaths.h"
 #include "featureselection/FSAlgorithm.h"
 #include "featureselection/FSOutputHeader.h"
 #include "fs_test_support.h"

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "TestPaths.h"
 #include "mcxml/XMLText.h"
 
 namespace xml = RUReredArezIZI;

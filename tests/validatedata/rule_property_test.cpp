@@ -10,10 +10,26 @@
 
 namespace {
 
-// The message text for a key, filled as the catalogue fills it.
-std::string Msg(const std::string& key, const std::string& a1 = "", const std::string& a2 = "",
-                const std::string& a3 = "") {
-  return ParserMessage("VALIDATEDATA", "ValidateData").GetTranslatedText(key, a1, a2, a3);
+using host::output::MessageText;
+
+// A rule's message: its catalogue key and its arguments, as many as the key has placeholders.
+template <typename... Args>
+MessageText Msg(const std::string& key, const Args&... args) {
+  return {key, {std::string(args)...}};
+}
+
+// The rule's error is the expected key with the expected arguments, and reads as the catalogue
+// fills that key; no error when none is expected.
+void ExpectError(const VDTRuleSpecs& rule, bool valid, const MessageText& expected, const std::string& what) {
+  EXPECT_EQ(valid, expected.empty()) << what << "\n" << rule.GetErrorText();
+  EXPECT_EQ(rule.GetError().fKey, expected.fKey) << what;
+  EXPECT_EQ(rule.GetError().fArgs, expected.fArgs) << what;
+  EXPECT_EQ(rule.GetErrorText(),
+            ParserMessage("VALIDATEDATA", "ValidateData")
+                .GetTranslatedText(expected.fKey, expected.fArgs.size() > 0 ? expected.fArgs[0] : "",
+                                   expected.fArgs.size() > 1 ? expected.fArgs[1] : "",
+                                   expected.fArgs.size() > 2 ? expected.fArgs[2] : ""))
+      << what;
 }
 
 class RuleProperty : public ::testing::Test {
@@ -48,7 +64,7 @@ class RuleProperty : public ::testing::Test {
 
 struct RuleCase {
   std::string fValue;
-  std::string fError;  // empty when the rule is valid
+  MessageText fError;  // empty when the rule is valid
 };
 
 const std::string kStd = "$VD.SRule[1]";
@@ -56,14 +72,14 @@ const std::string kFlags = "FlagUserMissing=No,FlagSystemMissing=Yes,FlagBlank=N
 
 TEST_F(RuleProperty, StandardRuleMessages) {
   const RuleCase cases[] = {
-      {"Label=Age,Type=Numeric,Domain=Range," + kFlags, ""},
+      {"Label=Age,Type=Numeric,Domain=Range," + kFlags, {}},
       {"Label=Age,Type=Numeric,Domain=Range,Minimum=0,Maximum=120,FlagUserMissing=No,FlagSystemMissing=No,"
        "FlagBlank=No",
-       ""},
-      {"Label=Age,Type=Numeric,Domain=Range,Maximum=120,FlagUserMissing=No,FlagSystemMissing=No,FlagBlank=No", ""},
+       {}},
+      {"Label=Age,Type=Numeric,Domain=Range,Maximum=120,FlagUserMissing=No,FlagSystemMissing=No,FlagBlank=No", {}},
       {"Label=Age,Type=Numeric,Domain=Range,FlagNoninteger=Yes,FlagUserMissing=No,FlagSystemMissing=No,"
        "FlagBlank=No",
-       ""},
+       {}},
       // A range rule must check something.
       {"Label=Age,Type=Numeric,Domain=Range,FlagUserMissing=No,FlagSystemMissing=No,FlagBlank=No",
        Msg("Invalid value ^1 for property ^2, standard rule ^3 ...", "Range", "Domain", kStd)},
@@ -82,7 +98,7 @@ TEST_F(RuleProperty, StandardRuleMessages) {
        Msg("No value for property ^1, standard rule ^2 ...", "FlagBlank", kStd)},
       {"Label=A,Type=Date,Domain=Range," + kFlags,
        Msg("No value for property ^1, standard rule ^2 ...", "Format", kStd)},
-      {"Label=A,Type=Date,Format=DATE11,Domain=Range," + kFlags, ""},
+      {"Label=A,Type=Date,Format=DATE11,Domain=Range," + kFlags, {}},
       {"Label=A,Type=Numeric,Domain=List,CaseSensitive=No," + kFlags,
        Msg("No value for property ^1, standard rule ^2 ...", "List", kStd)},
       {"Label=A,Type=Numeric,Domain=List,List=1 2," + kFlags,
@@ -121,8 +137,7 @@ TEST_F(RuleProperty, StandardRuleMessages) {
     VDTRuleSpecs rule(fSource.get(), true, -1);
     EXPECT_EQ(rule.GetAttribType(), VDTSpecTypes::kStandAttribData);
     const bool valid = rule.LoadRule(c.fValue, 1);
-    EXPECT_EQ(valid, c.fError.empty()) << c.fValue << "\n" << rule.GetErrorText();
-    EXPECT_EQ(rule.GetErrorText(), c.fError) << c.fValue;
+    ExpectError(rule, valid, c.fError, c.fValue);
     EXPECT_EQ(rule.GetRuleName(), kStd);
     EXPECT_EQ(rule.GetRuleContent(), c.fValue);
   }
@@ -209,9 +224,9 @@ const std::string kCust = "$VD.CRule[2]";
 
 TEST_F(RuleProperty, CustomRuleMessages) {
   const RuleCase cases[] = {
-      {"Label=C,Expression=a > b,OutcomeVar=o1", ""},
-      {"Label=C,Expression='a > b, or c',OutcomeVar=O1,Type=ignored", ""},
-      {"Label=C,Expression=x,OutcomeVar=o_lower", ""},  // "yes" in any letter case marks an outcome
+      {"Label=C,Expression=a > b,OutcomeVar=o1", {}},
+      {"Label=C,Expression='a > b, or c',OutcomeVar=O1,Type=ignored", {}},
+      {"Label=C,Expression=x,OutcomeVar=o_lower", {}},  // "yes" in any letter case marks an outcome
       {"Expression=x,OutcomeVar=o1", Msg("No value for property ^1, custom rule ^2 ...", "Label", kCust)},
       {"Label=C,OutcomeVar=o1", Msg("No value for property ^1, custom rule ^2 ...", "Expression", kCust)},
       {"Label=C,Expression=x", Msg("No value for property ^1, custom rule ^2 ...", "OutcomeVar", kCust)},
@@ -230,8 +245,7 @@ TEST_F(RuleProperty, CustomRuleMessages) {
     VDTRuleSpecs rule(fSource.get(), false, -1);
     EXPECT_EQ(rule.GetAttribType(), VDTSpecTypes::kCustAttrib);
     const bool valid = rule.LoadRule(c.fValue, 2);
-    EXPECT_EQ(valid, c.fError.empty()) << c.fValue << "\n" << rule.GetErrorText();
-    EXPECT_EQ(rule.GetErrorText(), c.fError) << c.fValue;
+    ExpectError(rule, valid, c.fError, c.fValue);
     EXPECT_EQ(rule.GetRuleName(), kCust);
   }
   VDTRuleSpecs rule(fSource.get(), false, -1);
@@ -246,15 +260,15 @@ TEST_F(RuleProperty, RuleReferenceMessages) {
   struct RefCase {
     std::string fVariable;
     std::string fValue;
-    std::string fError;
+    MessageText fError;
   };
   const std::string kRef = "$VD.SRuleRef[2]";
   const RefCase cases[] = {
-      {"age", "Rule=$VD.SRule[1],OutcomeVar=o1", ""},
-      {"age", "rule=$vd.srule[1],outcomevar=O2,Label=ignored", ""},
-      {"age", "Rule='$VD.SRule[1]',OutcomeVar='o1'", ""},
-      {"dob", "Rule=$VD.SRule[4],OutcomeVar=o1", ""},
-      {"name", "Rule=$VD.SRule[5],OutcomeVar=o1", ""},
+      {"age", "Rule=$VD.SRule[1],OutcomeVar=o1", {}},
+      {"age", "rule=$vd.srule[1],outcomevar=O2,Label=ignored", {}},
+      {"age", "Rule='$VD.SRule[1]',OutcomeVar='o1'", {}},
+      {"dob", "Rule=$VD.SRule[4],OutcomeVar=o1", {}},
+      {"name", "Rule=$VD.SRule[5],OutcomeVar=o1", {}},
       {"age", "OutcomeVar=o1",
        Msg("No value for property ^1, rule reference ^2, variable ^3 ...", "Rule", kRef, "age")},
       {"age", "Rule=$VD.SRule[1]",
@@ -297,8 +311,7 @@ TEST_F(RuleProperty, RuleReferenceMessages) {
     VDTRuleSpecs rule(fSource.get(), true, variable);
     EXPECT_EQ(rule.GetAttribType(), VDTSpecTypes::kStandAttribVar);
     const bool valid = rule.LoadRule(c.fValue, 2);
-    EXPECT_EQ(valid, c.fError.empty()) << c.fValue << "\n" << rule.GetErrorText();
-    EXPECT_EQ(rule.GetErrorText(), c.fError) << c.fValue;
+    ExpectError(rule, valid, c.fError, c.fValue);
     EXPECT_EQ(rule.GetRuleRefName(), kRef);
   }
 
@@ -316,6 +329,74 @@ TEST_F(RuleProperty, RuleReferenceMessages) {
   EXPECT_EQ(rule.GetAnalysVarType(), 0);
   VDTRuleSpecs on_string(fSource.get(), true, fName);
   EXPECT_EQ(on_string.GetAnalysVarType(), 8);
+}
+
+// An outcome variable the dataset lacks is a consequence: a mistake elsewhere in the rule is
+// reported first, and so is the host's reason for not making the variable.
+TEST_F(RuleProperty, AbsentOutcomeVariableComesAfterTheCause) {
+  fData.fData.fAbsentOutcomes["EXPLAINED"] = {
+      Msg("Rule ^1 is not valid: ^2 ...", "$VD.CRule[2]", "Expression, column 3: unknown variable 'b'")};
+  struct Case {
+    bool fStandard;
+    std::string fVariable;  // the analysis variable of a reference
+    std::string fValue;
+    MessageText fError;
+  };
+  const std::string kRef = "$VD.SRuleRef[2]";
+  const Case cases[] = {
+      // The outcome named before a property that is missing or wrong.
+      {false, "", "OutcomeVar=nosuch,Label=C",
+       Msg("No value for property ^1, custom rule ^2 ...", "Expression", kCust)},
+      {true, "name", "OutcomeVar=nosuch,Rule=$VD.SRule[1]",
+       Msg("Invalid type ^1 for analysis variable ^2, standard rule ^3 ...", "Numeric", "name", "$VD.SRule[1]")},
+      {true, "age", "OutcomeVar=nosuch,Rule=$VD.SRule[3]",
+       Msg("No value for property ^1, standard rule ^2 ...", "Label", "$VD.SRule[3]")},
+      // Nothing else wrong: the missing variable, or the host's reason for it.
+      {true, "age", "OutcomeVar=nosuch,Rule=$VD.SRule[1]",
+       Msg("Invalid outcome variable ^1, rule reference ^2, variable ^3 ...", "nosuch", kRef, "age")},
+      {false, "", "Label=C,Expression=a > q,OutcomeVar=explained",
+       Msg("Rule ^1 is not valid: ^2 ...", "$VD.CRule[2]", "Expression, column 3: unknown variable 'b'")},
+      {true, "age", "Rule=$VD.SRule[1],OutcomeVar=Explained",
+       Msg("Rule ^1 is not valid: ^2 ...", "$VD.CRule[2]", "Expression, column 3: unknown variable 'b'")},
+      // A variable that exists but is no outcome variable is the rule's own mistake at once.
+      {false, "", "OutcomeVar=o_str,Label=C", Msg("Invalid outcome variable ^1, custom rule ^2 ...", "o_str", kCust)},
+  };
+  for (const Case& c : cases) {
+    VDTRuleSpecs rule(fSource.get(), c.fStandard, c.fStandard ? fSource->FindVarIndex(VornVarName(c.fVariable)) : -1);
+    ExpectError(rule, rule.LoadRule(c.fValue, 2), c.fError, c.fValue);
+  }
+  EXPECT_TRUE(fData.fData.fAbsentOutcomes["EXPLAINED"].fTold);
+}
+
+// Quotes of the other kind than the list's first: the error, and the working form of the value.
+TEST_F(RuleProperty, QuoteHints) {
+  struct Case {
+    bool fStandard;
+    std::string fValue;
+    MessageText fError;
+    MessageText fHint;  // empty: no hint
+  };
+  const Case cases[] = {
+      {false, "Label='Snow', Expression=\"weather = 'snow' and t > 7\", OutcomeVar=o1",
+       Msg("Unbalanced quotes for custom rule ^1 ...", kCust),
+       Msg("Quote hint for rule ^1: write ^2, quoting with ^3 ...", kCust, "Expression='weather = ''snow'' and t > 7'",
+           "'")},
+      // The other way round: the list's first quote is ", an apostrophe inside is kept as it is.
+      {false, "Label=\"It's\", Expression='a = \"x\"', OutcomeVar=o1",
+       Msg("Unbalanced quotes for custom rule ^1 ...", kCust),
+       Msg("Quote hint for rule ^1: write ^2, quoting with ^3 ...", kCust, "Expression=\"a = \"\"x\"\"\"", "\"")},
+      // An odd count of the list's quote: the whole list is searched.
+      {true, "Label='a, Description=\"b\", Type=Numeric", Msg("Unbalanced quotes for standard rule ^1 ...", kStd),
+       Msg("Quote hint for rule ^1: write ^2, quoting with ^3 ...", kStd, "Description='b'", "'")},
+      // Quotes of one kind only: no working form to offer.
+      {true, "Label='a'b'", Msg("Unbalanced quotes for standard rule ^1 ...", kStd), {}},
+  };
+  for (const Case& c : cases) {
+    VDTRuleSpecs rule(fSource.get(), c.fStandard, -1);
+    ExpectError(rule, rule.LoadRule(c.fValue, c.fStandard ? 1 : 2), c.fError, c.fValue);
+    EXPECT_EQ(rule.GetHint().fKey, c.fHint.fKey) << c.fValue;
+    EXPECT_EQ(rule.GetHint().fArgs, c.fHint.fArgs) << c.fValue;
+  }
 }
 
 TEST_F(RuleProperty, ParseRuleNumber) {

@@ -198,7 +198,7 @@ TEST(WideHeader, DuplicateNameAmongManyColumns) {
 // at the limit.
 struct LimitCase {
   const char* fName;
-  std::string fText;
+  std::string (*fText)();       // made when the test runs: some are megabytes
   int fMaxFields;               // 0: the default
   std::size_t fMaxRecordBytes;  // 0: the default
   std::string fError;
@@ -210,7 +210,7 @@ class CsvLimits : public ::testing::TestWithParam<LimitCase> {};
 TEST_P(CsvLimits, RefuseWithTheLimit) {
   TempDir dir;
   host::io::TableSpec spec;
-  spec.fPath = dir.Write("data.csv", GetParam().fText);
+  spec.fPath = dir.Write("data.csv", GetParam().fText());
   spec.fCsv.fBufferSize = 1024;
   if (GetParam().fMaxFields > 0) spec.fCsv.fMaxFields = GetParam().fMaxFields;
   if (GetParam().fMaxRecordBytes > 0) spec.fCsv.fMaxRecordBytes = GetParam().fMaxRecordBytes;
@@ -224,15 +224,16 @@ INSTANTIATE_TEST_SUITE_P(
     Table, CsvLimits,
     ::testing::Values(
         // 20 MB of delimiters took 1.6 GB before it was refused.
-        LimitCase{"delimiters_after_the_header", "a,b\n1,2\n" + std::string(20 << 20, ',') + "\n", 0, 0,
+        LimitCase{"delimiters_after_the_header", [] { return "a,b\n1,2\n" + std::string(20 << 20, ',') + "\n"; }, 0, 0,
                   "{dir}/data.csv:3:3: row has more than 2 fields, expected 2", /*fStrict=*/true},
-        LimitCase{"delimiters_after_the_header_read_on", "a,b\n1,2\n" + std::string(20 << 20, ',') + "\n", 0, 0,
+        LimitCase{"delimiters_after_the_header_read_on",
+                  [] { return "a,b\n1,2\n" + std::string(20 << 20, ',') + "\n"; }, 0, 0,
                   "{dir}/data.csv:3:1000001: row has more than 1000000 fields (the most this program reads)"},
-        LimitCase{"quoted_field_too_many", "a,b\n1,2,\"x\"\n", 0, 0,
+        LimitCase{"quoted_field_too_many", [] { return std::string("a,b\n1,2,\"x\"\n"); }, 0, 0,
                   "{dir}/data.csv:2:5: row has more than 2 fields, expected 2", /*fStrict=*/true},
-        LimitCase{"header_beyond_the_field_limit", std::string(5000, ',') + "\n", 1000, 0,
+        LimitCase{"header_beyond_the_field_limit", [] { return std::string(5000, ',') + "\n"; }, 1000, 0,
                   "{dir}/data.csv:1:1001: row has more than 1000 fields (the most this program reads)"},
-        LimitCase{"record_beyond_the_length_limit", "a\n\"" + std::string(10000, 'x') + "\"\n", 0, 4096,
+        LimitCase{"record_beyond_the_length_limit", [] { return "a\n\"" + std::string(10000, 'x') + "\"\n"; }, 0, 4096,
                   "{dir}/data.csv:2: a record longer than 4096 bytes (the longest this program reads)"}),
     [](const auto& info) { return std::string(info.param.fName); });
 

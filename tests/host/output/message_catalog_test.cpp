@@ -4,37 +4,23 @@
 
 #include <algorithm>
 #include <cctype>
-#include <filesystem>
-#include <fstream>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "TestPaths.h"
 #include "host/output/MessageCatalog.h"
+#include "tests/support/MessageKeys.h"
 
 namespace {
 
 using host::output::FindCatalogText;
 using host::output::TranslateText;
 
-// The message keys the procedure passes: every string literal in its sources that ends with
-// "...", so that a key added to the code without a sentence in the catalogue fails the test.
-std::set<std::string> ProcedureKeys() {
-  static const std::regex kKeyLiteral(R"re("((?:[^"\\\n]|\\.)*\.\.\.)")re");
-  std::set<std::string> keys;
-  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VD_SOURCE_DIR) / "validatedata")) {
-    std::ifstream in(entry.path());
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string source = text.str();
-    for (std::sregex_iterator it(source.begin(), source.end(), kKeyLiteral), end; it != end; ++it) {
-      keys.insert((*it)[1].str());
-    }
-  }
-  return keys;
-}
+// The message keys the procedure passes, and those of the host's rule evaluation that the
+// procedure reports, so that a key added to the code without a sentence in the catalogue fails
+// the test.
+std::set<std::string> ProcedureKeys() { return test_support::MessageKeysIn(test_support::MessageKeyFolders()); }
 
 TEST(MessageCatalog, EveryProcedureKeyHasASentence) {
   const std::set<std::string> keys = ProcedureKeys();

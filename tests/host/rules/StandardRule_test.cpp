@@ -196,15 +196,20 @@ TEST(StandardRuleTest, CompileErrorsNameTheValue) {
 }
 
 TEST(StandardRuleTest, UnknownPropertiesWarnWithTheNearestName) {
-  std::vector<std::string> warnings;
+  std::vector<host::output::MessageText> warnings;
   auto rule = ParseStandardRule(
       "Label=A, Type=Numeric, Domain=Range, Minimun=0, Maximum=150, Colour=red, FlagUserMissing=No, "
       "FlagSystemMissing=No, FlagBlank=No",
       "$VD.SRule[1]", &warnings);
   ASSERT_TRUE(rule.ok());
-  EXPECT_EQ(warnings,
-            (std::vector<std::string>{"$VD.SRule[1]: unknown property 'Minimun' is ignored; did you mean 'Minimum'?",
-                                      "$VD.SRule[1]: unknown property 'Colour' is ignored"}));
+  ASSERT_EQ(warnings.size(), 2u);
+  EXPECT_EQ(warnings[0].fKey, "^1: unknown property ^2 is ignored; did you mean ^3? ...");
+  EXPECT_EQ(warnings[0].fArgs, (std::vector<std::string>{"$VD.SRule[1]", "Minimun", "Minimum"}));
+  EXPECT_EQ(host::output::RenderMessage(warnings[0]),
+            "$VD.SRule[1]: unknown property 'Minimun' is ignored; did you mean 'Minimum'?");
+  EXPECT_EQ(warnings[1].fKey, "^1: unknown property ^2 is ignored ...");
+  EXPECT_EQ(warnings[1].fArgs, (std::vector<std::string>{"$VD.SRule[1]", "Colour"}));
+  EXPECT_EQ(host::output::RenderMessage(warnings[1]), "$VD.SRule[1]: unknown property 'Colour' is ignored");
   EXPECT_TRUE(rule->fMinimum.empty());
 }
 
