@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "TestPaths.h"
 #include "app/RankCommand.h"
 #include "host/data/Dataset.h"
 #include "host/data/MCMissing.h"
