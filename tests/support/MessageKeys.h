@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "TestPaths.h"
+
 namespace test_support {
 
 // The keys in the sources of `folders` (relative to the source tree, not searched below).
