@@ -12,13 +12,13 @@
 #include <iostream>
 #include <memory>
 #include <string_view>
-#include <tuple>
+#include <utility>
 
 #include "app/OutputFile.h"
+#include "app/RankTable.h"
 #include "app/Runner.h"
 #include "featureselection/CancelStatusCheck.h"
 #include "featureselection/FSFactory.h"
-#include "featureselection/FSNames.h"
 #include "featureselection/FSSettings.h"
 #include "host/Printable.h"
 #include "host/data/CommonArea.h"
@@ -35,18 +35,6 @@ namespace app {
 namespace {
 
 constexpr double kMissing = MCMV::gMissingValue;
-
-// Criterion titles in the table, by criterion index.
-constexpr const char* kCriterionTitles[FSSettings::kNumberOfCriteria] = {"Pearson chi-square p-value",
-                                                                         "Likelihood ratio chi-square p-value",
-                                                                         "Cramer's V",
-                                                                         "Asymmetric lambda",
-                                                                         "F-statistic p-value",
-                                                                         "t-statistic p-value"};
-
-// What each criterion's statistic column holds, by criterion index.
-constexpr const char* kStatisticTitles[FSSettings::kNumberOfCriteria] = {
-    "Chi-square", "Likelihood ratio chi-square", "Chi-square", "Predictor categories", "F", "R-square"};
 
 // The names --criteria takes, by criterion index.
 constexpr const char* kCriterionOptions[FSSettings::kNumberOfCriteria] = {"pearson", "likelihood", "cramer",
@@ -114,8 +102,8 @@ class Field {
 // The cases of the dataset as records: target, weight (when there is one), predictors.
 class DatasetRecords : public MCCommon::RecordIterator {
  public:
-  DatasetRecords(const std::vector<Field>& fields, int32_t cases)
-      : fFields(fields), fCases(cases), fValues(fields.size()) {}
+  DatasetRecords(std::vector<const Field*> fields, int32_t cases)
+      : fFields(std::move(fields)), fCases(cases), fValues(fFields.size()) {}
   bool HasMore() override { return fNext < fCases; }
   const MCCommon::Record* Next() override {
     if (fNext >= fCases) {
@@ -124,7 +112,7 @@ class DatasetRecords : public MCCommon::RecordIterator {
     // The pass as one split group of the progress line, reported like the host's readers do.
     if (fNext == 0) host::ReportProgress({host::ProgressEvent::Kind::kSplit, 0, fCases, 1, false});
     for (std::size_t k = 0; k < fFields.size(); ++k) {
-      fValues[k] = fFields[k].At(fNext);
+      fValues[k] = fFields[k]->At(fNext);
     }
     ++fNext;
     if (fNext % host::kProgressStep == 0) {
@@ -135,7 +123,7 @@ class DatasetRecords : public MCCommon::RecordIterator {
   }
 
  private:
-  const std::vector<Field>& fFields;
+  std::vector<const Field*> fFields;
   int32_t fCases;
   int32_t fNext = 0;
   std::vector<double> fValues;
@@ -156,18 +144,52 @@ int Usage(const std::string& message) {
   return kExitUsage;
 }
 
-const char* WarningText(unsigned code) {
+using Criteria = std::array<bool, FSSettings::kNumberOfCriteria>;
+
+bool Any(const Criteria& criteria) { return std::find(criteria.begin(), criteria.end(), true) != criteria.end(); }
+
+// A set of the command's predictors run through the ranking component on its own, and the
+// criteria it computes (none on: the component's defaults). fKind names the predictors when the
+// set holds one kind only of a mixed set ("categorical", "scale"); empty for the whole set.
+struct PredictorSetPlan {
+  std::vector<std::size_t> fPredictors;
+  Criteria fCriteria{};
+  std::string fKind;
+};
+
+// A run of one planned set: the settings outlive the algorithm, which reads them.
+struct RankedSet {
+  const PredictorSetPlan* fpPlan = nullptr;
+  std::unique_ptr<FSSettings> fpSettings;
+  std::unique_ptr<IFSAlgorithm> fpAlgorithm;
+  FSStatus fStatus;
+};
+
+// The criteria a set of one kind of predictors ranks by, as a warning names them.
+const char* CriteriaOfKind(const PredictorSetPlan& plan) {
+  if (plan.fKind != "categorical") return "the F-statistic";
+  if (!plan.fCriteria[FSSettings::kLambda]) return "Cramer's V";
+  return plan.fCriteria[FSSettings::kCramer] ? "Cramer's V or lambda" : "lambda";
+}
+
+std::string WarningText(unsigned code, const PredictorSetPlan& plan) {
   switch (code) {
-    case FSStatus::kAllDeleted: return "Every predictor was excluded by the screening checks; nothing was ranked.";
+    case FSStatus::kAllDeleted:
+      if (plan.fKind.empty()) return "Every predictor was excluded by the screening checks; nothing was ranked.";
+      return fmt::format("Every {} predictor was excluded by the screening checks; none was ranked by {}.", plan.fKind,
+                         CriteriaOfKind(plan));
     case FSStatus::kFewerSurvivors: return "Fewer predictors than requested remain after the screening checks.";
     default: return "The ranking ended with a warning.";
   }
 }
 
-const char* ErrorText(unsigned code) {
+std::string ErrorText(unsigned code, const PredictorSetPlan& plan) {
   switch (code) {
     case FSStatus::kCancelled: return "the ranking was stopped";
-    case FSStatus::kNoValidData: return "no case has a valid target and a valid predictor value";
+    case FSStatus::kNoValidData:
+      return plan.fKind.empty()
+                 ? "no case has a valid target and a valid predictor value"
+                 : fmt::format("no case has a valid target and a valid value of a {} predictor", plan.fKind);
     case FSStatus::kNoValidWeight: return "no case has a valid weight";
     default: return "the ranking failed";
   }
@@ -192,11 +214,9 @@ std::string TargetProblem(const Field& target, int32_t cases, bool categorical) 
   return {};
 }
 
-// Turns on exactly the named criteria; the reason when a name is unknown or a criterion does not
-// fit the predictors and the target.
-std::string ChooseCriteria(FSSettings& settings, const std::vector<std::string>& chosen) {
-  if (chosen.empty()) return {};
-  std::array<bool, FSSettings::kNumberOfCriteria> wanted{};
+// The criteria --criteria names; the reason when a name is unknown.
+std::string ParseCriteria(const std::vector<std::string>& chosen, Criteria& wanted) {
+  wanted.fill(false);
   for (const std::string& name : chosen) {
     std::string lower = name;
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -208,6 +228,13 @@ std::string ChooseCriteria(FSSettings& settings, const std::vector<std::string>&
     }
     wanted[static_cast<std::size_t>(found - std::begin(kCriterionOptions))] = true;
   }
+  return {};
+}
+
+// Turns on exactly the wanted criteria (none wanted: the component's defaults stay); the reason
+// when a criterion does not fit the predictors and the target.
+std::string ApplyCriteria(FSSettings& settings, const Criteria& wanted) {
+  if (!Any(wanted)) return {};
   for (int criterion = 0; criterion < FSSettings::kNumberOfCriteria; ++criterion) {
     if (wanted[static_cast<std::size_t>(criterion)] && !settings.SetRankingCriterion(criterion, true)) {
       return fmt::format("the criterion '{}' does not apply to these predictors and this target",
@@ -221,6 +248,84 @@ std::string ChooseCriteria(FSSettings& settings, const std::vector<std::string>&
     }
   }
   return {};
+}
+
+// The sets the wanted criteria are computed on. The component computes Cramer's V and lambda
+// only for an all-categorical set, so against a categorical target the categorical predictors of
+// a mixed set are ranked by them as a set of their own. The other criteria wanted rank every
+// predictor as usual; when the F-statistic is the only one, the scale predictors alone, since
+// against a categorical target it ranks nothing else (and a mixed set would need a chi-square).
+std::vector<PredictorSetPlan> PlanSets(const std::vector<bool>& categorical, bool targetIsCategorical,
+                                       const Criteria& wanted) {
+  PredictorSetPlan whole;
+  for (std::size_t k = 0; k < categorical.size(); ++k) whole.fPredictors.push_back(k);
+  whole.fCriteria = wanted;
+  const bool mixed = std::find(categorical.begin(), categorical.end(), true) != categorical.end() &&
+                     std::find(categorical.begin(), categorical.end(), false) != categorical.end();
+  if (!targetIsCategorical || !mixed || (!wanted[FSSettings::kCramer] && !wanted[FSSettings::kLambda])) {
+    return {whole};
+  }
+  PredictorSetPlan ofCategorical{{}, {}, "categorical"};
+  PredictorSetPlan others = whole;
+  for (int criterion : {FSSettings::kCramer, FSSettings::kLambda}) {
+    ofCategorical.fCriteria[criterion] = wanted[criterion];
+    others.fCriteria[criterion] = false;
+  }
+  for (std::size_t k = 0; k < categorical.size(); ++k) {
+    if (categorical[k]) ofCategorical.fPredictors.push_back(k);
+  }
+  std::vector<PredictorSetPlan> plans;
+  if (Any(others.fCriteria)) {
+    if (!others.fCriteria[FSSettings::kPearson] && !others.fCriteria[FSSettings::kLikelihood]) {
+      others.fPredictors.clear();
+      for (std::size_t k = 0; k < categorical.size(); ++k) {
+        if (!categorical[k]) others.fPredictors.push_back(k);
+      }
+      others.fKind = "scale";
+    }
+    plans.push_back(std::move(others));
+  }
+  plans.push_back(std::move(ofCategorical));
+  return plans;
+}
+
+// Whether Cramer's V and lambda rank the categorical predictors of a mixed set on their own.
+bool IsSplit(const std::vector<PredictorSetPlan>& plans) {
+  return std::any_of(plans.begin(), plans.end(), [](const PredictorSetPlan& plan) { return !plan.fKind.empty(); });
+}
+
+// The note that says which scale predictors Cramer's V and lambda leave unranked, and whether the
+// table shows them at all; empty when these criteria rank the whole set.
+std::string UnrankedScaleNote(const std::vector<PredictorSetPlan>& plans, const std::vector<std::string>& names,
+                              const std::vector<bool>& categorical) {
+  auto ofCategorical = std::find_if(plans.begin(), plans.end(),
+                                    [](const PredictorSetPlan& plan) { return plan.fKind == "categorical"; });
+  if (ofCategorical == plans.end()) return {};
+  const bool cramer = ofCategorical->fCriteria[FSSettings::kCramer];
+  const bool lambda = ofCategorical->fCriteria[FSSettings::kLambda];
+  const char* criteria = cramer && lambda ? "Cramer's V and asymmetric lambda rank"
+                         : cramer         ? "Cramer's V ranks"
+                                          : "Asymmetric lambda ranks";
+  const char* them = cramer && lambda ? "them" : "it";
+  // A long list would bury the note: the first names and how many more.
+  constexpr std::size_t kNamesShown = 10;
+  std::vector<std::string> scale;
+  std::size_t more = 0;
+  for (std::size_t k = 0; k < names.size(); ++k) {
+    if (categorical[k]) continue;
+    if (scale.size() < kNamesShown) {
+      scale.push_back(host::Printable(names[k]));
+    } else {
+      ++more;
+    }
+  }
+  std::string listed = fmt::format("{}", fmt::join(scale, ", "));
+  if (more > 0) listed += fmt::format(" and {} more", more);
+  const bool inTable = plans.size() > 1;
+  return fmt::format(
+      "{} categorical predictors only: the categorical predictors are ranked by {} as a set of their own, and the "
+      "scale predictors ({}) are not ranked by {}{}.",
+      criteria, them, listed, them, inTable ? "" : "; no other criterion was asked for, so the table leaves them out");
 }
 
 // Applies --screen name=value thresholds; the reason when one is unknown or out of range.
@@ -271,84 +376,105 @@ host::Status WriteXml(IFSAlgorithm& algorithm, const std::string& path) {
   return host::Status::Ok();
 }
 
-void AddTable(BpProcedure& procedure, const IFSAlgorithm& algorithm, const FSSettings& settings,
-              const std::vector<std::string>& names) {
-  std::unique_ptr<BpPivotTable> table =
-      procedure.PivotTable(BpString("Predictor Ranking", true), "Predictor Ranking", false);
-  std::unique_ptr<BpDimension> rows = table->Dimension(BpString("Predictor", true), BpGroup::kSortDefault);
-  rows->Position(BpDimension::kRows, BpDimension::kInner, /*hideLabel=*/false, false);
-  std::unique_ptr<BpDimension> columns = table->Dimension(BpString("Criterion", true), BpGroup::kSortDefault);
-  columns->Position(BpDimension::kColumns, BpDimension::kInner, /*hideLabel=*/false, false);
+// The settings of one planned set, made and checked before any set runs, so that an unusable
+// option is reported before any work; the reason when one is.
+std::string PrepareSet(RankedSet& set, const std::vector<bool>& categorical, bool targetIsCategorical, bool weighted,
+                       const RankOptions& options, CancelStatusCheck* cancel) {
+  std::vector<bool> types;
+  for (std::size_t k : set.fpPlan->fPredictors) types.push_back(categorical[k]);
+  set.fpSettings = std::make_unique<FSSettings>(types, targetIsCategorical);
+  FSSettings& settings = *set.fpSettings;
+  if (std::string problem = ApplyCriteria(settings, set.fpPlan->fCriteria); !problem.empty()) return problem;
+  if (std::string problem = SetScreening(settings, options.fScreen); !problem.empty()) return problem;
+  settings.SetTargetPosition(0);
+  if (weighted) {
+    settings.SetFrequencyWeightPosition(1);
+  }
+  settings.SetCancelStatusCheck(cancel);
+  return {};
+}
 
-  std::vector<int32_t> reasonOf(names.size(), 0);
-  const auto& deleted = algorithm.GetDeletedPredictors();
-  const auto& reasons = algorithm.GetDeletionReasons();
-  for (std::size_t k = 0; k < deleted.size() && k < reasons.size(); ++k) {
-    reasonOf[static_cast<std::size_t>(deleted[k])] = reasons[k];
-  }
-  // A mixed set computes no t-statistic list; its F-statistic list ranks every predictor.
-  auto listOf = [&settings](int criterion) {
-    return criterion == FSSettings::kTStatistic && settings.GetPredictorSetType() == FSSettings::kMixed
-               ? FSSettings::kFStatistic
-               : criterion;
-  };
-  // Rows in rank order of the first criterion shown; predictors it did not rank, then those the
-  // screening excluded, follow in their own order.
-  std::vector<std::size_t> order(names.size());
-  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
-  int first = -1;
-  for (int criterion = 0; criterion < FSSettings::kNumberOfCriteria && first < 0; ++criterion) {
-    if (settings.IsCriterionOn(criterion)) first = criterion;
-  }
-  if (first >= 0) {
-    const auto& ranks = algorithm.GetRanks(listOf(first));
-    auto sort_key = [&](std::size_t k) {
-      const bool ranked = k < ranks.size() && ranks[k] >= 0;
-      return std::make_tuple(ranked ? 0 : reasonOf[k] == 0 ? 1 : 2, ranked ? ranks[k] : 0);
-    };
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return sort_key(a) < sort_key(b); });
-  }
-  for (std::size_t k : order) {
-    auto predictor = static_cast<int32_t>(k);
-    rows->Category(BpString(names[k], false));
-    for (int criterion = 0; criterion < FSSettings::kNumberOfCriteria; ++criterion) {
-      if (!settings.IsCriterionOn(criterion)) {
-        continue;
-      }
-      BpGroup* group =
-          columns->Group(BpString(kCriterionTitles[criterion], true), /*showLabel=*/true, BpGroup::kSortDefault);
-      FSCriterionValues values;
-      bool computed = algorithm.GetCriterionValues(criterion, predictor, values);
-      BpCategory* value = group->Category(BpString("Value", true));
-      BpCategory* statistic = group->Category(BpString(kStatisticTitles[criterion], true));
-      BpCategory* rank = group->Category(BpString("Rank", true));
-      // Four significant digits on screen; the JSON output and the XML document keep them all.
-      if (computed && values.fValue != kMissing) {
-        value->Cell(BpNumber(values.fValue, BpProcedure::Significant));
-      }
-      if (computed && values.fStatistic != kMissing) {
-        statistic->Cell(BpNumber(values.fStatistic, BpProcedure::Significant));
-      }
-      const auto& ranks = algorithm.GetRanks(listOf(criterion));
-      if (k < ranks.size() && ranks[k] >= 0) {
-        rank->Cell(BpNumber(ranks[k] + 1.0, BpProcedure::Count));
+// The predictor columns the options name (none named: every variable but the target and the
+// weight); the reason when a name is unusable.
+std::string ChoosePredictors(const host::Dataset& data, int target, const RankOptions& options,
+                             std::vector<int>& predictors) {
+  if (options.fPredictors.empty()) {
+    for (int column = 0; column < data.ColumnCount(); ++column) {
+      if (column != target && column != data.fWeightVar) {
+        predictors.push_back(column);
       }
     }
-    BpCategory* screening = columns->Category(BpString("Excluded by", true));
-    if (reasonOf[k] != 0) {
-      screening->Cell(BpString(fs_names::ReasonName(reasonOf[k]), false));
-    }
   }
+  for (const std::string& name : options.fPredictors) {
+    int column = data.Find(name);
+    if (column < 0) {
+      return fmt::format("the predictor '{}' is not in {}", host::Printable(name), data.fName);
+    }
+    if (column == target) {
+      return fmt::format("'{}' is the target and cannot be a predictor too", host::Printable(name));
+    }
+    if (std::find(predictors.begin(), predictors.end(), column) != predictors.end()) {
+      return fmt::format("the predictor '{}' is named twice", host::Printable(name));
+    }
+    predictors.push_back(column);
+  }
+  if (predictors.empty()) return "there is no predictor to rank";
+  return {};
+}
+
+// Each set's pass over the records (the target, the weight when there is one, the set's
+// predictors); the reason when one fails.
+std::string RunSets(std::vector<RankedSet>& sets, const std::vector<Field>& fields, bool weighted, int32_t cases,
+                    int best) {
+  const std::size_t firstPredictorField = weighted ? 2 : 1;
+  for (RankedSet& set : sets) {
+    FSFactory factory(set.fpSettings.get());
+    set.fpAlgorithm = factory.TakeAlgorithm();
+    if (set.fpAlgorithm == nullptr) return "the ranking could not start";
+    std::vector<const Field*> recordFields;
+    for (std::size_t k = 0; k < firstPredictorField; ++k) recordFields.push_back(&fields[k]);
+    for (std::size_t k : set.fpPlan->fPredictors) recordFields.push_back(&fields[firstPredictorField + k]);
+    DatasetRecords records(std::move(recordFields), cases);
+    set.fStatus = set.fpAlgorithm->RunAll(records, -1, /*checkPredictors=*/true, best);
+    if (set.fStatus.IsError()) return ErrorText(set.fStatus.GetCode(), *set.fpPlan);
+  }
+  return {};
+}
+
+// The command's section: the sets' warnings (each once), the note on the scale predictors that a
+// criterion of categorical predictors leaves unranked, and the table, also when nothing was
+// ranked (it shows why each predictor was excluded).
+void AddSection(const std::string& target, const std::vector<RankedSet>& sets,
+                const std::vector<PredictorSetPlan>& plans, const RankPredictors& predictors,
+                bool targetIsCategorical) {
+  host::output::BeginCommand(fmt::format("rank --target {}", target));
+  BpProcedure procedure("Predictor Ranking", 0);
+  std::vector<std::string> warnings;
+  for (const RankedSet& set : sets) {
+    if (!set.fStatus.IsWarning()) continue;
+    std::string text = WarningText(set.fStatus.GetCode(), *set.fpPlan);
+    if (std::find(warnings.begin(), warnings.end(), text) != warnings.end()) continue;
+    BpError(BpString(text, true), BpError::kShowInOutput, BpError::kWarning);
+    warnings.push_back(std::move(text));
+  }
+  if (std::string note = UnrankedScaleNote(plans, predictors.fNames, predictors.fCategorical); !note.empty()) {
+    BpError(BpString(note, false), BpError::kShowInOutput, BpError::kNote);
+  }
+  std::vector<RankedSetView> views;
+  for (const RankedSet& set : sets) views.push_back({set.fpAlgorithm.get(), set.fpPlan->fPredictors});
+  AddRankTable(procedure, views, predictors, targetIsCategorical);
 }
 
 }  // namespace
 
 int RunRank(const RankOptions& options) {
   gClearProgress = options.fClearProgress;
-  auto clear_progress = [] {
+  auto failed = [](const std::string& message) {
     if (gClearProgress) gClearProgress();
+    std::cerr << "validatedata rank: " << message << '\n';
+    return kExitCommandFailed;
   };
+  // 1. The target and the predictors.
   host::Dataset* data = host::GetActiveDataset();
   if (data == nullptr) {
     return Usage("no dataset is loaded");
@@ -361,33 +487,12 @@ int RunRank(const RankOptions& options) {
     return Usage(fmt::format("--best must be 0 or more, not {}", options.fBest));
   }
   std::vector<int> predictors;
-  if (options.fPredictors.empty()) {
-    for (int column = 0; column < data->ColumnCount(); ++column) {
-      if (column != target && column != data->fWeightVar) {
-        predictors.push_back(column);
-      }
-    }
-  } else {
-    for (const std::string& name : options.fPredictors) {
-      int column = data->Find(name);
-      if (column < 0) {
-        return Usage(fmt::format("the predictor '{}' is not in {}", host::Printable(name), data->fName));
-      }
-      if (column == target) {
-        return Usage(fmt::format("'{}' is the target and cannot be a predictor too", host::Printable(name)));
-      }
-      if (std::find(predictors.begin(), predictors.end(), column) != predictors.end()) {
-        return Usage(fmt::format("the predictor '{}' is named twice", host::Printable(name)));
-      }
-      predictors.push_back(column);
-    }
-  }
-  if (predictors.empty()) {
-    return Usage("there is no predictor to rank");
+  if (std::string problem = ChoosePredictors(*data, target, options, predictors); !problem.empty()) {
+    return Usage(problem);
   }
 
-  std::vector<bool> types;
-  std::vector<std::string> names;
+  // 2. Their fields, read as the records give them, and whether the target can rank anything.
+  RankPredictors described;
   std::vector<Field> fields;
   fields.reserve(predictors.size() + 2);
   bool targetIsCategorical = IsCategorical(data->At(target).fInfo);
@@ -398,53 +503,43 @@ int RunRank(const RankOptions& options) {
   }
   for (int column : predictors) {
     bool categorical = IsCategorical(data->At(column).fInfo);
-    types.push_back(categorical);
-    names.push_back(data->At(column).fInfo.fName);
+    described.fCategorical.push_back(categorical);
+    described.fNames.push_back(data->At(column).fInfo.fName);
     fields.emplace_back(*data, column, categorical);
   }
-
   if (std::string why = TargetProblem(fields.front(), data->CaseCount(), targetIsCategorical); !why.empty()) {
-    clear_progress();
-    std::cerr << fmt::format("validatedata rank: the target '{}' {}; ranking predictors against it means nothing\n",
-                             host::Printable(options.fTarget), why);
-    return kExitCommandFailed;
+    return failed(fmt::format("the target '{}' {}; ranking predictors against it means nothing",
+                              host::Printable(options.fTarget), why));
   }
 
-  FSSettings settings(types, targetIsCategorical);
-  if (std::string problem = ChooseCriteria(settings, options.fCriteria); !problem.empty()) return Usage(problem);
-  if (std::string problem = SetScreening(settings, options.fScreen); !problem.empty()) return Usage(problem);
-  settings.SetTargetPosition(0);
-  if (weighted) {
-    settings.SetFrequencyWeightPosition(1);
+  // 3. Which sets of predictors rank by which criteria, every set's settings checked.
+  Criteria wanted{};
+  if (std::string problem = ParseCriteria(options.fCriteria, wanted); !problem.empty()) return Usage(problem);
+  const std::vector<PredictorSetPlan> plans = PlanSets(described.fCategorical, targetIsCategorical, wanted);
+  if (IsSplit(plans) && !options.fXmlPath.empty()) {
+    // The document describes one run of the component over one set of predictors.
+    return Usage(
+        "--xml writes the ranking of one set of predictors, and Cramer's V and lambda rank the categorical "
+        "predictors of a mixed set as a set of their own; name only categorical predictors, or leave out --xml");
   }
   StopFlagCancel cancel;
-  settings.SetCancelStatusCheck(&cancel);
-  FSFactory factory(&settings);
-  std::unique_ptr<IFSAlgorithm> algorithm = factory.TakeAlgorithm();
-  if (algorithm == nullptr) {
-    clear_progress();
-    std::cerr << "validatedata rank: the ranking could not start\n";
-    return kExitCommandFailed;
-  }
-  DatasetRecords records(fields, data->CaseCount());
-  FSStatus status = algorithm->RunAll(records, -1, /*checkPredictors=*/true, options.fBest);
-  if (status.IsError()) {
-    clear_progress();
-    std::cerr << "validatedata rank: " << ErrorText(status.GetCode()) << '\n';
-    return kExitCommandFailed;
+  std::vector<RankedSet> sets(plans.size());
+  for (std::size_t set = 0; set < plans.size(); ++set) {
+    sets[set].fpPlan = &plans[set];
+    if (std::string problem =
+            PrepareSet(sets[set], described.fCategorical, targetIsCategorical, weighted, options, &cancel);
+        !problem.empty()) {
+      return Usage(problem);
+    }
   }
 
-  host::output::BeginCommand(fmt::format("rank --target {}", options.fTarget));
-  {
-    BpProcedure procedure("Predictor Ranking", 0);
-    if (status.IsWarning()) {
-      BpError(BpString(WarningText(status.GetCode()), true), BpError::kShowInOutput, BpError::kWarning);
-    }
-    // Also when nothing was ranked: the table shows why each predictor was excluded.
-    AddTable(procedure, *algorithm, settings, names);
+  // 4. The passes, the section and the document.
+  if (std::string problem = RunSets(sets, fields, weighted, data->CaseCount(), options.fBest); !problem.empty()) {
+    return failed(problem);
   }
+  AddSection(options.fTarget, sets, plans, described, targetIsCategorical);
   if (!options.fXmlPath.empty()) {
-    const host::Status written = WriteXml(*algorithm, options.fXmlPath);
+    const host::Status written = WriteXml(*sets.front().fpAlgorithm, options.fXmlPath);
     if (!written.ok()) return Usage(written.message());
   }
   return kExitOk;

@@ -14,7 +14,8 @@ struct RankOptions {
   int fBest = 0;                         // rank only the best n per criterion; 0: all
   std::string fXmlPath;                  // write the all-criteria document here; empty: none
   // Ranking criteria by name (pearson, likelihood, cramer, lambda, f, t); empty: every criterion
-  // that fits the predictors and the target.
+  // that fits the predictors and the target. cramer and lambda rank the categorical predictors of
+  // a mixed set as a set of their own (the output says so), which rules out fXmlPath.
   std::vector<std::string> fCriteria;
   // Screening thresholds as name=value (pctmissing, pctequal, pctunequal, cv, stddev); the
   // component's defaults for the rest.

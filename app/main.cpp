@@ -79,7 +79,8 @@ int main(int argc, char** argv) {
   rankCommand->add_option("--xml", rank.fRank.fXmlPath, "write the result document of all criteria to FILE");
   rankCommand
       ->add_option("--criteria", rank.fRank.fCriteria,
-                   "ranking criteria: pearson, likelihood, cramer, lambda, f, t (default: all that fit)")
+                   "ranking criteria: pearson, likelihood, cramer, lambda, f, t (default: all that fit); "
+                   "cramer and lambda rank the categorical predictors only")
       ->delimiter(',');
   rankCommand
       ->add_option("--screen", rank.fRank.fScreen,
