@@ -27,8 +27,8 @@
 #include "host/data/MCRecord.h"
 #include "host/data/MissingValues.h"
 #include "host/data/Progress.h"
-#include "host/output/BpError.h"
 #include "host/output/BpProcedure.h"
+#include "host/output/MessageText.h"
 #include "host/output/OutputApi.h"
 
 namespace app {
@@ -172,14 +172,13 @@ const char* CriteriaOfKind(const PredictorSetPlan& plan) {
   return plan.fCriteria[FSSettings::kCramer] ? "Cramer's V or lambda" : "lambda";
 }
 
-std::string WarningText(unsigned code, const PredictorSetPlan& plan) {
+host::output::MessageText WarningMessage(unsigned code, const PredictorSetPlan& plan) {
   switch (code) {
     case FSStatus::kAllDeleted:
-      if (plan.fKind.empty()) return "Every predictor was excluded by the screening checks; nothing was ranked.";
-      return fmt::format("Every {} predictor was excluded by the screening checks; none was ranked by {}.", plan.fKind,
-                         CriteriaOfKind(plan));
-    case FSStatus::kFewerSurvivors: return "Fewer predictors than requested remain after the screening checks.";
-    default: return "The ranking ended with a warning.";
+      if (plan.fKind.empty()) return {"Every predictor excluded...", {}};
+      return {"Every ^1 predictor excluded, none ranked by ^2...", {plan.fKind, CriteriaOfKind(plan)}};
+    case FSStatus::kFewerSurvivors: return {"Fewer predictors remain...", {}};
+    default: return {"Ranking ended with a warning...", {}};
   }
 }
 
@@ -296,17 +295,14 @@ bool IsSplit(const std::vector<PredictorSetPlan>& plans) {
 
 // The note that says which scale predictors Cramer's V and lambda leave unranked, and whether the
 // table shows them at all; empty when these criteria rank the whole set.
-std::string UnrankedScaleNote(const std::vector<PredictorSetPlan>& plans, const std::vector<std::string>& names,
-                              const std::vector<bool>& categorical) {
+host::output::MessageText UnrankedScaleNote(const std::vector<PredictorSetPlan>& plans,
+                                            const std::vector<std::string>& names,
+                                            const std::vector<bool>& categorical) {
   auto ofCategorical = std::find_if(plans.begin(), plans.end(),
                                     [](const PredictorSetPlan& plan) { return plan.fKind == "categorical"; });
   if (ofCategorical == plans.end()) return {};
   const bool cramer = ofCategorical->fCriteria[FSSettings::kCramer];
   const bool lambda = ofCategorical->fCriteria[FSSettings::kLambda];
-  const char* criteria = cramer && lambda ? "Cramer's V and asymmetric lambda rank"
-                         : cramer         ? "Cramer's V ranks"
-                                          : "Asymmetric lambda ranks";
-  const char* them = cramer && lambda ? "them" : "it";
   // A long list would bury the note: the first names and how many more.
   constexpr std::size_t kNamesShown = 10;
   std::vector<std::string> scale;
@@ -321,11 +317,19 @@ std::string UnrankedScaleNote(const std::vector<PredictorSetPlan>& plans, const 
   }
   std::string listed = fmt::format("{}", fmt::join(scale, ", "));
   if (more > 0) listed += fmt::format(" and {} more", more);
+  // Without another criterion the table has no column for the scale predictors.
   const bool inTable = plans.size() > 1;
-  return fmt::format(
-      "{} categorical predictors only: the categorical predictors are ranked by {} as a set of their own, and the "
-      "scale predictors ({}) are not ranked by {}{}.",
-      criteria, them, listed, them, inTable ? "" : "; no other criterion was asked for, so the table leaves them out");
+  const char* key = nullptr;
+  if (inTable) {
+    key = cramer && lambda ? "Scale predictors ^1 not ranked by Cramer's V and lambda..."
+          : cramer         ? "Scale predictors ^1 not ranked by Cramer's V..."
+                           : "Scale predictors ^1 not ranked by lambda...";
+  } else {
+    key = cramer && lambda ? "Scale predictors ^1 left out: Cramer's V and lambda only..."
+          : cramer         ? "Scale predictors ^1 left out: Cramer's V only..."
+                           : "Scale predictors ^1 left out: lambda only...";
+  }
+  return {key, {listed}};
 }
 
 // Applies --screen name=value thresholds; the reason when one is unknown or out of range.
@@ -449,16 +453,18 @@ void AddSection(const std::string& target, const std::vector<RankedSet>& sets,
                 bool targetIsCategorical) {
   host::output::BeginCommand(fmt::format("rank --target {}", target));
   BpProcedure procedure("Predictor Ranking", 0);
-  std::vector<std::string> warnings;
+  std::vector<std::string> warnings;  // each once: the sets of one run share their reasons
   for (const RankedSet& set : sets) {
     if (!set.fStatus.IsWarning()) continue;
-    std::string text = WarningText(set.fStatus.GetCode(), *set.fpPlan);
+    const host::output::MessageText warning = WarningMessage(set.fStatus.GetCode(), *set.fpPlan);
+    std::string text = host::output::RenderMessage(warning);
     if (std::find(warnings.begin(), warnings.end(), text) != warnings.end()) continue;
-    BpError(BpString(text, true), BpError::kShowInOutput, BpError::kWarning);
+    host::output::IssueMessage(host::output::Severity::kWarning, warning);
     warnings.push_back(std::move(text));
   }
-  if (std::string note = UnrankedScaleNote(plans, predictors.fNames, predictors.fCategorical); !note.empty()) {
-    BpError(BpString(note, false), BpError::kShowInOutput, BpError::kNote);
+  if (const host::output::MessageText note = UnrankedScaleNote(plans, predictors.fNames, predictors.fCategorical);
+      !note.empty()) {
+    host::output::IssueMessage(host::output::Severity::kNote, note);
   }
   std::vector<RankedSetView> views;
   for (const RankedSet& set : sets) views.push_back({set.fpAlgorithm.get(), set.fpPlan->fPredictors});

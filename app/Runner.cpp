@@ -29,7 +29,6 @@
 #include "host/io/CsvRowGroups.h"
 #include "host/io/DataPackage.h"
 #include "host/io/FileIdentity.h"
-#include "host/output/BpError.h"
 #include "host/output/DocumentSink.h"
 #include "host/output/OutputApi.h"
 #include "host/rules/DefaultCheck.h"
@@ -168,7 +167,8 @@ void ReportFailedCommand(const std::string& syntaxName, const host::syntax::Comm
 
 // What the load leaves for the report's loading section.
 struct LoadFindings {
-  std::vector<std::string> fNotes;
+  host::output::MessagePlace fNotesPlace;
+  std::vector<host::output::MessageText> fNotes;
   host::io::RowProblems fRowProblems;
 };
 
@@ -195,7 +195,9 @@ Result<std::unique_ptr<host::Dataset>> LoadData(const std::string& path, const C
       std::cerr << "validatedata: note: " << host::Printable(note) << "\n";
   }
   // The report names the file as its page header does, without the folder.
-  findings.fNotes = report.Notes(path == "-" ? noted : std::filesystem::path(noted).filename().string());
+  findings.fNotesPlace =
+      host::io::LoadReport::NotesPlace(path == "-" ? noted : std::filesystem::path(noted).filename().string());
+  findings.fNotes = report.NoteMessages();
   findings.fRowProblems = std::move(report.fRowProblems);
   return loaded;
 }
@@ -203,8 +205,8 @@ Result<std::unique_ptr<host::Dataset>> LoadData(const std::string& path, const C
 // The loading notes as the first notes of the report, before any command's section, and the
 // rows read as missing after them.
 void AddLoadNotes(const LoadFindings& findings) {
-  for (const std::string& note : findings.fNotes)
-    BpError(BpString(note, /*localizable=*/false), BpError::kShowFromHost, BpError::kNote);
+  for (const host::output::MessageText& note : findings.fNotes)
+    host::output::IssueMessage(host::output::Severity::kNote, note, findings.fNotesPlace);
   AddRowProblemsTable(findings.fRowProblems);
 }
 
@@ -315,23 +317,26 @@ bool RunCommands(const RunOptions& options, const Syntax& syntax, host::Dataset&
     // A command that cannot run fails in its own section, so that the reports say why it has no
     // output, and on standard error, which shows every error whatever --quiet says (a report
     // redirected to a file would hide it).
-    auto fail_command = [&](int line, int column, const std::string& problem) {
+    auto fail_command = [&](int line, int column, const host::output::MessageText& problem) {
       ClearProgress(progress);
-      std::cerr << fmt::format("validatedata: {}:{}:{}: {}\n", syntax.fName, line, column, problem);
-      BpError(BpString(fmt::format("line {}, column {}: {}", line, column, problem), /*localizable=*/false),
-              BpError::kShowFromHost, BpError::kError);
+      std::cerr << fmt::format("validatedata: {}:{}:{}: {}\n", syntax.fName, line, column,
+                               host::output::RenderMessage(problem));
+      host::output::MessagePlace place;
+      place.fLine = line;
+      place.fColumn = column;
+      host::output::IssueMessage(host::output::Severity::kError, problem, place);
       host::output::SetCommandFailed(true);
       commandFailed = true;
     };
     if (!IsValidateCommand(command)) {
       const Token* first = command.fTokens.empty() ? nullptr : &command.fTokens.front();
       fail_command(first ? first->fLine : command.fLine, first ? first->fColumn : 1,
-                   fmt::format("unknown command '{}'; this program runs VALIDATEDATA",
-                               host::Printable(first ? first->fText : std::string())));
+                   {"unknown command '^1'; this program runs VALIDATEDATA...",
+                    {host::Printable(first ? first->fText : std::string())}});
       continue;
     }
     if (auto run_on = host::syntax::FindRunOnCommand(command, "VALIDATEDATA")) {
-      fail_command(run_on->fLine, run_on->fColumn, run_on->fText);
+      fail_command(run_on->fLine, run_on->fColumn, run_on->fMessage);
       continue;
     }
     if (progress != nullptr) {
@@ -349,7 +354,7 @@ bool RunCommands(const RunOptions& options, const Syntax& syntax, host::Dataset&
     try {
       ruleOutcomes.PrepareAndReport(dataset);
     } catch (const std::bad_alloc&) {
-      fail_command(command.fLine, 1, "not enough memory to evaluate the rules; the command did not run");
+      fail_command(command.fLine, 1, {"not enough memory to evaluate the rules; the command did not run...", {}});
       break;
     }
     // The command's section, its summary and the exit status all follow what VALIDATE returns;

@@ -3,11 +3,9 @@
 #include "host/output/BpError.h"
 
 void UAInpAdaptMsg::NoValidCases() {
-  BpError(BpString("The active dataset has no cases, so there is nothing to validate.", true), BpError::kShowInOutput,
-          BpError::kWarning);
+  BpError(BpString("No cases in the active dataset...", true), BpError::kShowInOutput, BpError::kWarning);
 }
 
 void UAInpAdaptMsg::NoValidCasesForSelect() {
-  BpError(BpString("The active dataset has no variables, so no cases can be selected for this command.", true),
-          BpError::kShowInOutput, BpError::kWarning);
+  BpError(BpString("No variables in the active dataset...", true), BpError::kShowInOutput, BpError::kWarning);
 }

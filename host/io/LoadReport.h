@@ -7,6 +7,7 @@
 
 #include "host/io/NameRepair.h"
 #include "host/io/RowProblems.h"
+#include "host/output/MessageText.h"
 
 namespace host::io {
 
@@ -56,7 +57,7 @@ struct LoadReport {
   // its loading tells (a field's format that is not checked), each a sentence about the
   // descriptor.
   std::string fDescriptor;
-  std::vector<std::string> fSchemaNotes;
+  std::vector<host::output::MessageText> fSchemaNotes;
   // Rows and cells not read as the table describes them, read as missing instead; the listed
   // ones with their lines.
   RowProblems fRowProblems;
@@ -69,12 +70,17 @@ struct LoadReport {
   // columns of texts because of a few cells, rows and cells not read; of a data package, each
   // field renamed and the schema's notes. `path` names the file read: the data file, or the
   // descriptor.
+  std::vector<host::output::MessageText> NoteMessages() const;
+  // The same, each as a sentence after `path`.
   std::vector<std::string> Notes(const std::string& path) const;
+  // The place the notes name: the file read.
+  static host::output::MessagePlace NotesPlace(const std::string& path);
   // The file that Notes are about: `dataPath` for a bare CSV file, else the descriptor.
   const std::string& NotesFile(const std::string& dataPath) const {
     return fDescriptor.empty() ? dataPath : fDescriptor;
   }
   // The sentence about the rows and cells read as missing, with the first of them.
+  host::output::MessageText RowProblemsMessage() const;
   std::string RowProblemsNote(const std::string& path) const;
 };
 

@@ -251,7 +251,7 @@ constexpr StringFormat kStringFormats[] = {
 // A string field's format as a cross-variable rule on the field alone; a format this program
 // does not check is said, not passed over.
 void FormatRule(const json& field, int variable, host::Dataset& dataset, RuleWriter& writer,
-                std::vector<std::string>* notes) {
+                std::vector<host::output::MessageText>* notes) {
   const bool string = !field.contains("type") || field["type"] == "string";
   if (!string || !field.contains("format") || !field["format"].is_string()) return;
   const std::string format = field["format"].get<std::string>();
@@ -265,8 +265,8 @@ void FormatRule(const json& field, int variable, host::Dataset& dataset, RuleWri
     return;
   }
   if (notes != nullptr) {
-    notes->push_back(fmt::format("field '{}': format '{}' is not checked (email, uri, uuid and binary are)",
-                                 FieldName(field), format));
+    notes->push_back(
+        {"field '^1': format '^2' is not checked (email, uri, uuid and binary are)...", {FieldName(field), format}});
   }
 }
 
@@ -345,7 +345,7 @@ Status UniqueFields(const json& schema, const std::string& source, const host::D
 }  // namespace
 
 Status AddConstraintRules(const json& schema, const std::string& source, host::Dataset& dataset,
-                          std::vector<std::string>* notes) {
+                          std::vector<host::output::MessageText>* notes) {
   if (!schema.is_object() || !schema.contains("fields") || !schema["fields"].is_array()) return Status::Ok();
   RuleWriter writer(dataset);
   int variable = 0;

@@ -14,6 +14,7 @@
 
 #include "host/Status.h"
 #include "host/data/Dataset.h"
+#include "host/output/MessageText.h"
 
 namespace host::io {
 
@@ -21,7 +22,7 @@ namespace host::io {
 // each, in order. A string field's `format` (email, uri, uuid, binary) becomes a cross-variable
 // rule too; a format not checked is told in `notes` (may be null).
 Status AddConstraintRules(const nlohmann::ordered_json& schema, const std::string& source, host::Dataset& dataset,
-                          std::vector<std::string>* notes = nullptr);
+                          std::vector<host::output::MessageText>* notes = nullptr);
 
 // The schema's primaryKey (one field name or a list of them) into dataset.fPrimaryKey; its
 // uniqueKeys and every field with the constraint `unique` into dataset.fUniqueKeys. Keys are

@@ -109,13 +109,14 @@ Table* Item::AddTable(const BpCellText& title, const std::string& subtype) {
   return fChildren.back()->fpTable.get();
 }
 
-void Item::AddMessage(Severity severity, const BpCellText& text) {
+void Item::AddMessage(Severity severity, const BpCellText& text, const MessagePlace& place) {
   auto item = std::make_unique<Item>();
   item->fKind = ItemKind::kMessage;
   item->fpMessage = std::make_unique<Message>();
   item->fpMessage->fSeverity = severity;
   item->fpMessage->fText = text;
   item->fpMessage->fSplit = ActiveDocument().fCurrentSplit;
+  item->fpMessage->fPlace = place;
   fChildren.push_back(std::move(item));
 }
 

@@ -10,6 +10,7 @@
 
 #include "host/output/BpCellText.h"
 #include "host/output/BpPivotTable.h"
+#include "host/output/MessageText.h"
 #include "host/output/OutputApi.h"
 
 namespace host::output {
@@ -71,6 +72,7 @@ struct Message {
   Severity fSeverity = Severity::kNote;
   BpCellText fText = BpString("", false);
   SplitValues fSplit;
+  MessagePlace fPlace;
 };
 
 struct Item {
@@ -82,7 +84,7 @@ struct Item {
 
   Item* AddHeading(const BpCellText& title);
   Table* AddTable(const BpCellText& title, const std::string& subtype);
-  void AddMessage(Severity severity, const BpCellText& text);
+  void AddMessage(Severity severity, const BpCellText& text, const MessagePlace& place = {});
 };
 
 struct SavedVariable {

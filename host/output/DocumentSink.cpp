@@ -20,9 +20,10 @@ void WalkItems(const Document& document, const Item& parent, int depth, Document
         if (message.fText.GetKind() == BpCellText::Kind::kComposite) {
           for (const BpCellText& arg : message.fText.GetArgs()) args.push_back(RenderCellText(arg));
         }
-        sink.OnMessage({message.fSeverity, MessageKey(message.fText), RenderCellText(message.fText), std::move(args),
-                        message.fSplit},
-                       depth);
+        sink.OnMessage(
+            {message.fSeverity, MessageKey(message.fText), message.fPlace.Prefix() + RenderCellText(message.fText),
+             std::move(args), message.fSplit, message.fPlace},
+            depth);
         break;
       }
       case ItemKind::kTable: {

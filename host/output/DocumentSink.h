@@ -40,6 +40,7 @@ struct MessageView {
   std::string fText;
   std::vector<std::string> fArgs;  // the filled-in ^1, ^2, ... in order; a list argument joined
   SplitValues fSplit;
+  MessagePlace fPlace;  // fText begins with its prefix
 };
 
 class DocumentSink {

@@ -21,6 +21,20 @@ Json SplitJson(const SplitValues& split) {
   return values;
 }
 
+// The fields of a place that are set, in the order its text shows them.
+Json PlaceJson(const MessagePlace& place) {
+  Json object = Json::object();
+  if (!place.fFile.empty()) object["file"] = place.fFile;
+  if (!place.fCommand.empty()) object["command"] = place.fCommand;
+  if (place.fLine > 0) {
+    object["line"] = place.fLine;
+    object["column"] = place.fColumn;
+  }
+  if (!place.fSubcommand.empty()) object["subcommand"] = place.fSubcommand;
+  if (!place.fKeyword.empty()) object["keyword"] = place.fKeyword;
+  return object;
+}
+
 Json CheckJson(const SummaryView::Check& check) {
   Json entry;
   entry["check"] = check.fCheck;
@@ -125,6 +139,7 @@ class JsonSink : public DocumentSink {
     item["key"] = message.fKey;
     item["text"] = message.fText;
     item["args"] = message.fArgs;
+    if (!message.fPlace.empty()) item["place"] = PlaceJson(message.fPlace);
     if (!message.fSplit.empty()) item["split"] = SplitJson(message.fSplit);
     fItems.back().push_back(std::move(item));
   }

@@ -146,6 +146,46 @@ constexpr CatalogEntry kCatalog[] = {
      "The number in parentheses after each rule is the number of variables on which the case "
      "violates that rule."},
     {"Only first 25 cases displayed...", "Only the first 25 cases with these identifier values are displayed."},
+
+    // The host's and the program's own, where the text is more than its key.
+    {"No cases in the active dataset...", "The active dataset has no cases, so there is nothing to validate."},
+    {"No variables in the active dataset...",
+     "The active dataset has no variables, so no cases can be selected for this command."},
+    {"Default check ran...",
+     "No syntax was given, so the default check ran: the command above. Copy it into a .vds file and pass it with "
+     "--syntax to change it."},
+    {"Default check ran for unique keys ^1...",
+     "No syntax was given, so the default check ran: the command above finds the cases that share a value of ^1, "
+     "which the data package declares unique. Copy it into a .vds file and pass it with --syntax to change it."},
+    {"Constraints checked as cross-variable rules: ^1...",
+     "The analysis variables' constraints that no single-variable rule can state are checked as cross-variable "
+     "rules: ^1."},
+    {"Every predictor excluded...", "Every predictor was excluded by the screening checks; nothing was ranked."},
+    {"Every ^1 predictor excluded, none ranked by ^2...",
+     "Every ^1 predictor was excluded by the screening checks; none was ranked by ^2."},
+    {"Fewer predictors remain...", "Fewer predictors than requested remain after the screening checks."},
+    {"Ranking ended with a warning...", "The ranking ended with a warning."},
+    {"Scale predictors ^1 not ranked by Cramer's V and lambda...",
+     "Cramer's V and asymmetric lambda rank categorical predictors only: the categorical predictors are ranked by "
+     "them as a set of their own, and the scale predictors (^1) are not ranked by them."},
+    {"Scale predictors ^1 not ranked by Cramer's V...",
+     "Cramer's V ranks categorical predictors only: the categorical predictors are ranked by it as a set of their "
+     "own, and the scale predictors (^1) are not ranked by it."},
+    {"Scale predictors ^1 not ranked by lambda...",
+     "Asymmetric lambda ranks categorical predictors only: the categorical predictors are ranked by it as a set of "
+     "their own, and the scale predictors (^1) are not ranked by it."},
+    {"Scale predictors ^1 left out: Cramer's V and lambda only...",
+     "Cramer's V and asymmetric lambda rank categorical predictors only: the categorical predictors are ranked by "
+     "them as a set of their own, and the scale predictors (^1) are not ranked by them; no other criterion was "
+     "asked for, so the table leaves them out."},
+    {"Scale predictors ^1 left out: Cramer's V only...",
+     "Cramer's V ranks categorical predictors only: the categorical predictors are ranked by it as a set of their "
+     "own, and the scale predictors (^1) are not ranked by it; no other criterion was asked for, so the table "
+     "leaves them out."},
+    {"Scale predictors ^1 left out: lambda only...",
+     "Asymmetric lambda ranks categorical predictors only: the categorical predictors are ranked by it as a set of "
+     "their own, and the scale predictors (^1) are not ranked by it; no other criterion was asked for, so the "
+     "table leaves them out."},
 };
 
 const std::unordered_map<std::string, std::string>& Catalog() {

@@ -1,9 +1,26 @@
 #include "host/output/MessageText.h"
 
+#include <fmt/format.h>
+
 #include "host/output/BpComposite.h"
 #include "host/output/CellTextRender.h"
+#include "host/output/Document.h"
 
 namespace host::output {
+
+bool MessagePlace::empty() const {
+  return fFile.empty() && fCommand.empty() && fLine <= 0 && fSubcommand.empty() && fKeyword.empty();
+}
+
+std::string MessagePlace::Prefix() const {
+  std::string prefix;
+  if (!fFile.empty()) prefix += fFile + ": ";
+  if (!fCommand.empty()) prefix += fCommand + ": ";
+  if (fLine > 0) prefix += fmt::format("line {}, column {}: ", fLine, fColumn);
+  if (!fSubcommand.empty()) prefix += fmt::format("subcommand {}: ", fSubcommand);
+  if (!fKeyword.empty()) prefix += fKeyword + ": ";
+  return prefix;
+}
 
 BpCellText ToCellText(const MessageText& message) {
   if (message.fArgs.empty()) return BpString(message.fKey, /*localizable=*/true);
@@ -13,6 +30,12 @@ BpCellText ToCellText(const MessageText& message) {
   return composite;
 }
 
-std::string RenderMessage(const MessageText& message) { return RenderCellText(ToCellText(message)); }
+std::string RenderMessage(const MessageText& message, const MessagePlace& place) {
+  return place.Prefix() + RenderCellText(ToCellText(message));
+}
+
+void IssueMessage(Severity severity, const MessageText& message, const MessagePlace& place) {
+  ActiveDocument().CurrentSection().fRoot.AddMessage(severity, ToCellText(message), place);
+}
 
 }  // namespace host::output

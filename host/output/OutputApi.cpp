@@ -16,7 +16,8 @@ int CountIn(const Item& item, Severity severity) {
 
 void CollectMessages(const Item& item, Severity minSeverity, std::vector<std::pair<Severity, std::string>>& messages) {
   if (item.fKind == ItemKind::kMessage && item.fpMessage && item.fpMessage->fSeverity >= minSeverity) {
-    messages.emplace_back(item.fpMessage->fSeverity, RenderCellText(item.fpMessage->fText));
+    messages.emplace_back(item.fpMessage->fSeverity,
+                          item.fpMessage->fPlace.Prefix() + RenderCellText(item.fpMessage->fText));
   }
   for (const auto& child : item.fChildren) CollectMessages(*child, minSeverity, messages);
 }

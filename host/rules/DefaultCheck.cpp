@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "host/output/BpError.h"
+#include "host/output/MessageText.h"
 #include "host/rules/DefaultCheckVariables.h"
 
 namespace host::rules {
@@ -42,17 +42,10 @@ std::string DefaultCommand(const host::Dataset& dataset) {
 
 void NoteDefaultCheck(const host::Dataset& dataset, std::size_t number) {
   const bool unique = number > 0 && number <= dataset.fUniqueKeys.size();
-  const std::string what =
-      unique ? fmt::format(
-                   ": the command above finds the cases that share a value of {}, which the data package "
-                   "declares unique",
-                   NameList(dataset.fUniqueKeys[number - 1]))
-             : ": the command above";
-  BpError(BpString(fmt::format("No syntax was given, so the default check ran{}. Copy it into a .vds file and pass "
-                               "it with --syntax to change it.",
-                               what),
-                   /*localizable=*/false),
-          BpError::kShowFromHost, BpError::kNote);
+  host::output::IssueMessage(host::output::Severity::kNote,
+                             unique ? host::output::MessageText{"Default check ran for unique keys ^1...",
+                                                                {NameList(dataset.fUniqueKeys[number - 1])}}
+                                    : host::output::MessageText{"Default check ran...", {}});
 }
 
 }  // namespace host::rules

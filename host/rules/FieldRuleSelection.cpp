@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "host/data/VornVarName.h"
-#include "host/output/BpError.h"
+#include "host/output/MessageText.h"
 
 namespace host::rules {
 
@@ -235,11 +235,8 @@ void NoteFieldRules(const std::vector<host::Dataset::FieldRule>& added) {
   for (const host::Dataset::FieldRule& rule : added) {
     rules += fmt::format("{}$VD.CRule[{}] ({})", rules.empty() ? "" : ", ", rule.fRule, rule.fLabel);
   }
-  BpError(BpString(fmt::format("The analysis variables' constraints that no single-variable rule can state are "
-                               "checked as cross-variable rules: {}.",
-                               rules),
-                   /*localizable=*/false),
-          BpError::kShowFromHost, BpError::kNote);
+  host::output::IssueMessage(host::output::Severity::kNote,
+                             {"Constraints checked as cross-variable rules: ^1...", {rules}});
 }
 
 }  // namespace host::rules

@@ -1,7 +1,5 @@
 #include "host/syntax/CommandHints.h"
 
-#include <fmt/format.h>
-
 namespace host::syntax {
 
 std::optional<CommandProblem> FindRunOnCommand(const CommandText& command, const std::string& commandName) {
@@ -12,15 +10,15 @@ std::optional<CommandProblem> FindRunOnCommand(const CommandText& command, const
     const Token& before = tokens[pos - 1];
     CommandProblem problem{token.fLine, token.fColumn, {}};
     if (before.fLine == token.fLine && !before.fText.empty() && before.fText.back() == '.') {
-      problem.fText = fmt::format(
-          "two commands on one line: '{}' does not end the command before {}; a command ends with a period "
-          "at the end of a line",
-          before.fText, commandName);
+      problem.fMessage = {
+          "two commands on one line: '^1' does not end the command before ^2; a command ends with a period at the "
+          "end of a line...",
+          {before.fText, commandName}};
     } else {
-      problem.fText = fmt::format(
-          "{} starts a new command, but the command before it does not end: is the period missing at the end "
-          "of line {}? A command ends with a period at the end of a line",
-          commandName, before.fLine);
+      problem.fMessage = {
+          "^1 starts a new command, but the command before it does not end: is the period missing at the end of "
+          "line ^2? A command ends with a period at the end of a line...",
+          {commandName, std::to_string(before.fLine)}};
     }
     return problem;
   }

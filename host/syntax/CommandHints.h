@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "host/output/MessageText.h"
 #include "host/syntax/CommandText.h"
 
 namespace host::syntax {
@@ -10,7 +11,7 @@ namespace host::syntax {
 struct CommandProblem {
   int fLine = 1;
   int fColumn = 1;
-  std::string fText;
+  host::output::MessageText fMessage;
 };
 
 // A command name inside a command means that the period ending the command before it is missing

@@ -2,18 +2,9 @@
 
 #include <fmt/format.h>
 
-#include "host/output/BpError.h"
 #include "host/output/MessageCatalog.h"
 
 using host::output::Severity;
-
-namespace {
-
-std::string SubcommandPrefix(const std::string& subcommand) {
-  return subcommand.empty() ? std::string() : fmt::format("subcommand {}: ", subcommand);
-}
-
-}  // namespace
 
 std::string ParserMessage::BoundsText(double lower, int lowerOption, double upper, int upperOption) {
   std::string text;
@@ -32,56 +23,49 @@ void ParserMessage::SetPlace(int line, int column) {
 }
 
 void ParserMessage::ParamExclAnyOther(const std::string& param, const std::string& subcommand) {
-  Issue(Severity::kError,
-        fmt::format("{}{} cannot be combined with any other keyword", SubcommandPrefix(subcommand), param), fLine,
-        fColumn);
+  Issue(Severity::kError, {"^1 cannot be combined with any other keyword...", {param}}, fLine, fColumn, subcommand);
 }
 
 void ParserMessage::KeyWordNoValue(const std::string& keyword, const std::string& subcommand) {
-  Issue(Severity::kError,
-        fmt::format("{}{} must stand alone: no value may follow it", SubcommandPrefix(subcommand), keyword), fLine,
-        fColumn);
+  Issue(Severity::kError, {"^1 must stand alone: no value may follow it...", {keyword}}, fLine, fColumn, subcommand);
 }
 
 void ParserMessage::WrongValueType(const std::string& keyword, const std::string& subcommand) {
-  Issue(Severity::kError,
-        fmt::format("{}the value given with {} is not of the form or type it needs", SubcommandPrefix(subcommand),
-                    keyword),
-        fLine, fColumn);
+  Issue(Severity::kError, {"the value given with ^1 is not of the form or type it needs...", {keyword}}, fLine, fColumn,
+        subcommand);
 }
 
 void ParserMessage::ParamValueBreakBdry(double value, double lower, int lowerOption, double upper, int upperOption,
                                         const std::string& param, const std::string& subcommand) {
   Issue(Severity::kError,
-        fmt::format("{}{} must be {}; found '{}'", SubcommandPrefix(subcommand), param,
-                    BoundsText(lower, lowerOption, upper, upperOption), value),
-        fLine, fColumn);
+        {"^1 must be ^2; found '^3'...",
+         {param, BoundsText(lower, lowerOption, upper, upperOption), fmt::format("{}", value)}},
+        fLine, fColumn, subcommand);
 }
 
 void ParserMessage::InvalidParamOption(const std::string& token, const std::string& param,
                                        const std::string& subcommand) {
-  Issue(Severity::kError, fmt::format("{}'{}' is not a valid value for {}", SubcommandPrefix(subcommand), token, param),
-        fLine, fColumn);
+  Issue(Severity::kError, {"'^1' is not a valid value for ^2...", {token, param}}, fLine, fColumn, subcommand);
 }
 
 void ParserMessage::VariableTwoVarList(const std::string& name, const std::string& keyword2,
                                        const std::string& subcommand2, const std::string& keyword1,
                                        const std::string& subcommand1) {
   Issue(Severity::kError,
-        fmt::format("{}the variable name {} given for {} is already given for {} (subcommand {}); a name may "
-                    "be used only once",
-                    SubcommandPrefix(subcommand2), name, keyword2, keyword1, subcommand1),
-        fLine, fColumn);
+        {"the variable name ^1 given for ^2 is already given for ^3 (subcommand ^4); a name may be used only once...",
+         {name, keyword2, keyword1, subcommand1}},
+        fLine, fColumn, subcommand2);
 }
 
 void ParserMessage::NoTableRequested() {
   Issue(Severity::kWarning,
-        "no output is requested: variable checks, identifier checks, empty-case checks, rule summaries "
-        "and the case report are all turned off");
+        {"no output is requested: variable checks, identifier checks, empty-case checks, rule summaries and the case "
+         "report are all turned off...",
+         {}});
 }
 
 void ParserMessage::DisableWeight() {
-  Issue(Severity::kWarning, "this command does not weight cases; the weight setting is ignored while it runs");
+  Issue(Severity::kWarning, {"this command does not weight cases; the weight setting is ignored while it runs...", {}});
 }
 
 std::string ParserMessage::GetTranslatedText(const std::string& text, const std::string& arg1, const std::string& arg2,
@@ -102,9 +86,13 @@ std::string ParserMessage::GetTranslatedText(const std::string& text, const std:
   return result;
 }
 
-void ParserMessage::Issue(host::output::Severity severity, const std::string& text, int line, int column) const {
-  std::string message = fCommand.empty() ? std::string() : fCommand + ": ";
-  if (line > 0) message += fmt::format("line {}, column {}: ", line, column);
-  message += text;
-  BpError(BpString(message, false), BpError::kShowInOutput, host::output::LevelCode(severity));
+void ParserMessage::Issue(host::output::Severity severity, const host::output::MessageText& message, int line,
+                          int column, const std::string& subcommand, const std::string& keyword) const {
+  host::output::MessagePlace place;
+  place.fCommand = fCommand;
+  place.fLine = line;
+  place.fColumn = column;
+  place.fSubcommand = subcommand;
+  place.fKeyword = keyword;
+  host::output::IssueMessage(severity, message, place);
 }

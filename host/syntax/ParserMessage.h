@@ -3,6 +3,7 @@
 // the command and subcommand and, where known, the line and column.
 #include <string>
 
+#include "host/output/MessageText.h"
 #include "host/output/Severity.h"
 
 class ParserMessage {
@@ -31,8 +32,9 @@ class ParserMessage {
   std::string GetTranslatedText(const std::string& text, const std::string& arg1 = "", const std::string& arg2 = "",
                                 const std::string& arg3 = "") const;
 
-  // Issues a message of the command parser with its place.
-  void Issue(host::output::Severity severity, const std::string& text, int line = 0, int column = 0) const;
+  // Issues a message of the command parser: its key and arguments, at a place of the command.
+  void Issue(host::output::Severity severity, const host::output::MessageText& message, int line = 0, int column = 0,
+             const std::string& subcommand = "", const std::string& keyword = "") const;
 
   // The place (line and column of the offending token) that the messages above name; 0 for none.
   void SetPlace(int line, int column);

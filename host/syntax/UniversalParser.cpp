@@ -20,6 +20,10 @@ std::string Describe(const Token& token) {
   }
 }
 
+const char* NeedsKey(bool integer) {
+  return integer ? "^1 needs an integer; found ^2..." : "^1 needs a number; found ^2...";
+}
+
 std::string KeywordList(const SubComDescriptor& subcommand) {
   std::string list;
   for (const ParamDescriptor& param : subcommand.getParams()) {
@@ -60,10 +64,8 @@ class SubcommandReader {
   bool Read(std::size_t& pos);
 
  private:
-  bool Error(const Token& where, const std::string& text) const {
-    const std::string prefix =
-        fDescriptor.getName().empty() ? std::string() : fmt::format("subcommand {}: ", fDescriptor.getName());
-    fMsg.Issue(Severity::kError, prefix + text, where.fLine, where.fColumn);
+  bool Error(const Token& where, const host::output::MessageText& message) const {
+    fMsg.Issue(Severity::kError, message, where.fLine, where.fColumn, fDescriptor.getName());
     return false;
   }
   bool AtEnd(std::size_t pos) const { return pos >= fTokens.size() || fTokens[pos].fType == Token::kSlash; }
@@ -102,19 +104,19 @@ bool SubcommandReader::Read(std::size_t& pos) {
   while (!AtEnd(pos)) {
     const Token& keyword = fTokens[pos];
     if (!IsKeyword(keyword)) {
-      return Error(keyword, fmt::format("{} is not a keyword here; expected one of {}", Describe(keyword),
-                                        KeywordList(fDescriptor)));
+      return Error(keyword,
+                   {"^1 is not a keyword here; expected one of ^2...", {Describe(keyword), KeywordList(fDescriptor)}});
     }
     const ParamDescriptor& descriptor = *fDescriptor.findParam(keyword.fUpper);
     if (fTarget.getParamObj(descriptor.getName()) != nullptr) {
-      return Error(keyword, fmt::format("{} is given more than once", descriptor.getName()));
+      return Error(keyword, {"^1 is given more than once...", {descriptor.getName()}});
     }
     ParamObj param(descriptor.getName(), descriptor.getKind(), keyword);
     ++pos;
     bool hadEquals = false;
     if (pos < fTokens.size() && fTokens[pos].fType == Token::kEquals) {
       if (descriptor.getKind() == UPSpecTypes::kKeyword) {
-        return Error(fTokens[pos], fmt::format("{} takes no value", descriptor.getName()));
+        return Error(fTokens[pos], {"^1 takes no value...", {descriptor.getName()}});
       }
       hadEquals = true;
       ++pos;
@@ -149,7 +151,7 @@ bool SubcommandReader::ReadValue(const ParamDescriptor& descriptor, ParamObj& pa
     case UPSpecTypes::kNewVarName: return ReadNewVarName(descriptor, param, pos, hadEquals);
   }
   return Error(param.getKeywordToken(),
-               fmt::format("{} has a kind of value that this parser does not know", descriptor.getName()));
+               {"^1 has a kind of value that this parser does not know...", {descriptor.getName()}});
 }
 
 // Tokens up to the end of the list; at least one.
@@ -157,12 +159,12 @@ bool SubcommandReader::ReadTokenList(const ParamDescriptor& descriptor, ParamObj
   const std::string& name = descriptor.getName();
   while (!AtEnd(pos) && !EndsList(pos, param.Values().empty())) {
     if (fTokens[pos].fType == Token::kEquals) {
-      return Error(fTokens[pos], fmt::format("{}: unexpected '='", name));
+      return Error(fTokens[pos], {"^1: unexpected '='...", {name}});
     }
     param.AddValue(fTokens[pos++]);
   }
   if (param.Values().empty()) {
-    return Error(Place(pos, param.getKeywordToken()), fmt::format("{} needs a value; found {}", name, Found(pos)));
+    return Error(Place(pos, param.getKeywordToken()), {"^1 needs a value; found ^2...", {name, Found(pos)}});
   }
   return true;
 }
@@ -177,7 +179,7 @@ bool SubcommandReader::ReadKeywordValue(const ParamDescriptor& descriptor, Param
   }
   if (AtEnd(pos)) {
     return Error(Place(pos, param.getKeywordToken()),
-                 fmt::format("{} needs one of the values {}; found {}", name, allowed, Found(pos)));
+                 {"^1 needs one of the values ^2; found ^3...", {name, allowed, Found(pos)}});
   }
   const Token& value = fTokens[pos];
   bool known = false;
@@ -187,7 +189,7 @@ bool SubcommandReader::ReadKeywordValue(const ParamDescriptor& descriptor, Param
     }
   }
   if (!known) {
-    return Error(value, fmt::format("{} must be one of {}; found {}", name, allowed, Describe(value)));
+    return Error(value, {"^1 must be one of ^2; found ^3...", {name, allowed, Describe(value)}});
   }
   param.AddValue(value);
   ++pos;
@@ -198,19 +200,19 @@ bool SubcommandReader::ReadKeywordValue(const ParamDescriptor& descriptor, Param
 bool SubcommandReader::ReadNumber(const ParamDescriptor& descriptor, ParamObj& param, std::size_t& pos) {
   const std::string& name = descriptor.getName();
   const bool integer = descriptor.getKind() == UPSpecTypes::kInteger;
-  const char* what = integer ? "an integer" : "a number";
   if (AtEnd(pos)) {
-    return Error(Place(pos, param.getKeywordToken()), fmt::format("{} needs {}; found {}", name, what, Found(pos)));
+    return Error(Place(pos, param.getKeywordToken()), {NeedsKey(integer), {name, Found(pos)}});
   }
   const Token& value = fTokens[pos];
   if (value.fType != Token::kNumber || (integer && !value.fIsInteger)) {
-    return Error(value, fmt::format("{} needs {}; found {}", name, what, Describe(value)));
+    return Error(value, {NeedsKey(integer), {name, Describe(value)}});
   }
   if (!WithinBounds(value.fNumber, descriptor)) {
-    return Error(value, fmt::format("{} must be {}; found '{}'", name,
-                                    ParserMessage::BoundsText(descriptor.getLower(), descriptor.getLowerOption(),
-                                                              descriptor.getUpper(), descriptor.getUpperOption()),
-                                    value.fText));
+    return Error(value, {"^1 must be ^2; found '^3'...",
+                         {name,
+                          ParserMessage::BoundsText(descriptor.getLower(), descriptor.getLowerOption(),
+                                                    descriptor.getUpper(), descriptor.getUpperOption()),
+                          value.fText}});
   }
   param.AddValue(value);
   ++pos;
@@ -226,17 +228,16 @@ bool SubcommandReader::ReadNewVarName(const ParamDescriptor& descriptor, ParamOb
                     fTokens[pos].fOperator == TokenSequenceBase::kLeftParen;
   if (!open) {
     if (!hadEquals) return true;  // the keyword alone
-    return Error(Place(pos, keyword),
-                 fmt::format("{} needs a variable name in parentheses; found {}", name, Found(pos)));
+    return Error(Place(pos, keyword), {"^1 needs a variable name in parentheses; found ^2...", {name, Found(pos)}});
   }
   ++pos;
   if (pos >= fTokens.size() || fTokens[pos].fType != Token::kName) {
-    return Error(Place(pos, keyword), fmt::format("{}: a variable name must follow '('; found {}", name, Found(pos)));
+    return Error(Place(pos, keyword), {"^1: a variable name must follow '('; found ^2...", {name, Found(pos)}});
   }
   param.AddValue(fTokens[pos++]);
   if (pos >= fTokens.size() || fTokens[pos].fType != Token::kOperator ||
       fTokens[pos].fOperator != TokenSequenceBase::kRightParen) {
-    return Error(Place(pos, keyword), fmt::format("{}: ')' must follow the variable name; found {}", name, Found(pos)));
+    return Error(Place(pos, keyword), {"^1: ')' must follow the variable name; found ^2...", {name, Found(pos)}});
   }
   ++pos;
   return true;
@@ -254,12 +255,11 @@ int UniversalParser::getCommandSpecifications() {
   const std::string upperName = UpperAscii(commandName);
 
   if (tokens.empty()) {
-    message.Issue(Severity::kError, "the command text is empty");
+    message.Issue(Severity::kError, {"the command text is empty...", {}});
     return 1;
   }
   if (tokens[0].fType != Token::kName || tokens[0].fUpper != upperName) {
-    message.Issue(Severity::kError,
-                  fmt::format("the command must begin with {}; found {}", commandName, Describe(tokens[0])),
+    message.Issue(Severity::kError, {"the command must begin with ^1; found ^2...", {commandName, Describe(tokens[0])}},
                   tokens[0].fLine, tokens[0].fColumn);
     return 1;
   }
@@ -269,7 +269,7 @@ int UniversalParser::getCommandSpecifications() {
     const SubComDescriptor* leading = fDescriptor.findSubCom("");
     if (leading == nullptr) {
       message.Issue(Severity::kError,
-                    fmt::format("{} is not expected here: a subcommand begins with '/'", Describe(tokens[pos])),
+                    {"^1 is not expected here: a subcommand begins with '/'...", {Describe(tokens[pos])}},
                     tokens[pos].fLine, tokens[pos].fColumn);
       return 1;
     }
@@ -282,8 +282,8 @@ int UniversalParser::getCommandSpecifications() {
     if (pos >= tokens.size() || tokens[pos].fType != Token::kName) {
       const Token& where = pos < tokens.size() ? tokens[pos] : slash;
       message.Issue(Severity::kError,
-                    fmt::format("a subcommand name must follow '/'; found {}",
-                                pos < tokens.size() ? Describe(tokens[pos]) : std::string("the end of the command")),
+                    {"a subcommand name must follow '/'; found ^1...",
+                     {pos < tokens.size() ? Describe(tokens[pos]) : std::string("the end of the command")}},
                     where.fLine, where.fColumn);
       return 1;
     }
@@ -291,14 +291,14 @@ int UniversalParser::getCommandSpecifications() {
     const SubComDescriptor* descriptor = name.fUpper.empty() ? nullptr : fDescriptor.findSubCom(name.fUpper);
     if (descriptor == nullptr || descriptor->getName().empty()) {
       message.Issue(Severity::kError,
-                    fmt::format("{} is not a subcommand of {}; expected one of {}", Describe(name), commandName,
-                                SubcommandList(fDescriptor)),
+                    {"^1 is not a subcommand of ^2; expected one of ^3...",
+                     {Describe(name), commandName, SubcommandList(fDescriptor)}},
                     name.fLine, name.fColumn);
       return 1;
     }
     if (fSpec.getSubComObj(descriptor->getName()) != nullptr) {
-      message.Issue(Severity::kError, fmt::format("subcommand {} is given more than once", descriptor->getName()),
-                    name.fLine, name.fColumn);
+      message.Issue(Severity::kError, {"subcommand ^1 is given more than once...", {descriptor->getName()}}, name.fLine,
+                    name.fColumn);
       return 1;
     }
     ++pos;

@@ -19,26 +19,20 @@ using host::syntax::IsNameStart;
 using host::syntax::kMaxNameBytes;
 
 // Why `name` cannot name a variable, or empty when its form is fine.
-std::string NameFormProblem(const std::string& name) {
-  if (name.empty()) return "a variable name is missing";
+host::output::MessageText NameFormProblem(const std::string& name) {
+  if (name.empty()) return {"a variable name is missing...", {}};
   if (name.size() > kMaxNameBytes) {
-    return fmt::format("the variable name {} is longer than {} bytes", name, kMaxNameBytes);
+    return {"the variable name ^1 is longer than ^2 bytes...", {name, std::to_string(kMaxNameBytes)}};
   }
-  if (!IsNameStart(name.front())) {
-    return fmt::format("the variable name {} must begin with a letter or one of @ # $", name);
-  }
+  if (!IsNameStart(name.front())) return {"the variable name ^1 must begin with a letter or one of @ # $...", {name}};
   for (char c : name) {
     if (!IsNameChar(c)) {
-      return fmt::format(
-          "the variable name {} holds the character '{}'; a name may hold only letters, digits "
-          "and _ . @ # $",
-          name, c);
+      return {"the variable name ^1 holds the character '^2'; a name may hold only letters, digits and _ . @ # $...",
+              {name, std::string(1, c)}};
     }
   }
-  if (name.back() == '.') return fmt::format("the variable name {} must not end with a period", name);
-  if (host::syntax::IsReservedWord(name)) {
-    return fmt::format("{} is a reserved word and cannot name a variable", name);
-  }
+  if (name.back() == '.') return {"the variable name ^1 must not end with a period...", {name}};
+  if (host::syntax::IsReservedWord(name)) return {"^1 is a reserved word and cannot name a variable...", {name}};
   return {};
 }
 
@@ -59,10 +53,9 @@ VarSpecObj::VarSpecObj(const std::string& keyword, const std::string& subcommand
 
 VarSpecObj::VarSpecObj(ProcedureDataSource& dataSource) : fDataSource(dataSource) {}
 
-std::string VarSpecObj::MessagePrefix() const {
-  std::string prefix = fSubcommand.empty() ? std::string() : fmt::format("subcommand {}: ", fSubcommand);
-  if (!fKeyword.empty()) prefix += fKeyword + ": ";
-  return prefix;
+void VarSpecObj::Issue(host::output::Severity severity, const host::output::MessageText& message, int line,
+                       int column) const {
+  ParserMessage(fCommand, "").Issue(severity, message, line, column, fSubcommand, fKeyword);
 }
 
 std::string VarSpecObj::Description() const {
@@ -75,11 +68,9 @@ bool VarSpecObj::Add(int index, const TokenInfoObj& token, UPSpecTypes::RepeatVa
                      std::vector<char>& seen) {
   if (seen[static_cast<std::size_t>(index)]) {
     if (option == UPSpecTypes::kRepeatError) {
-      ParserMessage(fCommand, "")
-          .Issue(Severity::kError,
-                 fmt::format("{}the variable {} is named more than once", MessagePrefix(),
-                             fDataSource.GetVariable(index).GetName().str()),
-                 token.getToken().fLine, token.getToken().fColumn);
+      Issue(Severity::kError,
+            {"the variable ^1 is named more than once...", {fDataSource.GetVariable(index).GetName().str()}},
+            token.getToken().fLine, token.getToken().fColumn);
       return false;
     }
     return true;
@@ -93,9 +84,8 @@ bool VarSpecObj::ValidateVariables(const std::vector<TokenInfoObj>& tokens, UPSp
   fVars.clear();
   const int n_columns = fDataSource.ColumnCount();
   std::vector<char> seen(static_cast<std::size_t>(n_columns), 0);
-  const ParserMessage message(fCommand, "");
-  auto fail = [&](const Token& where, const std::string& text) {
-    message.Issue(Severity::kError, MessagePrefix() + text, where.fLine, where.fColumn);
+  auto fail = [&](const Token& where, const host::output::MessageText& message) {
+    Issue(Severity::kError, message, where.fLine, where.fColumn);
     fVars.clear();
     return false;
   };
@@ -103,16 +93,15 @@ bool VarSpecObj::ValidateVariables(const std::vector<TokenInfoObj>& tokens, UPSp
   // The index of a typed variable name, or -1 after reporting why it is none.
   auto find = [&](const Token& token) {
     if (token.fType != Token::kName || is_to(token)) {
-      fail(token, fmt::format("'{}' is not a variable name", token.fText));
+      fail(token, {"'^1' is not a variable name...", {token.fText}});
       return -1;
     }
     const int index = fDataSource.FindVarIndex(VornVarName(token.fText));
     if (index < 0 && token.fText.size() > 1 && token.fText.back() == '.') {
       // A period in the middle of a line is part of the name, not the end of the command.
-      fail(token,
-           fmt::format("'{}' is not a variable; a command ends with a period at the end of a line", token.fText));
+      fail(token, {"'^1' is not a variable; a command ends with a period at the end of a line...", {token.fText}});
     } else if (index < 0) {
-      fail(token, fmt::format("the variable {} does not exist in the dataset", token.fText));
+      fail(token, {"the variable ^1 does not exist in the dataset...", {token.fText}});
     }
     return index;
   };
@@ -132,14 +121,14 @@ bool VarSpecObj::ValidateVariables(const std::vector<TokenInfoObj>& tokens, UPSp
     if (first < 0) return false;
     if (pos + 1 < tokens.size() && is_to(tokens[pos + 1].getToken())) {
       if (pos + 2 >= tokens.size()) {
-        return fail(tokens[pos + 1].getToken(), "TO must be followed by the last variable of the range");
+        return fail(tokens[pos + 1].getToken(), {"TO must be followed by the last variable of the range...", {}});
       }
       const Token& last_token = tokens[pos + 2].getToken();
       const int last = find(last_token);
       if (last < 0) return false;
       if (last < first) {
-        return fail(last_token, fmt::format("the range {} TO {} is backwards: {} comes before {} in the dataset",
-                                            token.fText, last_token.fText, last_token.fText, token.fText));
+        return fail(last_token, {"the range ^1 TO ^2 is backwards: ^2 comes before ^1 in the dataset...",
+                                 {token.fText, last_token.fText}});
       }
       for (int index = first; index <= last; ++index) {
         if (!Add(index, tokens[pos + 2], option, seen)) {
@@ -182,9 +171,8 @@ void VarSpecObj::ExcludeCommonVars(const std::vector<const VarSpecObj*>& lists, 
     if (removed.empty()) continue;
     fVars.swap(kept);
     if (level == UPSpecTypes::kWarnRemoved) {
-      ParserMessage(fCommand, "")
-          .Issue(Severity::kWarning, fmt::format("{}removed from the list because they are {}: {}", MessagePrefix(),
-                                                 list->Description(), JoinNames(fDataSource, removed)));
+      Issue(Severity::kWarning, {"removed from the list because they are ^1: ^2...",
+                                 {list->Description(), JoinNames(fDataSource, removed)}});
     }
   }
 }
@@ -203,7 +191,7 @@ bool VarSpecObj::ValidateAllVars(const std::vector<const VarSpecObj*>& lists, UP
     if (!excluded) fVars.push_back(index);
   }
   if (fVars.empty() && level == UPSpecTypes::kWarnRemoved) {
-    ParserMessage(fCommand, "").Issue(Severity::kWarning, MessagePrefix() + "no variable remains for the list");
+    Issue(Severity::kWarning, {"no variable remains for the list...", {}});
   }
   return !fVars.empty();
 }
@@ -213,14 +201,14 @@ bool VarSpecObj::IsValidVariable(int index) const {
 }
 
 int VarSpecObj::CheckNewVariable(const VornVarName& name) {
-  std::string problem = NameFormProblem(name.str());
+  host::output::MessageText problem = NameFormProblem(name.str());
   int code = 1;
   if (problem.empty() && fDataSource.FindVarIndex(name) >= 0) {
-    problem = fmt::format("a variable named {} already exists in the dataset", name.str());
+    problem = {"a variable named ^1 already exists in the dataset...", {name.str()}};
     code = 2;
   }
   if (problem.empty()) return -1;
-  ParserMessage(fCommand, "").Issue(Severity::kError, MessagePrefix() + problem, fLine, fColumn);
+  Issue(Severity::kError, problem, fLine, fColumn);
   return code;
 }
 

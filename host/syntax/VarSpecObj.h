@@ -5,6 +5,8 @@
 
 #include "host/data/ProcedureDataSource.h"
 #include "host/data/VornVarName.h"
+#include "host/output/MessageText.h"
+#include "host/output/Severity.h"
 #include "host/syntax/TokenInfoObj.h"
 #include "host/syntax/UPSpecTypes.h"
 
@@ -44,7 +46,9 @@ class VarSpecObj {
   }
 
  private:
-  std::string MessagePrefix() const;
+  // Issues a message of the command at the list's subcommand and keyword.
+  void Issue(host::output::Severity severity, const host::output::MessageText& message, int line = 0,
+             int column = 0) const;
   std::string Description() const;
   bool Add(int index, const TokenInfoObj& token, UPSpecTypes::RepeatVarOptions option, std::vector<char>& seen);
 

@@ -29,6 +29,7 @@ import difflib
 import json
 import os
 import random
+import re
 import shlex
 import shutil
 import subprocess
@@ -784,6 +785,7 @@ def run_mode(program, folder, case, mode):
         stderr = stderr.replace("<stdin>:", "data.csv:").replace("note: -: ", "note: data.csv: ")
         if json_bytes is not None:
             json_bytes = json_bytes.replace(b'"<stdin>:', b'"data.csv:').replace(b'"-: ', b'"data.csv: ')
+            json_bytes = re.sub(rb'("file": ?)"(<stdin>|-)"', rb'\1"data.csv"', json_bytes)
     return Outcome(status, stderr, json_bytes, files, argv, mode.env)
 
 

@@ -96,8 +96,8 @@ fi
 # Notes name the input as it was given (the file, <stdin>, a pipe's /dev/fd/N): the rest of the
 # report must be the same.
 same_report() {
-  cmp -s <(sed -E 's/"(late_text\.csv|<stdin>|[0-9]+): /"DATA: /' "$1") \
-    <(sed -E 's/"(late_text\.csv|<stdin>|[0-9]+): /"DATA: /' "$2")
+  cmp -s <(sed -E 's/"(late_text\.csv|<stdin>|[0-9]+)(: |")/"DATA\2/' "$1") \
+    <(sed -E 's/"(late_text\.csv|<stdin>|[0-9]+)(: |")/"DATA\2/' "$2")
 }
 
 # Input that can be read only once: the report equals the file's. Column b turns to text after

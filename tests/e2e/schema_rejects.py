@@ -52,6 +52,9 @@ BROKEN = [
     ("csv_rows_not_read", "a command's own check naming a command", command_index_in_a_command_summary),
     ("csv_rows_not_read", "a status the docs do not list", unknown_status),
     ("csv_rows_not_read", "an item of no known type", lambda doc: doc["notes"].append({"type": "picture"})),
+    ("csv_rows_not_read", "a place with a line but no column", lambda doc: doc["notes"][0]["place"].update(line=3)),
+    ("syntax_error_first", "a place's line as a string",
+     lambda doc: doc["commands"][0]["items"][0]["place"].update(line="3")),
     ("rank_criteria_mixed", "rank's command without its items", lambda doc: doc["rank"].pop("items")),
     ("rank_criteria_mixed", "both subcommands' objects", lambda doc: doc.update(rules={
         "rules": [], "problems": [], "warnings": [], "valid": True})),

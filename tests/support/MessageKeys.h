@@ -5,7 +5,6 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -15,18 +14,70 @@
 
 namespace test_support {
 
+// The string literals of a C++ source, adjacent ones joined as the compiler joins them; comments,
+// character literals and raw strings skipped. Escapes are kept as written.
+inline std::vector<std::string> StringLiterals(const std::string& source) {
+  std::vector<std::string> literals;
+  bool joinable = false;  // only blanks since the last literal ended
+  for (std::size_t pos = 0; pos < source.size();) {
+    const char c = source[pos];
+    if (source.compare(pos, 2, "//") == 0) {
+      pos = source.find('\n', pos);
+      if (pos == std::string::npos) break;
+      continue;
+    }
+    if (source.compare(pos, 2, "/*") == 0) {
+      pos = source.find("*/", pos + 2);
+      if (pos == std::string::npos) break;
+      pos += 2;
+      continue;
+    }
+    if (c == 'R' && pos + 1 < source.size() && source[pos + 1] == '"') {
+      const std::size_t open = source.find('(', pos);
+      if (open == std::string::npos) break;
+      const std::string close = ")" + source.substr(pos + 2, open - pos - 2) + "\"";
+      pos = source.find(close, open);
+      if (pos == std::string::npos) break;
+      pos += close.size();
+      joinable = false;
+      continue;
+    }
+    if (c == '\'' || c == '"') {
+      std::string text;
+      std::size_t at = pos + 1;
+      while (at < source.size() && source[at] != c && source[at] != '\n') {
+        if (source[at] == '\\' && at + 1 < source.size()) text += source[at++];
+        text += source[at++];
+      }
+      pos = at + 1;
+      if (c == '\'') {
+        joinable = false;
+        continue;
+      }
+      if (joinable) {
+        literals.back() += text;
+      } else {
+        literals.push_back(text);
+      }
+      joinable = true;
+      continue;
+    }
+    if (!std::isspace(static_cast<unsigned char>(c))) joinable = false;
+    ++pos;
+  }
+  return literals;
+}
+
 // The keys in the sources of `folders` (relative to the source tree, not searched below).
 inline std::set<std::string> MessageKeysIn(const std::vector<std::string>& folders) {
-  static const std::regex kKeyLiteral(R"re("((?:[^"\\\n]|\\.)*\.\.\.)")re");
   std::set<std::string> keys;
   for (const std::string& folder : folders) {
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VD_SOURCE_DIR) / folder)) {
       std::ifstream in(entry.path());
       std::stringstream text;
       text << in.rdbuf();
-      const std::string source = text.str();
-      for (std::sregex_iterator it(source.begin(), source.end(), kKeyLiteral), end; it != end; ++it) {
-        keys.insert((*it)[1].str());
+      for (const std::string& literal : StringLiterals(text.str())) {
+        if (literal.size() > 3 && literal.compare(literal.size() - 3, 3, "...") == 0) keys.insert(literal);
       }
     }
   }
@@ -37,6 +88,14 @@ inline std::set<std::string> MessageKeysIn(const std::vector<std::string>& folde
 // whose reasons the procedure reports as a rule's error.
 inline const std::vector<std::string>& MessageKeyFolders() {
   static const std::vector<std::string> folders = {"validatedata", "host/rules"};
+  return folders;
+}
+
+// Those and every other folder whose messages carry keys: the command parser, loading, the host's
+// own messages and the program's.
+inline const std::vector<std::string>& AllMessageKeyFolders() {
+  static const std::vector<std::string> folders = {"validatedata", "host/rules", "host/syntax",
+                                                   "host/io",      "host/data",  "app"};
   return folders;
 }
 

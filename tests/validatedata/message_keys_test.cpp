@@ -1,5 +1,5 @@
-// Every key the procedure can issue comes out of the document as that key with its arguments,
-// whatever the renderer: the text is made from them only where the document is rendered.
+// Every key the procedure, the command parser, the loaders and the program can issue comes out of the document as that
+// key with its arguments, whatever the renderer: the text is made from them only where the document is rendered.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,8 +26,8 @@ class MessageCollector : public host::output::DocumentSink {
 };
 
 TEST(MessageKeys, EveryKeyComesOutWithItsKeyAndArguments) {
-  const std::set<std::string> keys = test_support::MessageKeysIn(test_support::MessageKeyFolders());
-  ASSERT_GT(keys.size(), 40u);  // the scan found the sources
+  const std::set<std::string> keys = test_support::MessageKeysIn(test_support::AllMessageKeyFolders());
+  ASSERT_GT(keys.size(), 100u);  // the scan found the sources
   for (const std::string& key : keys) {
     // 1. Issued as the procedure issues a message made elsewhere: key and arguments.
     host::output::ResetDocument();

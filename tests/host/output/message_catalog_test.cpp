@@ -32,7 +32,8 @@ TEST(MessageCatalog, EveryProcedureKeyHasASentence) {
     EXPECT_FALSE(host::output::IsMessageKey(*text)) << key << " -> " << *text;
   }
   // And the catalogue holds no key that nothing passes.
-  for (const std::string& key : host::output::CatalogKeys()) EXPECT_EQ(keys.count(key), 1u) << key;
+  const std::set<std::string> passed = test_support::MessageKeysIn(test_support::AllMessageKeyFolders());
+  for (const std::string& key : host::output::CatalogKeys()) EXPECT_EQ(passed.count(key), 1u) << key;
 }
 
 // Placeholders of a text: "^k", "%k", "$k" and the "]N" that closes a list group, sorted.

@@ -69,18 +69,25 @@ TEST_F(ParserMessageTest, EveryMessageNamesCommandPlaceAndSubject) {
   }
 }
 
-TEST_F(ParserMessageTest, IssueWithoutPlace) {
+TEST_F(ParserMessageTest, IssueKeepsKeyArgsAndPlaceApart) {
   ParserMessage message;
   message.SetCommandName("CMD");
   EXPECT_EQ(message.GetCommandName(), "CMD");
-  message.Issue(host::output::Severity::kError, "plain text");
-  message.Issue(host::output::Severity::kWarning, "placed", 2, 5);
+  message.Issue(host::output::Severity::kError, {"plain text...", {}});
+  message.Issue(host::output::Severity::kWarning, {"^1 placed...", {"KEY"}}, 2, 5, "SUB", "WORD");
   const auto messages = parser_test::Messages();
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[0].fText, "CMD: plain text");
   EXPECT_EQ(messages[0].fLevel, "error");
-  EXPECT_EQ(messages[1].fText, "CMD: line 2, column 5: placed");
+  EXPECT_EQ(messages[0].fKey, "plain text...");
+  EXPECT_EQ(messages[0].fPlace, nlohmann::json({{"command", "CMD"}}));
+  EXPECT_EQ(messages[1].fText, "CMD: line 2, column 5: subcommand SUB: WORD: KEY placed");
   EXPECT_EQ(messages[1].fLevel, "warning");
+  EXPECT_EQ(messages[1].fKey, "^1 placed...");
+  EXPECT_EQ(messages[1].fArgs, std::vector<std::string>{"KEY"});
+  EXPECT_EQ(
+      messages[1].fPlace,
+      nlohmann::json({{"command", "CMD"}, {"line", 2}, {"column", 5}, {"subcommand", "SUB"}, {"keyword", "WORD"}}));
 }
 
 }  // namespace

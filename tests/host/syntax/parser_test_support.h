@@ -17,12 +17,16 @@ namespace parser_test {
 struct Message {
   std::string fLevel;  // "error", "warning", "note"
   std::string fText;
+  std::string fKey;
+  std::vector<std::string> fArgs;
+  nlohmann::json fPlace;  // null when the message names no place
 };
 
 inline void CollectMessages(const nlohmann::json& node, std::vector<Message>& out) {
   if (node.is_object()) {
     if (node.value("type", "") == "message") {
-      out.push_back({node.value("level", ""), node.value("text", "")});
+      out.push_back({node.value("level", ""), node.value("text", ""), node.value("key", ""),
+                     node.value("args", std::vector<std::string>{}), node.value("place", nlohmann::json())});
       return;
     }
     for (const auto& item : node.items()) CollectMessages(item.value(), out);
