@@ -377,42 +377,52 @@ bool RunCommands(const RunOptions& options, const Syntax& syntax, host::Dataset&
   return commandFailed;
 }
 
-// Renders the reports, then saves the dataset unless the run was stopped or a command failed;
-// the run's exit status.
+// Saves the dataset unless the run was stopped or a command failed, then renders the reports, so
+// that they say whether the dataset was saved: a save that fails or is stopped fails the run in
+// the JSON as in the exit status. Returns the run's exit status.
 int WriteOutputs(const RunOptions& options, host::Dataset& dataset, bool stopped, bool commandFailed) {
+  // 1. The save. A dataset that a failed command may have left half done is not worth keeping.
+  const bool stoppedBefore = stopped;
+  int status = stopped || commandFailed ? kExitCommandFailed : kExitOk;
+  bool saved = false;
+  if (!options.fSaveDir.empty() && status == kExitOk) {
+    host::io::SaveOptions save;
+    save.fStopRequested = StopRequested;
+    save.fBeforeCommit = HoldSaveForTest;
+    const Status written = WriteDataPackage(dataset, options.fSaveDir, save);
+    saved = written.ok();
+    if (!saved) {
+      const bool stop = written.code() == host::StatusCode::kStopped;
+      stopped = stopped || stop;
+      status = stop ? kExitCommandFailed : kExitUsage;
+      host::output::IssueMessage(host::output::Severity::kError,
+                                 {"the dataset was not saved: ^1...", {written.message()}});
+      std::cerr << "validatedata: " << (stop ? "stopped; no dataset was saved (" + written.message() + ")"
+                                             : written.message())
+                << "\n";
+    }
+  }
+
+  // 2. The reports. Their saved variables name the folder only when the dataset is in it.
   RenderOptions render;
   render.fText = !options.fQuiet;
   render.fAscii = options.fAscii;
   render.fJsonPath = options.fJsonPath;
   render.fHtmlPath = options.fHtmlPath;
-  render.fSaveDir = options.fSaveDir;
-  render.fRunFailed = stopped;  // also when the stop came before the next command began
+  render.fSaveDir = saved ? options.fSaveDir : std::string();
+  render.fRunFailed = stopped || (status != kExitOk && !commandFailed);
   render.fpDataset = &dataset;
   if (!RenderAll(render)) return kExitUsage;
 
-  if (stopped) {
-    std::cerr << "validatedata: stopped; the output covers the split groups finished before the stop"
-              << (options.fSaveDir.empty() ? "" : ", and no dataset was saved") << "\n";
-    return kExitCommandFailed;
-  }
-  // A dataset that a failed command may have left half done is not worth keeping.
-  if (commandFailed) {
-    if (!options.fSaveDir.empty()) std::cerr << "validatedata: a command failed, so no dataset was saved\n";
-    return kExitCommandFailed;
-  }
-  if (!options.fSaveDir.empty()) {
-    host::io::SaveOptions save;
-    save.fStopRequested = StopRequested;
-    save.fBeforeCommit = HoldSaveForTest;
-    const Status saved = WriteDataPackage(dataset, options.fSaveDir, save);
-    if (saved.code() == host::StatusCode::kStopped) {
-      std::cerr << "validatedata: stopped; no dataset was saved (" << saved.message() << ")\n";
-      return kExitCommandFailed;
+  // 3. The exit status.
+  if (status != kExitOk) {
+    if (stoppedBefore) {
+      std::cerr << "validatedata: stopped; the output covers the split groups finished before the stop"
+                << (options.fSaveDir.empty() ? "" : ", and no dataset was saved") << "\n";
+    } else if (commandFailed && !options.fSaveDir.empty()) {
+      std::cerr << "validatedata: a command failed, so no dataset was saved\n";
     }
-    if (!saved.ok()) {
-      std::cerr << "validatedata: " << saved.message() << "\n";
-      return kExitUsage;
-    }
+    return status;
   }
   if (options.fFailOnFindings && host::output::HasFindings()) return kExitFindings;
   return kExitOk;

@@ -247,6 +247,23 @@ class ExitStatusFollowsEachCommand(Case):
         self.assertIn("a command failed, so no dataset was saved", result.stderr)
         self.assertEqual(files_of(saved), {"datapackage.json": b"{}\n"})
 
+    def test_a_save_that_fails_fails_the_reports_too(self):
+        # The reports are written after the save, so a script reading the JSON or the text report
+        # is not told "passed" or "saved in" about a dataset that was not saved.
+        in_the_way = self.tmp / "in_the_way"
+        in_the_way.write_text("a file, not a folder\n")
+        report = self.tmp / "report.json"
+        result = run(["--data", str(self.pkg), "-e", CHECKS, "--save", str(in_the_way), "--json", str(report)])
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertIn("a file of that name is in the way", result.stderr)
+        self.assertEqual(in_the_way.read_text(), "a file, not a folder\n")
+        doc = json.loads(report.read_text())
+        self.assertEqual(doc["summary"]["status"], "failed")
+        errors = [item for item in doc["commands"][-1]["items"]
+                  if item.get("type") == "message" and item["level"] == "error"]
+        self.assertEqual([item["key"] for item in errors], ["the dataset was not saved: ^1..."])
+        self.assertNotIn(f"saved in {in_the_way}", result.stdout)
+
     def test_empty_command_text_and_quoted_input(self):
         pkg = str(self.pkg)
         cases = [
