@@ -1,15 +1,15 @@
 #include "app/RulesCommand.h"
 
-#include <fmt/format.h>
-
-#include <fstream>
+#include <functional>
 #include <iostream>
 
+#include "app/OutputFile.h"
 #include "app/Runner.h"
 #include "app/ThreadsOption.h"
 #include "host/Executor.h"
 #include "host/Printable.h"
 #include "host/io/DataPackage.h"
+#include "host/io/FileIdentity.h"
 #include "host/output/Document.h"
 #include "host/output/OutputApi.h"
 #include "host/rules/RuleListing.h"
@@ -34,6 +34,14 @@ int RunRulesCommand(const RulesRunOptions& options) {
   if (report.fRowProblems.Count() > 0) {
     std::cerr << "validatedata: note: " << host::Printable(report.RowProblemsNote(options.fDataPath)) << "\n";
   }
+  // The listing never replaces a file it read.
+  if (options.fJsonPath != "-" && !options.fJsonPath.empty()) {
+    const host::Status separate = host::io::CheckNotAnInput(options.fJsonPath, "JSON output", (*loaded)->fSourceFiles);
+    if (!separate.ok()) {
+      std::cerr << "validatedata: " << separate.message() << "\n";
+      return kExitUsage;
+    }
+  }
   const host::rules::RuleListing listing = host::rules::ListRules(**loaded);
   // The listing is the run's one object like any other run's: an invalid rule fails it.
   host::output::JsonOptions json;
@@ -41,18 +49,20 @@ int RunRulesCommand(const RulesRunOptions& options) {
   json.fResult = listing.fJson;
   json.fFailed = !listing.fValid;
   const host::output::Document no_sections;
-  if (options.fJsonPath == "-") {
-    host::output::RenderJson(std::cout, no_sections, json);
-  } else {
-    std::cout << listing.fText;
-    if (!options.fJsonPath.empty()) {
-      std::ofstream out(options.fJsonPath, std::ios::binary | std::ios::trunc);
-      host::output::RenderJson(out, no_sections, json);
-      if (!out) {
-        std::cerr << fmt::format("validatedata: cannot write the JSON output to {}\n", options.fJsonPath);
-        return kExitUsage;
-      }
-    }
+  // 1. The listing as text on standard output, unless the JSON goes there; 2. the JSON.
+  auto write = [](const std::string& path, const std::string& what, const std::function<void(std::ostream&)>& render) {
+    const host::Status written = WriteOutputFile(path, what, render);
+    if (!written.ok()) std::cerr << "validatedata: " << written.message() << "\n";
+    return written.ok();
+  };
+  if (options.fJsonPath != "-" &&
+      !write("-", "rule listing", [&listing](std::ostream& out) { out << listing.fText; })) {
+    return kExitUsage;
+  }
+  if (!options.fJsonPath.empty() && !write(options.fJsonPath, "JSON output", [&](std::ostream& out) {
+        host::output::RenderJson(out, no_sections, json);
+      })) {
+    return kExitUsage;
   }
   return listing.fValid ? kExitOk : kExitCommandFailed;
 }

@@ -397,9 +397,8 @@ int WriteOutputs(const RunOptions& options, host::Dataset& dataset, bool stopped
       status = stop ? kExitCommandFailed : kExitUsage;
       host::output::IssueMessage(host::output::Severity::kError,
                                  {"the dataset was not saved: ^1...", {written.message()}});
-      std::cerr << "validatedata: " << (stop ? "stopped; no dataset was saved (" + written.message() + ")"
-                                             : written.message())
-                << "\n";
+      std::cerr << "validatedata: "
+                << (stop ? "stopped; no dataset was saved (" + written.message() + ")" : written.message()) << "\n";
     }
   }
 

@@ -103,11 +103,13 @@ class OutputNeverReplacesAnInput(Case):
             (["--data", bare, "-e", CHECKS, "--save", str(self.bare)], "--save into the bare CSV's folder"),
             (["rank", "--data", pkg, "--target", "x", "--xml", str(self.pkg / "visits.csv")], "rank --xml"),
             (["rank", "--data", bare, "--target", "x", "--json", bare], "rank --json"),
+            (["rules", "--data", bare, "--json", bare], "rules --json"),
+            (["rules", "--data", pkg, "--json", str(self.pkg / "visits.csv")], "rules --json, package's CSV"),
         ]
         for args, what in cases:
             with self.subTest(what):
                 before = files_of(t)
-                result = run(args + ["--quiet"] if args[0] != "rank" else args)
+                result = run(args + ["--quiet"] if args[0] not in ("rank", "rules") else args)
                 self.assertEqual(result.returncode, 2, result.stderr)
                 self.assertIn("would overwrite this input file", result.stderr)
                 self.assertEqual(files_of(t), before)
@@ -125,7 +127,7 @@ class OutputNeverReplacesAnInput(Case):
         for args, what in cases:
             with self.subTest(what):
                 before = files_of(t)
-                result = run(args + ["--quiet"] if args[0] != "rank" else args)
+                result = run(args + ["--quiet"] if args[0] not in ("rank", "rules") else args)
                 self.assertEqual(result.returncode, 2, result.stderr)
                 self.assertIn("would be written to one file; give each a file of its own", result.stderr)
                 self.assertEqual(files_of(t), before)
@@ -188,6 +190,9 @@ class EveryWriteIsChecked(Case):
             (["rank", "--data", pkg, "--target", "x"], True),
             (["rank", "--data", pkg, "--target", "x", "--json", "-"], True),
             (["rank", "--data", pkg, "--target", "x", "--xml", "/dev/full"], False),
+            (["rules", "--data", pkg], True),
+            (["rules", "--data", pkg, "--json", "-"], True),
+            (["rules", "--data", pkg, "--json", "/dev/full"], False),
         ]
         for args, to_stdout in cases:
             with self.subTest(args=args, stdout_full=to_stdout):
