@@ -1,33 +1,18 @@
 #include "validatedata/VDTRuleSpecs.h"
 
-#include <climits>
 #include <string_view>
 
 #include "host/data/CivilTime.h"
 #include "host/data/Dataset.h"
 #include "host/data/VORN_Variable.h"
+#include "rulesyntax/RuleProperties.h"
 #include "validatedata/VDTAssert.h"
 
 namespace {
 
 constexpr const char* kSource = "VDTRuleSpecs";
 
-// The host's trim: blanks, tabs and line ends around a text.
-std::string TrimString(std::string_view text) {
-  const char* blanks = " \t\r\n\f\v";
-  const std::size_t first = text.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return {};
-  const std::size_t last = text.find_last_not_of(blanks);
-  return std::string(text.substr(first, last - first + 1));
-}
-
 bool AreStringsEqualCase(std::string_view a, std::string_view b) { return UpperAscii(a) == UpperAscii(b); }
-
-std::size_t CountChar(std::string_view text, char c) {
-  std::size_t count = 0;
-  for (char x : text) count += x == c ? 1 : 0;
-  return count;
-}
 
 std::string NumberedName(const char* prefix, int number) {
   return std::string(prefix) + "[" + std::to_string(number) + "]";
@@ -90,20 +75,7 @@ bool VDTRuleSpecs::LoadRule(const std::string& value, int number) {
 int VDTRuleSpecs::ParseRuleNumber(const std::string& name, const std::string& prefix) {
   const std::size_t nameLen = name.size();
   VDT_ASSERT(kSource, nameLen > 0);
-  const std::string upperName = UpperAscii(name);
-  const std::string upperPrefix = UpperAscii(prefix);
-  const std::size_t prefixLen = upperPrefix.size();
-  if (nameLen <= prefixLen + 2) return 0;
-  if (upperName[prefixLen] != '[' || upperName.back() != ']') return 0;
-  if (upperName.compare(0, prefixLen, upperPrefix) != 0) return 0;
-  long long number = 0;
-  for (std::size_t pos = prefixLen + 1; pos + 1 < nameLen; ++pos) {
-    const char c = upperName[pos];
-    if (c < '0' || c > '9') return 0;
-    number = number * 10 + (c - '0');
-    if (number > INT_MAX) return 0;  // no dataset holds that many rules
-  }
-  return number > 0 ? static_cast<int>(number) : 0;
+  return rulesyntax::ParseRuleNumber(name, prefix);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -158,134 +130,47 @@ void VDTRuleSpecs::SetQuoteHint(const std::string& spec, bool ownList) {
   // A value opened with the other quote character than the list's first: its working form is
   // quoted with the list's own, any of those inside doubled.
   fHint = {};
-  const char other = fQuoteChar == '\'' ? '"' : '\'';
-  for (std::size_t equals = spec.find('='); equals != std::string::npos; equals = spec.find('=', equals + 1)) {
-    const std::size_t open = spec.find_first_not_of(" \t", equals + 1);
-    if (open == std::string::npos || spec[open] != other) continue;
-    const std::size_t close = spec.find(other, open + 1);
-    if (close == std::string::npos) return;
-    const std::size_t comma = spec.find_last_of(',', equals);
-    const std::size_t nameStart = comma == std::string::npos ? 0 : comma + 1;
-    const std::string name = TrimString(spec.substr(nameStart, equals - nameStart));
-    if (name.empty()) return;
-    std::string working = name + "=" + fQuoteChar;
-    for (char c : spec.substr(open + 1, close - open - 1)) {
-      working += c;
-      if (c == fQuoteChar) working += c;
-    }
-    working += fQuoteChar;
-    fHint = {"Quote hint for rule ^1: write ^2, quoting with ^3 ...",
-             {ownList ? fRuleRefName : fRuleName, working, std::string(1, fQuoteChar)}};
-    return;
-  }
+  const std::string working = rulesyntax::QuotedWorkingForm(spec, fQuoteChar);
+  if (working.empty()) return;
+  fHint = {"Quote hint for rule ^1: write ^2, quoting with ^3 ...",
+           {ownList ? fRuleRefName : fRuleName, working, std::string(1, fQuoteChar)}};
 }
 
 // ---------------------------------------------------------------------------------------------
 // Property lists
 
-bool VDTRuleSpecs::SplitSpecifications(const std::string& text, std::vector<std::string>& specs) {
-  VDT_ASSERT(kSource, fQuoteChar == '\0');
-  specs.clear();
-  const std::size_t firstQuote = text.find_first_of("'\"");
-  if (firstQuote != std::string::npos) fQuoteChar = text[firstQuote];
-  std::string current;
-  bool inQuotes = false;
-  for (char c : text) {
-    if (fQuoteChar != '\0' && c == fQuoteChar) inQuotes = !inQuotes;
-    if (c == ',' && !inQuotes) {
-      specs.push_back(current);
-      current.clear();
-      continue;
-    }
-    current += c;
-  }
-  if (inQuotes) return false;
-  specs.push_back(current);
-  return true;
-}
-
-bool VDTRuleSpecs::Unquote(const std::string& value, std::size_t quoteCount, std::string& result) const {
-  if (fQuoteChar == '\0' || quoteCount == 0) {
-    result = value;
-    return true;
-  }
-  if (quoteCount % 2 != 0) return false;
-  if (value.size() < 2 || value.front() != fQuoteChar || value.back() != fQuoteChar) return false;
-  result.clear();
-  const std::size_t end = value.size() - 1;
-  for (std::size_t pos = 1; pos < end; ++pos) {
-    if (value[pos] == fQuoteChar) {
-      if (pos + 1 < end && value[pos + 1] == fQuoteChar) {
-        result += fQuoteChar;
-        ++pos;
-        continue;
-      }
-      return false;  // a lone quote inside the quotes
-    }
-    result += value[pos];
-  }
-  return true;
-}
-
-bool VDTRuleSpecs::SplitList(const std::string& value, std::vector<std::string>& items) const {
-  items.clear();
-  std::vector<std::string> raw;
-  std::string current;
-  bool inQuotes = false;
-  for (char c : value) {
-    if (fQuoteChar != '\0' && c == fQuoteChar) inQuotes = !inQuotes;
-    if (c == ' ' && !inQuotes) {
-      raw.push_back(current);
-      current.clear();
-      continue;
-    }
-    current += c;
-  }
-  raw.push_back(current);
-  for (const std::string& piece : raw) {
-    const std::string item = TrimString(piece);
-    std::string unquoted;
-    const std::size_t quoteCount = fQuoteChar != '\0' ? CountChar(item, fQuoteChar) : 0;
-    if (!Unquote(item, quoteCount, unquoted)) return false;
-    if (!unquoted.empty()) items.push_back(unquoted);
-  }
-  return true;
-}
-
 bool VDTRuleSpecs::ParsePropertyList(const std::string& text, bool ownList) {
+  // 1. The specifications; only a standard rule's list has `List` values to split.
   fPropNames.clear();
-  fQuoteChar = '\0';
-  std::vector<std::string> specs;
-  if (!SplitSpecifications(text, specs)) {
+  const bool standard = !ownList && fAttribType != VDTSpecTypes::kCustAttrib;
+  const rulesyntax::PropertyListText list = rulesyntax::ReadPropertyList(text, /*splitLists=*/standard);
+  fQuoteChar = list.fQuote;
+  if (list.fError == rulesyntax::PropertyError::kQuoteLeftOpen) {
     SetQuoteHint(text, ownList);
     return UnbalancedQuotesError(ownList);
   }
 
-  for (const std::string& spec : specs) {
-    if (TrimString(spec).empty()) continue;  // ",," and a trailing comma
-    const std::size_t equals = spec.find('=');
-    const std::string name = TrimString(spec.substr(0, equals));
-    const std::string rawValue = equals == std::string::npos ? std::string() : TrimString(spec.substr(equals + 1));
-    if (name.empty()) return EmptyNameError(ownList);
-    if (fQuoteChar != '\0' && name.find(fQuoteChar) != std::string::npos) return UnbalancedQuotesError(ownList);
-    const std::string upperName = UpperAscii(name);
-    std::string value;
-    if (upperName == "LIST") {
-      value = rawValue;
-    } else {
-      const std::size_t quoteCount = fQuoteChar != '\0' ? CountChar(spec, fQuoteChar) : 0;
-      if (!Unquote(rawValue, quoteCount, value)) {
-        SetQuoteHint(spec, ownList);
+  // 2. Each applied in turn; the first that cannot be read or applied ends the list.
+  for (const rulesyntax::PropertySpec& spec : list.fSpecs) {
+    switch (spec.fError) {
+      case rulesyntax::PropertyError::kNone: break;
+      case rulesyntax::PropertyError::kEmptyName: return EmptyNameError(ownList);
+      case rulesyntax::PropertyError::kBadlyQuotedValue:
+        SetQuoteHint(spec.fText, ownList);
         return UnbalancedQuotesError(ownList);
-      }
+      // A quote in a name or a `List` item has no working form to offer.
+      case rulesyntax::PropertyError::kQuoteInName:
+      case rulesyntax::PropertyError::kBadlyQuotedItem:
+      case rulesyntax::PropertyError::kQuoteLeftOpen: return UnbalancedQuotesError(ownList);
     }
+    const std::string upperName = UpperAscii(spec.fName);
     bool applied = false;
     if (ownList) {
-      applied = ApplyReferenceProperty(name, upperName, value);
+      applied = ApplyReferenceProperty(spec.fName, upperName, spec.fValue);
     } else if (fAttribType == VDTSpecTypes::kCustAttrib) {
-      applied = ApplyCustomProperty(name, upperName, value);
+      applied = ApplyCustomProperty(spec.fName, upperName, spec.fValue);
     } else {
-      applied = ApplyStandardProperty(name, upperName, value);
+      applied = ApplyStandardProperty(spec.fName, upperName, spec.fValue, spec.fItems);
     }
     if (!applied) return false;
     fPropNames.insert(upperName);
@@ -371,7 +256,7 @@ bool VDTRuleSpecs::ApplyCustomProperty(const std::string& name, const std::strin
 }
 
 bool VDTRuleSpecs::ApplyStandardProperty(const std::string& name, const std::string& upperName,
-                                         const std::string& value) {
+                                         const std::string& value, const std::vector<std::string>& items) {
   if (upperName == "LABEL") return ApplyNonEmpty(name, value, fLabel, false);
   if (upperName == "DESCRIPTION") {
     fDescription = value;
@@ -420,10 +305,8 @@ bool VDTRuleSpecs::ApplyStandardProperty(const std::string& name, const std::str
   if (upperName == "FLAGNONINTEGER") return ApplyYesNo(name, value, fFlagNoninteger);
   if (upperName == "CASESENSITIVE") return ApplyYesNo(name, value, fCaseSensitive);
   if (upperName == "LIST") {
-    std::vector<std::string> items;
-    if (!SplitList(value, items)) return UnbalancedQuotesError(false);
     if (items.empty()) return NoValueError(name, false);
-    fList = std::move(items);
+    fList = items;
     return true;
   }
   return true;

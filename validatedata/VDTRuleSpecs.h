@@ -79,15 +79,14 @@ class VDTRuleSpecs {
   bool EmptyNameError(bool ownList);
   bool InvalidLinkError(const std::string& value);
 
-  bool SplitSpecifications(const std::string& text, std::vector<std::string>& specs);
-  bool Unquote(const std::string& value, std::size_t quoteCount, std::string& result) const;
-  bool SplitList(const std::string& value, std::vector<std::string>& items) const;
   bool HasProperty(const char* upperName) const;
   bool CheckRequiredProperties(bool ownList);
 
   bool ApplyReferenceProperty(const std::string& name, const std::string& upperName, const std::string& value);
   bool ApplyCustomProperty(const std::string& name, const std::string& upperName, const std::string& value);
-  bool ApplyStandardProperty(const std::string& name, const std::string& upperName, const std::string& value);
+  // `items`: a `List` value's items.
+  bool ApplyStandardProperty(const std::string& name, const std::string& upperName, const std::string& value,
+                             const std::vector<std::string>& items);
   bool ApplyYesNo(const std::string& name, const std::string& value, bool& target);
   bool ApplyNonEmpty(const std::string& name, const std::string& value, std::string& target, bool ownList);
   bool ApplyOutcomeVar(const std::string& name, const std::string& value, bool ownList);

@@ -5,80 +5,19 @@
 #include <algorithm>
 
 #include "host/data/VornVarName.h"
+#include "rulesyntax/RuleProperties.h"
 
 namespace host::rules {
 
 namespace {
 
-std::string_view Trim(std::string_view text) {
-  const std::size_t begin = text.find_first_not_of(" \t\r\n");
-  if (begin == std::string_view::npos) return {};
-  const std::size_t end = text.find_last_not_of(" \t\r\n");
-  return text.substr(begin, end - begin + 1);
-}
-
-// Splits at `separator` outside quotes; false when a quote is left open.
-bool SplitOutsideQuotes(std::string_view text, char separator, char quote, std::vector<std::string_view>& pieces) {
-  pieces.clear();
-  bool in_quotes = false;
-  std::size_t start = 0;
-  for (std::size_t pos = 0; pos < text.size(); ++pos) {
-    if (quote != '\0' && text[pos] == quote) in_quotes = !in_quotes;
-    if (text[pos] == separator && !in_quotes) {
-      pieces.push_back(text.substr(start, pos - start));
-      start = pos + 1;
-    }
-  }
-  pieces.push_back(text.substr(start));
-  return !in_quotes;
-}
-
-// A value holding the quote character must be quoted as a whole; doubled quotes stand for one.
-bool Unquote(std::string_view value, std::size_t quote_count, char quote, std::string& result) {
-  if (quote == '\0' || quote_count == 0) {
-    result.assign(value);
-    return true;
-  }
-  if (quote_count % 2 != 0 || value.size() < 2 || value.front() != quote || value.back() != quote) return false;
-  result.clear();
-  const std::size_t end = value.size() - 1;
-  for (std::size_t pos = 1; pos < end; ++pos) {
-    if (value[pos] == quote) {
-      if (pos + 1 < end && value[pos + 1] == quote) {
-        result += quote;
-        ++pos;
-        continue;
-      }
-      return false;
-    }
-    result += value[pos];
-  }
-  return true;
-}
-
-std::size_t CountOf(std::string_view text, char c) {
-  return c == '\0' ? 0 : static_cast<std::size_t>(std::count(text.begin(), text.end(), c));
-}
-
 // How to write a value opened with the other quote character than the list's first (which quotes
 // every value of the list): quoted with the list's own, any of those inside doubled. "" when no
 // value of `spec` is written so.
 std::string QuoteHint(std::string_view spec, char quote) {
-  const char other = quote == '\'' ? '"' : '\'';
-  for (std::size_t equals = spec.find('='); equals != std::string_view::npos; equals = spec.find('=', equals + 1)) {
-    const std::size_t open = spec.find_first_not_of(" \t", equals + 1);
-    if (open == std::string_view::npos || spec[open] != other) continue;
-    const std::size_t close = spec.find(other, open + 1);
-    const std::size_t comma = spec.find_last_of(',', equals);
-    const std::string_view name = Trim(spec.substr(comma == std::string_view::npos ? 0 : comma + 1,
-                                                   equals - (comma == std::string_view::npos ? 0 : comma + 1)));
-    if (close == std::string_view::npos || name.empty()) return {};
-    std::string working = fmt::format("{}={}", name, quote);
-    for (char c : spec.substr(open + 1, close - open - 1)) working.append(c == quote ? 2 : 1, c);
-    working += quote;
-    return fmt::format("; the list's first quote character, {}, quotes every value: write {}", quote, working);
-  }
-  return {};
+  const std::string working = rulesyntax::QuotedWorkingForm(spec, quote);
+  if (working.empty()) return {};
+  return fmt::format("; the list's first quote character, {}, quotes every value: write {}", quote, working);
 }
 
 }  // namespace
@@ -89,40 +28,28 @@ host::output::MessageText UnknownPropertyWarning(const std::string& where, const
   return {"^1: unknown property ^2 is ignored; did you mean ^3? ...", {where, property, nearest}};
 }
 
-Result<std::vector<Property>> ParsePropertyList(std::string_view text, const std::string& rule_name) {
-  // 1. The quote character and the specifications.
-  const std::size_t first_quote = text.find_first_of("'\"");
-  const char quote = first_quote == std::string_view::npos ? '\0' : text[first_quote];
-  auto unbalanced = [&rule_name, quote](std::string_view where) {
-    return Status::Invalid(fmt::format("{}: unbalanced quotes{}", rule_name, QuoteHint(where, quote)));
+Result<std::vector<Property>> ParsePropertyList(std::string_view text, const std::string& rule_name, bool split_lists) {
+  // 1. The specifications.
+  const rulesyntax::PropertyListText list = rulesyntax::ReadPropertyList(text, split_lists);
+  auto unbalanced = [&rule_name, &list](std::string_view hint_from) {
+    return Status::Invalid(fmt::format("{}: unbalanced quotes{}", rule_name, QuoteHint(hint_from, list.fQuote)));
   };
-  std::vector<std::string_view> specs;
-  if (!SplitOutsideQuotes(text, ',', quote, specs)) return unbalanced(text);
+  if (list.fError == rulesyntax::PropertyError::kQuoteLeftOpen) return unbalanced(text);
 
-  // 2. Name and value of each.
+  // 2. Name and value of each, up to the first that cannot be read.
   std::vector<Property> properties;
-  for (std::string_view spec : specs) {
-    if (Trim(spec).empty()) continue;
-    const std::size_t equals = spec.find('=');
-    Property property;
-    property.fName.assign(Trim(spec.substr(0, equals)));
-    const std::string_view raw = equals == std::string_view::npos ? std::string_view() : Trim(spec.substr(equals + 1));
-    if (property.fName.empty()) return Status::Invalid(fmt::format("{}: a property has no name", rule_name));
-    if (quote != '\0' && property.fName.find(quote) != std::string::npos) return unbalanced(spec);
-    if (UpperAscii(property.fName) != "LIST") {
-      if (!Unquote(raw, CountOf(spec, quote), quote, property.fValue)) return unbalanced(spec);
-    } else {
-      property.fValue.assign(raw);
-      std::vector<std::string_view> items;
-      if (!SplitOutsideQuotes(raw, ' ', quote, items)) return unbalanced(spec);
-      for (std::string_view piece : items) {
-        const std::string_view item = Trim(piece);
-        std::string unquoted;
-        if (!Unquote(item, CountOf(item, quote), quote, unquoted)) return unbalanced(spec);
-        if (!unquoted.empty()) property.fItems.push_back(std::move(unquoted));
-      }
+  for (const rulesyntax::PropertySpec& spec : list.fSpecs) {
+    switch (spec.fError) {
+      case rulesyntax::PropertyError::kNone: break;
+      case rulesyntax::PropertyError::kEmptyName:
+        return Status::Invalid(fmt::format("{}: a property has no name", rule_name));
+      case rulesyntax::PropertyError::kBadlyQuotedValue: return unbalanced(spec.fText);
+      // A quote in a name or a `List` item has no working form to offer.
+      case rulesyntax::PropertyError::kQuoteInName:
+      case rulesyntax::PropertyError::kBadlyQuotedItem:
+      case rulesyntax::PropertyError::kQuoteLeftOpen: return unbalanced({});
     }
-    properties.push_back(std::move(property));
+    properties.push_back({spec.fName, spec.fValue, spec.fItems});
   }
   return properties;
 }

@@ -3,10 +3,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cctype>
 
 #include "host/data/VornVarName.h"
 #include "host/rules/PropertyList.h"
+#include "rulesyntax/RuleProperties.h"
 
 namespace host::rules {
 
@@ -39,7 +39,7 @@ RuleApplication StandardApplication(const host::Dataset& dataset, int variable, 
   rule.fWhere = where;
   rule.fShownName = fmt::format("{} of variable {}", rule.fReferenceName, dataset.At(variable).fInfo.fName);
   // 1. The reference: which rule, which outcome variable.
-  auto properties = ParsePropertyList(text, where);
+  auto properties = ParsePropertyList(text, where, /*split_lists=*/false);
   if (!properties.ok()) {
     rule.fProblem = properties.status();
     return rule;
@@ -47,7 +47,7 @@ RuleApplication StandardApplication(const host::Dataset& dataset, int variable, 
   WarnUnknown(*properties, kReferenceProperties, where, rule.fWarnings);
   rule.fOutcomeName = ValueOf(*properties, "OutcomeVar");
   const std::string link = ValueOf(*properties, "Rule");
-  rule.fRuleNumber = ParseRuleNumber(link, "$VD.SRule");
+  rule.fRuleNumber = rulesyntax::ParseRuleNumber(link, "$VD.SRule");
   if (link.empty() || rule.fOutcomeName.empty()) {
     rule.fProblem =
         Status::Invalid(fmt::format("{}: no value for property {}", where, link.empty() ? "Rule" : "OutcomeVar"));
@@ -81,7 +81,7 @@ RuleApplication CrossApplication(int number, const std::string& text) {
   rule.fRuleName = fmt::format("$VD.CRule[{}]", number);
   rule.fWhere = rule.fRuleName;
   rule.fShownName = rule.fRuleName;
-  auto properties = ParsePropertyList(text, rule.fRuleName);
+  auto properties = ParsePropertyList(text, rule.fRuleName, /*split_lists=*/false);
   if (!properties.ok()) {
     rule.fProblem = properties.status();
     return rule;
@@ -101,19 +101,6 @@ RuleApplication CrossApplication(int number, const std::string& text) {
 }
 
 }  // namespace
-
-int ParseRuleNumber(const std::string& text, const std::string& prefix) {
-  const std::string upper = UpperAscii(text);
-  const std::string upper_prefix = UpperAscii(prefix);
-  if (upper.size() <= upper_prefix.size() + 2 || upper.compare(0, upper_prefix.size(), upper_prefix) != 0) return 0;
-  if (upper[upper_prefix.size()] != '[' || upper.back() != ']') return 0;
-  const std::string digits = upper.substr(upper_prefix.size() + 1, upper.size() - upper_prefix.size() - 2);
-  if (digits.empty() || digits.size() > 9 ||
-      !std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
-    return 0;
-  }
-  return std::stoi(digits);
-}
 
 std::vector<RuleApplication> CollectRuleApplications(const host::Dataset& dataset) {
   std::vector<RuleApplication> rules;

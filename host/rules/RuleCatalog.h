@@ -33,7 +33,4 @@ struct RuleApplication {
 // Standard rules in variable order, then cross-variable rules in element order.
 std::vector<RuleApplication> CollectRuleApplications(const host::Dataset& dataset);
 
-// The number n of "$VD.SRule[n]" (prefix without regard to case), or 0.
-int ParseRuleNumber(const std::string& text, const std::string& prefix);
-
 }  // namespace host::rules

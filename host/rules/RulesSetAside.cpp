@@ -11,6 +11,7 @@
 #include "host/rules/Expression.h"
 #include "host/rules/RuleCatalog.h"
 #include "host/rules/StandardRule.h"
+#include "rulesyntax/RuleProperties.h"
 
 namespace host::rules {
 
@@ -97,7 +98,7 @@ RulesSetAside::RulesSetAside(host::Dataset& dataset) : fDataset(dataset) {
   std::set<std::string> outcomes;  // upper-cased
   for (const RuleApplication& rule : rules) {
     const bool cross = rule.fKind == RuleKind::kCrossVariable;
-    const int number = cross ? rule.fRuleNumber : ParseRuleNumber(rule.fReferenceName, "$VD.SRuleRef");
+    const int number = cross ? rule.fRuleNumber : rulesyntax::ParseRuleNumber(rule.fReferenceName, "$VD.SRuleRef");
     if (!cross && blanked_standard.count(rule.fRuleNumber) > 0) {
       Blank(rule.fVariable, "$VD.SRuleRef", static_cast<std::size_t>(number) - 1);
       continue;

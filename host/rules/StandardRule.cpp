@@ -85,7 +85,7 @@ void UpperInto(std::string_view text, std::string& out) {
 Result<StandardRule> ParseStandardRule(std::string_view text, const std::string& name,
                                        std::vector<host::output::MessageText>* warnings) {
   // 1. The property list.
-  auto parsed = ParsePropertyList(text, name);
+  auto parsed = ParsePropertyList(text, name, /*split_lists=*/true);
   if (!parsed.ok()) return parsed.status();
   const std::vector<Property>& properties = *parsed;
   StandardRule rule;

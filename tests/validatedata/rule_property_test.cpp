@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "host/data/VornVarName.h"
 #include "host/syntax/ParserMessage.h"
 #include "parser_dataset_support.h"
+#include "tests/rulesyntax/rule_property_cases.h"
 #include "validatedata/VDTRuleSpecs.h"
 
 namespace {
@@ -226,7 +228,8 @@ TEST_F(RuleProperty, CustomRuleMessages) {
   const RuleCase cases[] = {
       {"Label=C,Expression=a > b,OutcomeVar=o1", {}},
       {"Label=C,Expression='a > b, or c',OutcomeVar=O1,Type=ignored", {}},
-      {"Label=C,Expression=x,OutcomeVar=o_lower", {}},  // "yes" in any letter case marks an outcome
+      {"Label=C,Expression=x,OutcomeVar=o_lower", {}},         // "yes" in any letter case marks an outcome
+      {"Label=C,Expression=x,OutcomeVar=o1,List=a'b' c", {}},  // no `List` here to read
       {"Expression=x,OutcomeVar=o1", Msg("No value for property ^1, custom rule ^2 ...", "Label", kCust)},
       {"Label=C,OutcomeVar=o1", Msg("No value for property ^1, custom rule ^2 ...", "Expression", kCust)},
       {"Label=C,Expression=x", Msg("No value for property ^1, custom rule ^2 ...", "OutcomeVar", kCust)},
@@ -266,6 +269,7 @@ TEST_F(RuleProperty, RuleReferenceMessages) {
   const RefCase cases[] = {
       {"age", "Rule=$VD.SRule[1],OutcomeVar=o1", {}},
       {"age", "rule=$vd.srule[1],outcomevar=O2,Label=ignored", {}},
+      {"age", "Rule=$VD.SRule[1],OutcomeVar=o1,List=a'b' c", {}},  // no `List` here to read
       {"age", "Rule='$VD.SRule[1]',OutcomeVar='o1'", {}},
       {"dob", "Rule=$VD.SRule[4],OutcomeVar=o1", {}},
       {"name", "Rule=$VD.SRule[5],OutcomeVar=o1", {}},
@@ -399,30 +403,39 @@ TEST_F(RuleProperty, QuoteHints) {
   }
 }
 
+// The shared cases, read as a standard rule's list with the required properties after them: the
+// values of Description, Minimum, Maximum and List are as the cases say, or the reading error is
+// the procedure's message for it.
+TEST_F(RuleProperty, ReadsListsAsTheSharedCasesSay) {
+  using rulesyntax::PropertyError;
+  // The last value given under `name`, as the rule applies each in turn.
+  auto last = [](const rule_property_cases::ListCase& c, const std::string& name) {
+    rule_property_cases::ExpectedProperty found;
+    for (const auto& property : c.fProperties) {
+      if (UpperAscii(property.fName) == UpperAscii(name)) found = property;
+    }
+    return found;
+  };
+  for (const auto& c : rule_property_cases::kListCases) {
+    VDTRuleSpecs rule(fSource.get(), true, -1);
+    const bool valid = rule.LoadRule(c.fText + ",Label=L,Type=Numeric,Domain=Range," + kFlags, 1);
+    MessageText error;
+    if (c.fError == PropertyError::kEmptyName) {
+      error = Msg("Empty name for property, standard rule ^1 ...", kStd);
+    } else if (c.fError != PropertyError::kNone) {
+      error = Msg("Unbalanced quotes for standard rule ^1 ...", kStd);
+    }
+    ExpectError(rule, valid, error, c.fText);
+    if (!valid) continue;
+    EXPECT_EQ(rule.GetDescription(), last(c, "Description").fValue) << c.fText;
+    EXPECT_EQ(rule.GetMinimum(), last(c, "Minimum").fValue) << c.fText;
+    EXPECT_EQ(rule.GetMaximum(), last(c, "Maximum").fValue) << c.fText;
+    EXPECT_EQ(rule.GetList(), last(c, "List").fItems) << c.fText;
+  }
+}
+
 TEST_F(RuleProperty, ParseRuleNumber) {
-  struct Case {
-    const char* fName;
-    int fNumber;
-  };
-  const Case cases[] = {
-      {"$VD.SRule[3]", 3},
-      {"$vd.srule[12]", 12},
-      {"$VD.SRule[007]", 7},
-      {"$VD.SRule[0]", 0},
-      {"$VD.SRule[x]", 0},
-      {"$VD.SRule[]", 0},
-      {"$VD.SRule3]", 0},
-      {"$VD.SRule[3", 0},
-      {"$VD.CRule[3]", 0},
-      {"$VD.SRule[ 3]", 0},
-      {"$VD.SRule[-3]", 0},
-      {"$VD.SRule[1]x", 0},
-      {"X", 0},
-      {"$VD.SRule[2147483647]", 2147483647},
-      {"$VD.SRule[2147483648]", 0},
-      {"$VD.SRule[99999999999999999999]", 0},
-  };
-  for (const Case& c : cases) {
+  for (const auto& c : rule_property_cases::kNumberCases) {
     EXPECT_EQ(VDTRuleSpecs::ParseRuleNumber(c.fName, "$VD.SRule"), c.fNumber) << c.fName;
   }
 }
