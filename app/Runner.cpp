@@ -131,16 +131,14 @@ Status CheckOutputsAreNotInputs(const std::vector<std::pair<std::string, std::st
   return Status::Ok();
 }
 
-// For tests of an interrupted save only: with VALIDATEDATA_TEST_HOLD_SAVE naming a file, a save
+// For tests of an interrupted save only: with --hold-save-while naming a file, a save
 // whose files are written waits, before it renames them into place, until that file is removed
 // (at most a minute), and says on standard error when it starts to wait and when it sees a stop
 // request. A test sends Ctrl-C at that moment.
-void HoldSaveForTest() {
-  const char* hold = std::getenv("VALIDATEDATA_TEST_HOLD_SAVE");
-  if (hold == nullptr || *hold == '\0') return;
+void HoldSave(const std::string& hold) {
   std::cerr << "validatedata: holding the save while " << hold << " exists" << std::endl;
   bool stop_seen = false;
-  for (int waited = 0; waited < 6000 && ::access(hold, F_OK) == 0; ++waited) {
+  for (int waited = 0; waited < 6000 && ::access(hold.c_str(), F_OK) == 0; ++waited) {
     if (!stop_seen && StopRequested()) {
       stop_seen = true;
       std::cerr << "validatedata: holding the save: stop requested" << std::endl;
@@ -388,7 +386,7 @@ int WriteOutputs(const RunOptions& options, host::Dataset& dataset, bool stopped
   if (!options.fSaveDir.empty() && status == kExitOk) {
     host::io::SaveOptions save;
     save.fStopRequested = StopRequested;
-    save.fBeforeCommit = HoldSaveForTest;
+    if (!options.fHoldSaveWhile.empty()) save.fBeforeCommit = [&options] { HoldSave(options.fHoldSaveWhile); };
     const Status written = WriteDataPackage(dataset, options.fSaveDir, save);
     saved = written.ok();
     if (!saved) {

@@ -35,6 +35,7 @@ struct RunOptions {
   int32_t fRowGroupCases = 0;  // 0: the default size
   int64_t fPartBytes = 0;      // 0: the reader's own size
   int fThreads = 0;            // of the run's executor (--threads); 0: the machine's cores
+  std::string fHoldSaveWhile;  // tests: the save waits before it commits while this file exists
 };
 
 int RunValidation(const RunOptions& options);

@@ -64,6 +64,10 @@ int main(int argc, char** argv) {
   cli.add_option("--part-bytes", run.fPartBytes, "bytes per part of a file read in parts")
       ->check(CLI::Range(int64_t{1}, int64_t{1} << 40))
       ->group("");
+  // Hidden: a save waits before its final renames while this file exists, so that tests can
+  // interrupt it there or start a second save beside it.
+  cli.add_option("--hold-save-while", run.fHoldSaveWhile, "file whose presence holds a save before it commits")
+      ->group("");
   app::AddCsvReadOptions(cli, run.fCsv);
   app::AddThreadsOption(cli, run.fThreads);
 

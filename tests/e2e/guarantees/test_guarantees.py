@@ -344,14 +344,14 @@ class ControlBytesOfInputAreEscaped(Case):
 
 
 class SavingIsWholeOrNothing(Case):
-    """A save pauses before its final renames while the file named by VALIDATEDATA_TEST_HOLD_SAVE
-    exists: the tests interrupt it there or start a second save beside it."""
+    """A save pauses before its final renames while the file named by --hold-save-while exists:
+    the tests interrupt it there or start a second save beside it."""
 
     def start_held_save(self, data, target, hold):
         hold.write_text("")
-        env = dict(os.environ, VALIDATEDATA_TEST_HOLD_SAVE=str(hold))
-        return subprocess.Popen([PROGRAM, "--data", str(data), "-e", CHECKS, "--save", str(target), "--quiet"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, env=env)
+        return subprocess.Popen([PROGRAM, "--data", str(data), "-e", CHECKS, "--save", str(target), "--quiet",
+                                 "--hold-save-while", str(hold)],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
 
     def wait_for_hold(self, process):
         line = process.stderr.readline()
