@@ -20,22 +20,21 @@ ModuleLoader::~ModuleLoader() {
   if (fpHandle != nullptr) dlclose(fpHandle);
 }
 
-bool ModuleLoader::Load(std::string& error) {
+host::Status ModuleLoader::Load() {
   // Only the library installed beside the program is ever loaded: nothing from the command
   // line or the environment decides which code runs.
   const std::string path = ExecutableDir() + "/libvdmodule.so";
   fpHandle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (fpHandle == nullptr) {
     const char* reason = dlerror();
-    error = "cannot load the procedure module " + path + ": " + (reason ? reason : "unknown error");
-    return false;
+    return host::Status::IoError("cannot load the procedure module " + path + ": " +
+                                 (reason ? reason : "unknown error"));
   }
   fValidate = reinterpret_cast<ValidateEntry>(dlsym(fpHandle, "VALIDATE"));
   if (fValidate == nullptr) {
-    error = "the procedure module " + path + " has no entry point VALIDATE";
-    return false;
+    return host::Status::Invalid("the procedure module " + path + " has no entry point VALIDATE");
   }
-  return true;
+  return host::Status::Ok();
 }
 
 }  // namespace app

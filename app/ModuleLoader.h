@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "host/Status.h"
+
 namespace app {
 
 // The module's VALIDATE: its result is a ValidateResult (validatedata/Validate.h).
@@ -15,9 +17,8 @@ class ModuleLoader {
   ModuleLoader(const ModuleLoader&) = delete;
   ModuleLoader& operator=(const ModuleLoader&) = delete;
 
-  // Loads the module library that sits next to the program's executable. On failure returns
-  // false and sets `error`.
-  bool Load(std::string& error);
+  // Loads the module library that sits next to the program's executable.
+  host::Status Load();
   ValidateEntry Validate() const { return fValidate; }
 
  private:

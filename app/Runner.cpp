@@ -440,9 +440,8 @@ int RunValidation(const RunOptions& options) {
   std::unique_ptr<host::Dataset> dataset = LoadForRun(options, executor, progress.get(), syntax, loadFindings);
   if (!dataset) return kExitUsage;
   ModuleLoader module;
-  std::string moduleError;
-  if (!module.Load(moduleError)) {
-    std::cerr << "validatedata: " << moduleError << "\n";
+  if (const Status loaded = module.Load(); !loaded.ok()) {
+    std::cerr << "validatedata: " << loaded.message() << "\n";
     return kExitUsage;
   }
 

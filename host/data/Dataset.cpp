@@ -109,9 +109,9 @@ bool Dataset::KeepWritten() {
   if (!fReadError.empty()) return false;
   if (fWindowEnd <= fWindowBegin) return true;
   if (!fScanWrites) return true;
-  std::string error;
-  if (fpWindowSource->Leave(*this, fWindowBegin, fWindowEnd, error)) return true;
-  fReadError = error.empty() ? "the values written could not be kept" : error;
+  const Status left = fpWindowSource->Leave(*this, fWindowBegin, fWindowEnd);
+  if (left.ok()) return true;
+  fReadError = left.message().empty() ? "the values written could not be kept" : left.message();
   return false;
 }
 
@@ -126,18 +126,19 @@ bool Dataset::DropWindow() {
 
 void Dataset::MoveWindow(int32_t case_index) {
   if (!fpWindowSource || case_index < 0 || case_index >= fCaseCount || !fReadError.empty()) return;
-  int32_t begin = 0;
-  int32_t end = 0;
-  std::string error;
-  if (KeepWritten() && fpWindowSource->Load(*this, case_index, begin, end, error)) {
-    fWindowBegin = begin;
-    fWindowEnd = end;
-    fWindowPartial = fScanPartial;
-    for (const auto& hook : fWindowHooks) hook(*this);
-    return;
+  if (KeepWritten()) {
+    const Result<RowWindowSource::CaseRange> loaded = fpWindowSource->Load(*this, case_index);
+    if (loaded.ok()) {
+      fWindowBegin = loaded.value().fBegin;
+      fWindowEnd = loaded.value().fEnd;
+      fWindowPartial = fScanPartial;
+      for (const auto& hook : fWindowHooks) hook(*this);
+      return;
+    }
+    // The rest of the run sees no more cases where it expected them; the program reports why.
+    const std::string& why = loaded.status().message();
+    fReadError = why.empty() ? "the data file could not be read again" : why;
   }
-  // The rest of the run sees no more cases where it expected them; the program reports why.
-  if (fReadError.empty()) fReadError = error.empty() ? "the data file could not be read again" : error;
   fpWindowSource->Release(*this);
   EmptyWindow();
 }

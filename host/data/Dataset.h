@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/Status.h"
 #include "host/data/BufferAllocator.h"
 #include "host/data/StringColumn.h"
 #include "host/output/MessageText.h"
@@ -90,12 +91,17 @@ class RowWindowSource {
   // need the file's values of these only (the others may be left empty). Which columns it writes
   // the source asks with Dataset::Writes.
   virtual void Scan(const std::vector<int>*) {}
-  // Makes [begin, end) the window, `case_index` inside it; false when the file can no longer be
-  // read as it was when it was opened (the reason in `error`).
-  virtual bool Load(Dataset& data, int32_t case_index, int32_t& begin, int32_t& end, std::string& error) = 0;
+  // The cases [fBegin, fEnd) of a window.
+  struct CaseRange {
+    int32_t fBegin = 0;
+    int32_t fEnd = 0;
+  };
+  // Makes a window of cases the window, `case_index` inside it; an error when the file can no
+  // longer be read as it was when it was opened.
+  virtual Result<CaseRange> Load(Dataset& data, int32_t case_index) = 0;
   // Called before the window moves or is dropped while the sweep writes: the chance to keep what
-  // was written into it; false with the reason in `error` when that fails.
-  virtual bool Leave(Dataset& data, int32_t begin, int32_t end, std::string& error) = 0;
+  // was written into it.
+  virtual Status Leave(Dataset& data, int32_t begin, int32_t end) = 0;
   // The window is dropped: whatever the columns hold goes back where it belongs, and the next
   // window is loaded afresh.
   virtual void Release(Dataset&) {}

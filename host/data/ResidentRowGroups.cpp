@@ -17,7 +17,7 @@ ResidentRowGroups::ResidentRowGroups(std::vector<RowGroup> groups) : fGroups(std
   }
 }
 
-bool ResidentRowGroups::Load(Dataset& data, int32_t case_index, int32_t& begin, int32_t& end, std::string& error) {
+Result<RowWindowSource::CaseRange> ResidentRowGroups::Load(Dataset& data, int32_t case_index) {
   // 1. The window's buffers back to their row group.
   if (fCurrent >= 0) GiveBack(data, fGroups[static_cast<std::size_t>(fCurrent)]);
 
@@ -25,8 +25,7 @@ bool ResidentRowGroups::Load(Dataset& data, int32_t case_index, int32_t& begin, 
   const auto after = std::upper_bound(fBegins.begin(), fBegins.end(), case_index);
   if (after == fBegins.begin()) {
     fCurrent = -1;
-    error = "no row group holds the case";
-    return false;
+    return Status::Invalid("no row group holds the case");
   }
   fCurrent = after - fBegins.begin() - 1;
   RowGroup& group = fGroups[static_cast<std::size_t>(fCurrent)];
@@ -43,9 +42,8 @@ bool ResidentRowGroups::Load(Dataset& data, int32_t case_index, int32_t& begin, 
       column.fNumbers.assign(static_cast<std::size_t>(group.fCases), MCMV::gMissingValue);
     }
   }
-  begin = fBegins[static_cast<std::size_t>(fCurrent)];
-  end = begin + group.fCases;
-  return true;
+  const int32_t begin = fBegins[static_cast<std::size_t>(fCurrent)];
+  return CaseRange{begin, begin + group.fCases};
 }
 
 void ResidentRowGroups::Scan(const std::vector<int>* columns) {

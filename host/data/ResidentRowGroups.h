@@ -33,9 +33,9 @@ class ResidentRowGroups : public RowWindowSource {
   explicit ResidentRowGroups(std::vector<RowGroup> groups);
 
   bool HoldsAllCases() const override { return true; }
-  bool Load(Dataset& data, int32_t case_index, int32_t& begin, int32_t& end, std::string& error) override;
+  Result<CaseRange> Load(Dataset& data, int32_t case_index) override;
   // The window's cells go back to their row group when the window moves or is dropped.
-  bool Leave(Dataset&, int32_t, int32_t, std::string&) override { return true; }
+  Status Leave(Dataset&, int32_t, int32_t) override { return Status::Ok(); }
   void Release(Dataset& data) override;
   // A new variable gets its cells in each row group when that group is first loaded.
   void VariableAdded(Dataset&, int) override {}

@@ -34,16 +34,16 @@ class CsvRowGroupSource : public host::RowWindowSource {
     fSpec.fCsv.fOpenPath = fpFile->Path();
   }
 
-  bool Load(host::Dataset& data, int32_t case_index, int32_t& begin, int32_t& end, std::string& error) override {
+  Result<CaseRange> Load(host::Dataset& data, int32_t case_index) override {
     // 1. The row group's cells into the columns read from the file.
     const int32_t group = fGroups.GroupOf(case_index);
     if (!fpGroups) {
       fpGroups = std::make_unique<RowGroupReader>(fSpec, fColumns, *fpFile, fGroups, fGroupCases, ExecutorOf(fSpec));
       if (fOnly) fpGroups->ReadOnly(&*fOnly);
     }
-    if (!fpGroups->Take(data, group, error)) return false;
-    begin = fGroups.Begin(group);
-    end = fGroups.Begin(group + 1);
+    VD_RETURN_IF_ERROR(fpGroups->Take(data, group));
+    const int32_t begin = fGroups.Begin(group);
+    const int32_t end = fGroups.Begin(group + 1);
     const int32_t expected = end - begin;
 
     // 2. The variables added since: what was written into them, else missing or blank.
@@ -59,20 +59,20 @@ class CsvRowGroupSource : public host::RowWindowSource {
     for (const Spilled& spilled : fSpilled) {
       if (!spilled.fWritten[static_cast<std::size_t>(group)]) continue;
       host::NumberBuffer& values = data.At(spilled.fColumn).fNumbers;
-      if (!fSpill.Read(SpillOffset(spilled, begin), values.data(), values.size(), error)) return false;
+      VD_RETURN_IF_ERROR(fSpill.Read(SpillOffset(spilled, begin), values.data(), values.size()));
     }
-    return true;
+    return CaseRange{begin, end};
   }
 
-  bool Leave(host::Dataset& data, int32_t begin, int32_t end, std::string& error) override {
+  Status Leave(host::Dataset& data, int32_t begin, int32_t end) override {
     const auto group = static_cast<std::size_t>(fGroups.GroupOf(begin));
     for (Spilled& spilled : fSpilled) {
       const host::NumberBuffer& values = data.At(spilled.fColumn).fNumbers;
       const auto count = std::min(values.size(), static_cast<std::size_t>(end - begin));
-      if (!fSpill.Write(SpillOffset(spilled, begin), values.data(), count, error)) return false;
+      VD_RETURN_IF_ERROR(fSpill.Write(SpillOffset(spilled, begin), values.data(), count));
       spilled.fWritten[group] = true;
     }
-    return true;
+    return Status::Ok();
   }
 
   void Scan(const std::vector<int>* columns) override {

@@ -39,18 +39,17 @@ RowGroupReader::~RowGroupReader() {
   }
 }
 
-bool RowGroupReader::Take(host::Dataset& data, int32_t group, std::string& error) {
+Status RowGroupReader::Take(host::Dataset& data, int32_t group) {
   // 1. The slot that holds the group or is reading it, waited for; else an idle one reads it
   //    now (a new pass, a jump elsewhere), the first slot waited for when none is idle.
   Slot* slot = nullptr;
-  bool ok = false;
+  Status read;
   for (Slot& candidate : fSlots) {
     if (Holds(candidate, group)) slot = &candidate;
   }
   if (slot != nullptr) {
     Settle(*slot);
-    ok = slot->fReadyOk;
-    error = slot->fReadyError;
+    read = slot->fReadyStatus;
   } else {
     for (Slot& candidate : fSlots) {
       if (candidate.fAsked < 0) slot = &candidate;
@@ -61,14 +60,11 @@ bool RowGroupReader::Take(host::Dataset& data, int32_t group, std::string& error
     }
     slot->fReady = -1;
   }
-  if (slot->fReady != group) ok = ParseNow(*slot, group, fpOnly.get(), error);
+  if (slot->fReady != group) read = ParseNow(*slot, group, fpOnly.get());
   slot->fReady = -1;
-  if (!ok) return false;
+  VD_RETURN_IF_ERROR(read);
   // A group read ahead may have been read before the file changed.
-  if (!fFile.Unchanged()) {
-    error = ChangedMessage();
-    return false;
-  }
+  if (!fFile.Unchanged()) return Changed();
 
   // 2. Its cells into the dataset's columns, theirs into the slot for a group to come.
   for (std::size_t c = 0; c < slot->fBack.size(); ++c) {
@@ -79,11 +75,12 @@ bool RowGroupReader::Take(host::Dataset& data, int32_t group, std::string& error
 
   // 3. The next groups read meanwhile; after the last, the first, where the next pass starts.
   ReadAhead(After(group), fGroups.Count() > 2 ? After(After(group)) : -1);
-  return true;
+  return Status::Ok();
 }
 
-std::string RowGroupReader::ChangedMessage() const {
-  return fmt::format("{}: the file changed while it was being checked; check it again", ShownName(fSpec));
+Status RowGroupReader::Changed() const {
+  return Status::Invalid(
+      fmt::format("{}: the file changed while it was being checked; check it again", ShownName(fSpec)));
 }
 
 void RowGroupReader::ReadOnly(const std::vector<int>* columns) {
@@ -112,20 +109,18 @@ void RowGroupReader::Settle(Slot& slot) {
   slot.fReady = group;
 }
 
-bool RowGroupReader::ParseNow(Slot& slot, int32_t group, const std::vector<int>* only, std::string& error) {
+Status RowGroupReader::ParseNow(Slot& slot, int32_t group, const std::vector<int>* only) {
   try {
-    return Parse(slot, group, only, error);
+    return Parse(slot, group, only);
   } catch (const std::bad_alloc&) {
-    error = fmt::format("{}: not enough memory to read the data", ShownName(fSpec));
-    return false;
+    return Status::IoError(fmt::format("{}: not enough memory to read the data", ShownName(fSpec)));
   }
 }
 
-bool RowGroupReader::Parse(Slot& slot, int32_t group, const std::vector<int>* only, std::string& error) {
-  auto changed = [&slot, &error, this] {
+Status RowGroupReader::Parse(Slot& slot, int32_t group, const std::vector<int>* only) {
+  auto changed = [&slot, this] {
     slot.fpReader.reset();
-    error = ChangedMessage();
-    return false;
+    return Changed();
   };
   // 1. The slot's reader at the group's first record, reading up to the next group; the file must
   //    still be the one first read.
@@ -134,10 +129,9 @@ bool RowGroupReader::Parse(Slot& slot, int32_t group, const std::vector<int>* on
     CsvOptions options = fSpec.fCsv;
     options.fStartOffset = fGroups.Offset(group);
     slot.fpReader = std::make_unique<CsvReader>(fSpec.fPath, options);
-    if (const Status opened = slot.fpReader->Open(); !opened.ok()) {
+    if (Status opened = slot.fpReader->Open(); !opened.ok()) {
       slot.fpReader.reset();
-      error = opened.message();
-      return false;
+      return opened;
     }
   }
   const int64_t end = group + 1 < fGroups.Count() ? fGroups.Offset(group + 1) : -1;
@@ -153,7 +147,7 @@ bool RowGroupReader::Parse(Slot& slot, int32_t group, const std::vector<int>* on
                                only, nullptr, fSpec.fStrict ? nullptr : &again);
   if (!read.ok() || rows != expected) return changed();
   for (ColumnBuilder& builder : slot.fBuilders) builder.EndGroup();
-  return true;
+  return Status::Ok();
 }
 
 void RowGroupReader::ReadAhead(int32_t first, int32_t second) {
@@ -176,9 +170,7 @@ void RowGroupReader::ReadAhead(int32_t first, int32_t second) {
     // Queued first: a slot is marked as reading only once its task is sure to run.
     free->fTask.Run([this, free, group, only = fpOnly] {
       if (fStop) return;
-      std::string error;
-      free->fReadyOk = ParseNow(*free, group, only.get(), error);
-      free->fReadyError = std::move(error);
+      free->fReadyStatus = ParseNow(*free, group, only.get());
     });
     free->fAsked = group;
     free->fReady = -1;

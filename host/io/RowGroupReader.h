@@ -35,8 +35,8 @@ class RowGroupReader {
   RowGroupReader& operator=(const RowGroupReader&) = delete;
 
   // Puts row group `group` into the dataset's first columns (one per column of the file) and
-  // has the two after it read ahead; false with the reason in `error`.
-  bool Take(host::Dataset& data, int32_t group, std::string& error);
+  // has the two after it read ahead.
+  Status Take(host::Dataset& data, int32_t group);
   // The groups taken from now on need only these columns (the others are left empty); null: all.
   void ReadOnly(const std::vector<int>* columns);
 
@@ -53,14 +53,13 @@ class RowGroupReader {
     int32_t fReady = -1;       // the group the buffers hold
     int64_t fColumnsRead = 0;  // which columns it reads or was read with (fColumnChoice)
     // Written by the task, read once it has been waited for.
-    bool fReadyOk = false;
-    std::string fReadyError;
+    Status fReadyStatus;
     host::TaskGroup fTask;  // last: waited for before the buffers go
   };
 
-  bool Parse(Slot& slot, int32_t group, const std::vector<int>* only, std::string& error);
-  bool ParseNow(Slot& slot, int32_t group, const std::vector<int>* only, std::string& error);
-  std::string ChangedMessage() const;
+  Status Parse(Slot& slot, int32_t group, const std::vector<int>* only);
+  Status ParseNow(Slot& slot, int32_t group, const std::vector<int>* only);
+  Status Changed() const;
   // Has idle slots read these groups (-1: none), unless a slot holds or reads one already.
   void ReadAhead(int32_t first, int32_t second);
   // Whether the slot holds the group, or is reading it, with the columns now chosen.

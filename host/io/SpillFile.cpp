@@ -13,8 +13,8 @@ SpillFile::~SpillFile() {
   if (fpFile != nullptr) std::fclose(fpFile);
 }
 
-bool SpillFile::Write(int64_t offset, const double* values, std::size_t count, std::string& error) {
-  if (fpFile == nullptr && !Open(error)) return false;
+Status SpillFile::Write(int64_t offset, const double* values, std::size_t count) {
+  if (fpFile == nullptr) VD_RETURN_IF_ERROR(Open());
   const std::size_t bytes = count * sizeof(double);
   std::size_t done = 0;
   while (done < bytes) {
@@ -22,15 +22,15 @@ bool SpillFile::Write(int64_t offset, const double* values, std::size_t count, s
                                static_cast<off_t>(offset) + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      error = fmt::format("cannot keep the new variables' values in a temporary file: {}", std::strerror(errno));
-      return false;
+      return Status::IoError(
+          fmt::format("cannot keep the new variables' values in a temporary file: {}", std::strerror(errno)));
     }
     done += static_cast<std::size_t>(n);
   }
-  return true;
+  return Status::Ok();
 }
 
-bool SpillFile::Read(int64_t offset, double* values, std::size_t count, std::string& error) {
+Status SpillFile::Read(int64_t offset, double* values, std::size_t count) {
   const std::size_t bytes = count * sizeof(double);
   std::size_t done = 0;
   while (done < bytes) {
@@ -38,20 +38,19 @@ bool SpillFile::Read(int64_t offset, double* values, std::size_t count, std::str
                               static_cast<off_t>(offset) + static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      error = fmt::format("cannot read the new variables' values back from their temporary file: {}",
-                          n < 0 ? std::strerror(errno) : "it is shorter than written");
-      return false;
+      return Status::IoError(fmt::format("cannot read the new variables' values back from their temporary file: {}",
+                                         n < 0 ? std::strerror(errno) : "it is shorter than written"));
     }
     done += static_cast<std::size_t>(n);
   }
-  return true;
+  return Status::Ok();
 }
 
-bool SpillFile::Open(std::string& error) {
+Status SpillFile::Open() {
   fpFile = std::tmpfile();  // removed by the system when closed, or when the process ends
-  if (fpFile != nullptr) return true;
-  error = fmt::format("cannot make a temporary file for the new variables' values: {}", std::strerror(errno));
-  return false;
+  if (fpFile != nullptr) return Status::Ok();
+  return Status::IoError(
+      fmt::format("cannot make a temporary file for the new variables' values: {}", std::strerror(errno)));
 }
 
 }  // namespace host::io

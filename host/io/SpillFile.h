@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <string>
 
+#include "host/Status.h"
+
 namespace host::io {
 
 class SpillFile {
@@ -15,12 +17,12 @@ class SpillFile {
   SpillFile& operator=(const SpillFile&) = delete;
   ~SpillFile();
 
-  // False with the reason in `error` when the values cannot be written or read back.
-  bool Write(int64_t offset, const double* values, std::size_t count, std::string& error);
-  bool Read(int64_t offset, double* values, std::size_t count, std::string& error);
+  // An I/O error when the values cannot be written or read back.
+  Status Write(int64_t offset, const double* values, std::size_t count);
+  Status Read(int64_t offset, double* values, std::size_t count);
 
  private:
-  bool Open(std::string& error);
+  Status Open();
 
   std::FILE* fpFile = nullptr;
 };
