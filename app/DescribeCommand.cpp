@@ -9,6 +9,7 @@
 
 #include "app/DescribeFields.h"
 #include "app/Runner.h"
+#include "app/StopSignal.h"
 #include "app/ThreadsOption.h"
 #include "host/Executor.h"
 #include "host/Printable.h"
@@ -164,6 +165,7 @@ int RunDescribe(const DescribeOptions& options) {
   host::Executor executor(RunThreads(options.fThreads));
   host::io::LoadOptions load;
   load.fpExecutor = &executor;
+  load.fStopRequested = StopRequested;
   const Status applied = ApplyCsvReadFlags(options.fCsv, load);
   if (!applied.ok()) {
     std::cerr << "validatedata: " << applied.message() << "\n";
@@ -177,6 +179,12 @@ int RunDescribe(const DescribeOptions& options) {
   }
   for (const std::string& note : report.Notes(options.fDataPath == "-" ? "<stdin>" : options.fDataPath))
     std::cerr << "validatedata: note: " << note << "\n";
+
+  // A stop asked for while the file was read writes nothing.
+  if (StopRequested()) {
+    std::cerr << "validatedata: stopped; nothing was written\n";
+    return kExitCommandFailed;
+  }
 
   // 2. The descriptor of the file as it is (its header's names, its encoding), printed; or, with
   //    --out, of a UTF-8 copy whose header names every field, written beside it.
