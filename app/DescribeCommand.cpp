@@ -1,7 +1,6 @@
 #include "app/DescribeCommand.h"
 
 #include <fmt/format.h>
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <filesystem>
@@ -10,13 +9,16 @@
 
 #include "app/DescribeFields.h"
 #include "app/Runner.h"
+#include "app/StopSignal.h"
 #include "app/ThreadsOption.h"
 #include "host/Executor.h"
 #include "host/Printable.h"
 #include "host/io/CsvReader.h"
 #include "host/io/CsvValues.h"
 #include "host/io/DataPackageFile.h"
+#include "host/io/DescriptorText.h"
 #include "host/io/FileIdentity.h"
+#include "host/io/PackageDescriptor.h"
 #include "host/io/TempFile.h"
 #include "host/io/TextEncoding.h"
 
@@ -24,7 +26,6 @@ namespace app {
 namespace {
 
 namespace fs = std::filesystem;
-using json = nlohmann::ordered_json;
 using host::Status;
 
 Status Fail(const std::string& message) {
@@ -39,29 +40,19 @@ std::string EncodingName(const std::string& converted) {
   return {};
 }
 
-// `names` are the fields' names (DescribedNames); `encoding` the file's when it is to be declared.
-json Descriptor(const host::Dataset& data, const host::io::LoadReport& report, const std::vector<std::string>& names,
-                const std::string& fileName, const std::string& encoding) {
-  json fields = json::array();
+// The descriptor of the file `fileName`, read as `report` says, its fields named `names`
+// (DescribedNames); `encoding` the file's when it is to be declared.
+std::string Descriptor(host::Dataset& data, const host::io::LoadReport& report, const std::vector<std::string>& names,
+                       const std::string& fileName, const std::string& encoding) {
+  host::io::DescriptorOptions options;
+  options.fPath = fileName;
+  options.fTypes = host::io::FieldTypes(data);
+  options.fEncoding = encoding;
+  options.fDelimiter = report.fDelimiter;
   for (int index = 0; index < data.ColumnCount(); ++index) {
-    fields.push_back(DescribedField(data, report, index, names[static_cast<std::size_t>(index)]));
+    options.fReadings.push_back(DescribedReading(data, report, index, names[static_cast<std::size_t>(index)]));
   }
-  json resource;
-  resource["name"] = fs::path(fileName).stem().string();
-  resource["path"] = fileName;
-  resource["format"] = "csv";
-  resource["profile"] = "tabular-data-resource";
-  if (!encoding.empty()) resource["encoding"] = encoding;
-  resource["dialect"] = {{"delimiter", std::string(1, report.fDelimiter)}, {"header", true}};
-  resource["schema"] = {{"fields", fields}};
-  json package;
-  package["name"] = resource["name"];
-  package["resources"] = json::array({resource});
-  return package;
-}
-
-std::string DescriptorText(const json& descriptor) {
-  return descriptor.dump(2, ' ', /*ensure_ascii=*/false, json::error_handler_t::replace) + "\n";
+  return host::io::DescriptorText(host::io::DescriptorFor(data, options));
 }
 
 // A header name as a CSV field: quoted when it holds the delimiter, a quote, a line end or
@@ -174,6 +165,7 @@ int RunDescribe(const DescribeOptions& options) {
   host::Executor executor(RunThreads(options.fThreads));
   host::io::LoadOptions load;
   load.fpExecutor = &executor;
+  load.fStopRequested = StopRequested;
   const Status applied = ApplyCsvReadFlags(options.fCsv, load);
   if (!applied.ok()) {
     std::cerr << "validatedata: " << applied.message() << "\n";
@@ -188,17 +180,24 @@ int RunDescribe(const DescribeOptions& options) {
   for (const std::string& note : report.Notes(options.fDataPath == "-" ? "<stdin>" : options.fDataPath))
     std::cerr << "validatedata: note: " << note << "\n";
 
+  // A stop asked for while the file was read writes nothing.
+  if (StopRequested()) {
+    std::cerr << "validatedata: stopped; nothing was written\n";
+    return kExitCommandFailed;
+  }
+
   // 2. The descriptor of the file as it is (its header's names, its encoding), printed; or, with
   //    --out, of a UTF-8 copy whose header names every field, written beside it.
   const std::string file_name = fs::path(options.fDataPath).filename().string();
   const std::vector<std::string> names = DescribedNames(**loaded, report);
+  // The copy that --out writes is UTF-8, which a descriptor need not say.
+  const std::string text = Descriptor(**loaded, report, names, file_name,
+                                      options.fOutDir.empty() ? EncodingName(report.fConverted) : std::string());
   if (options.fOutDir.empty()) {
     NoteHeaderMismatch(options.fDataPath, report, names);
-    std::cout << DescriptorText(Descriptor(**loaded, report, names, file_name, EncodingName(report.fConverted)))
-              << std::flush;
+    std::cout << text << std::flush;
     return std::cout ? kExitOk : kExitUsage;
   }
-  const std::string text = DescriptorText(Descriptor(**loaded, report, names, file_name, ""));
   const fs::path data_target = fs::path(options.fOutDir) / file_name;
   for (const fs::path& target : {data_target, fs::path(options.fOutDir) / "datapackage.json"}) {
     if (host::io::SameOutputFile(target.string(), options.fDataPath)) {

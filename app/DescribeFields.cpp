@@ -14,8 +14,6 @@
 namespace app {
 namespace {
 
-using json = nlohmann::ordered_json;
-
 // An integer column with at most this many distinct values (and fewer than half as many as it
 // has values) is proposed as categorical.
 constexpr std::size_t kMaxProposedCategories = 10;
@@ -90,16 +88,6 @@ bool TemporalType(const host::Dataset& data, const host::Column& column, std::st
   return true;
 }
 
-json StringField(const host::Dataset& data, const host::Column& column, json field) {
-  std::string type;
-  std::string format;
-  field["type"] = TemporalType(data, column, type, format) ? type : "string";
-  if (!format.empty()) field["format"] = format;
-  // The bare file holds the column as texts: nominal, dates too, until the user says otherwise.
-  field["measure"] = "nominal";
-  return field;
-}
-
 }  // namespace
 
 std::vector<std::string> DescribedNames(const host::Dataset& data, const host::io::LoadReport& report) {
@@ -117,42 +105,37 @@ std::vector<std::string> DescribedNames(const host::Dataset& data, const host::i
   return names;
 }
 
-json DescribedField(const host::Dataset& data, const host::io::LoadReport& report, int index, const std::string& name) {
+host::io::FieldReading DescribedReading(const host::Dataset& data, const host::io::LoadReport& report, int index,
+                                        const std::string& name) {
   const host::Column& column = data.At(index);
   const host::VariableInfo& info = column.fInfo;
   const auto at = static_cast<std::size_t>(index);
-  json field;
-  field["name"] = name;
-  // A field named as the header names the column is renamed on loading, the header its label.
-  if (name == info.fName && !info.fLabel.empty()) field["title"] = info.fLabel;
-  if (info.fWidth > 0) return StringField(data, column, field);
-  const bool integer = info.fPrint.fDecimals == 0 && AllWhole(column);
-  field["type"] = integer ? "integer" : "number";
-  if (!integer && report.fDecimalCommas.size() > at && report.fDecimalCommas[at]) field["decimalChar"] = ",";
-  if (report.fGroupChars.size() > at && report.fGroupChars[at] != '\0') {
-    field["groupChar"] = std::string(1, report.fGroupChars[at]);
+  host::io::FieldReading reading;
+  reading.fName = name;
+  // Tokens met in a text column were met unquoted: the bare file read them as missing.
+  if (report.fMissingFound.size() > at) reading.fMissingTexts = report.fMissingFound[at];
+  if (info.fWidth > 0) {
+    // The bare file holds dates as texts, nominal, until the user says otherwise.
+    std::string type;
+    std::string format;
+    if (TemporalType(data, column, type, format)) {
+      reading.fType = type;
+      reading.fFormat = format;
+    }
+    return reading;
   }
-  field["width"] = info.fPrint.fWidth;
-  field["decimals"] = info.fPrint.fDecimals;
+  const bool integer = info.fPrint.fDecimals == 0 && AllWhole(column);
+  if (!integer && report.fDecimalCommas.size() > at && report.fDecimalCommas[at]) reading.fDecimalChar = ',';
+  if (report.fGroupChars.size() > at) reading.fGroupChar = report.fGroupChars[at];
   // The bare file is read as a scale; the proposal is left for the user to take, so that the
   // package gives the same results until it is edited.
-  field["measure"] = "scale";
-  if (const std::vector<double> values = integer ? FewWholeValues(column) : std::vector<double>(); !values.empty()) {
-    json categories = json::array();
-    for (const double value : values) categories.push_back(static_cast<int64_t>(value));
-    field["categories"] = categories;
-    field["description"] = fmt::format(
+  if (integer) reading.fProposedCategories = FewWholeValues(column);
+  if (!reading.fProposedCategories.empty()) {
+    reading.fDescription = fmt::format(
         "{} distinct whole values: perhaps categories; set \"measure\" to \"nominal\" to check it as categorical",
-        values.size());
+        reading.fProposedCategories.size());
   }
-  const std::vector<std::string>& found =
-      report.fMissingFound.size() > at ? report.fMissingFound[at] : std::vector<std::string>();
-  if (!found.empty()) {
-    json missing = json::array({""});
-    for (const std::string& token : found) missing.push_back(token);
-    field["missingValues"] = missing;
-  }
-  return field;
+  return reading;
 }
 
 }  // namespace app

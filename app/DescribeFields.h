@@ -1,11 +1,11 @@
 #pragma once
-// The Table Schema fields that `describe` writes for the columns of a bare CSV file.
-#include <nlohmann/json.hpp>
+// What `describe` says of the columns of a bare CSV file beyond what their variables hold.
 #include <string>
 #include <vector>
 
 #include "host/data/Dataset.h"
 #include "host/io/LoadReport.h"
+#include "host/io/PackageDescriptor.h"
 
 namespace app {
 
@@ -14,9 +14,10 @@ namespace app {
 // does); the program's name for a column the header leaves unnamed or whose name it repeats.
 std::vector<std::string> DescribedNames(const host::Dataset& data, const host::io::LoadReport& report);
 
-// The field of column `index` of `data`, read from a bare CSV file as `report` says, under
-// `name`.
-nlohmann::ordered_json DescribedField(const host::Dataset& data, const host::io::LoadReport& report, int index,
-                                      const std::string& name);
+// How column `index` of `data` was written in a bare CSV file read as `report` says, its field
+// named `name`: the missing-value texts met, a decimal comma or grouped digits, dates written as
+// texts, and values proposed as categories.
+host::io::FieldReading DescribedReading(const host::Dataset& data, const host::io::LoadReport& report, int index,
+                                        const std::string& name);
 
 }  // namespace app

@@ -5,6 +5,7 @@
 
 #include "app/OutputFile.h"
 #include "app/Runner.h"
+#include "app/StopSignal.h"
 #include "app/ThreadsOption.h"
 #include "host/Executor.h"
 #include "host/Printable.h"
@@ -20,6 +21,7 @@ int RunRulesCommand(const RulesRunOptions& options) {
   host::Executor executor(RunThreads(options.fThreads));
   host::io::LoadOptions loadOptions;
   loadOptions.fpExecutor = &executor;
+  loadOptions.fStopRequested = StopRequested;
   const host::Status applied = ApplyCsvReadFlags(options.fCsv, loadOptions);
   if (!applied.ok()) {
     std::cerr << "validatedata: " << applied.message() << "\n";

@@ -181,6 +181,7 @@ Result<std::unique_ptr<host::Dataset>> LoadData(const std::string& path, const C
     std::cerr << "validatedata: " << applied.message() << "\n";
     return applied;
   }
+  options.fStopRequested = StopRequested;
   host::io::LoadReport report;
   auto loaded = LoadDataset(path, options, &report);
   if (!loaded.ok()) {
@@ -450,7 +451,6 @@ int RunValidation(const RunOptions& options) {
   host::SetActiveExecutor(&executor);
   CmnGlobal& common = *pvGetCmnGlobal();
   common.fWeightVar = dataset->fWeightVar >= 0 ? dataset->fWeightVar + 1 : 0;
-  InstallStopHandler();
   host::output::ResetDocument();
   AddLoadNotes(loadFindings);
   const bool commandFailed = RunCommands(options, syntax, *dataset, module, executor, progress.get());

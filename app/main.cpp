@@ -9,6 +9,7 @@
 #include "app/MemorySetup.h"
 #include "app/RulesCommand.h"
 #include "app/Runner.h"
+#include "app/StopSignal.h"
 #include "app/ThreadsOption.h"
 
 int main(int argc, char** argv) {
@@ -122,6 +123,8 @@ int main(int argc, char** argv) {
     return status == 0 ? 0 : app::kExitUsage;
   }
 
+  // Before any input is read: a stop during loading leaves no temporary copy of a pipe behind.
+  app::InstallStopHandler();
   if (*rankCommand) return app::RunRankCommand(rank);
   if (*describeCommand) return app::RunDescribe(describe);
   if (*rulesCommand) return app::RunRulesCommand(rules);

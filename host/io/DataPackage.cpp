@@ -1,6 +1,7 @@
 #include "host/io/DataPackage.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +29,7 @@
 #include "host/io/DataPackageSchema.h"
 #include "host/io/SchemaConstraints.h"
 #include "host/io/SplitRuns.h"
+#include "host/io/TempFile.h"
 
 namespace host::io {
 
@@ -491,30 +493,41 @@ bool ReadableOnlyOnce(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
 }
 
+// How long a copy of input read only once waits for more before it looks at the stop request:
+// the signal may have gone to another thread, which leaves the read waiting.
+constexpr int kStopCheckMillis = 100;
+
+// Waits until `in` has bytes to read (or its end). False when a stop was asked for meanwhile.
+bool WaitForInput(int in, const std::function<bool()>& stop_requested) {
+  while (true) {
+    pollfd ready{in, POLLIN, 0};
+    const int count = ::poll(&ready, 1, stop_requested ? kStopCheckMillis : -1);
+    if (stop_requested && stop_requested()) return false;
+    // An error other than an interrupt is the read's to report.
+    if (count > 0 || (count < 0 && errno != EINTR)) return true;
+  }
+}
+
 // A copy, in a temporary file, of input that can be read only once: the table is read from it
-// as often as it needs (a second pass, two halves, a cell located for a message). Removed when
-// the copy goes.
+// as often as it needs (a second pass, two halves, a cell located for a message). A TempFile, so
+// that it goes when the copy goes and when a signal ends the process.
 class OnceReadCopy {
  public:
-  OnceReadCopy() = default;
-  OnceReadCopy(const OnceReadCopy&) = delete;
-  OnceReadCopy& operator=(const OnceReadCopy&) = delete;
-  ~OnceReadCopy() {
-    if (!fPath.empty()) ::unlink(fPath.c_str());
-  }
-
-  Status Make(const std::string& source, const std::string& shown) {
+  Status Make(const std::string& source, const std::string& shown, const std::function<bool()>& stop_requested) {
     const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = fmt::format("{}/validatedata-input-XXXXXX", tmp != nullptr && *tmp != '\0' ? tmp : "/tmp");
-    const int out = ::mkstemp(pattern.data());
-    if (out < 0)
-      return Status::IoError(fmt::format("{}: cannot make a temporary copy: {}", shown, std::strerror(errno)));
-    fPath = pattern;
+    fpFile = TempFile::Scratch(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp", "validatedata-input");
+    if (!fpFile->status().ok()) {
+      return Status::IoError(fmt::format("{}: cannot make a temporary copy: {}", shown, fpFile->status().message()));
+    }
     const int in = source == "-" ? STDIN_FILENO : ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     Status status;
     if (in < 0) status = Status::IoError(fmt::format("{}: cannot open: {}", shown, std::strerror(errno)));
     std::vector<char> buffer(std::size_t{1} << 20);
     while (status.ok()) {
+      if (!WaitForInput(in, stop_requested)) {
+        status = Status::Stopped(fmt::format("{}: the read was stopped", shown));
+        break;
+      }
       const ssize_t n = ::read(in, buffer.data(), buffer.size());
       if (n == 0) break;
       if (n < 0) {
@@ -522,26 +535,24 @@ class OnceReadCopy {
         status = Status::IoError(fmt::format("{}: cannot read: {}", shown, std::strerror(errno)));
         break;
       }
-      for (ssize_t done = 0; done < n && status.ok();) {
-        const ssize_t w = ::write(out, buffer.data() + done, static_cast<std::size_t>(n - done));
-        if (w < 0 && errno == EINTR) continue;
-        if (w < 0)
-          status = Status::IoError(
-              fmt::format("{}: cannot write its temporary copy {}: {}", shown, fPath, std::strerror(errno)));
-        done += w < 0 ? 0 : w;
+      const Status written = fpFile->Write(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+      if (!written.ok()) {
+        status = Status::IoError(
+            fmt::format("{}: cannot write its temporary copy {}: {}", shown, fpFile->TempPath(), written.message()));
       }
     }
     if (in >= 0 && in != STDIN_FILENO) ::close(in);
-    if (::close(out) != 0 && status.ok()) {
+    const Status closed = fpFile->Close();
+    if (!closed.ok() && status.ok()) {
       status = Status::IoError(
-          fmt::format("{}: cannot write its temporary copy {}: {}", shown, fPath, std::strerror(errno)));
+          fmt::format("{}: cannot write its temporary copy {}: {}", shown, fpFile->TempPath(), closed.message()));
     }
     return status;
   }
-  const std::string& Path() const { return fPath; }
+  const std::string& Path() const { return fpFile->TempPath(); }
 
  private:
-  std::string fPath;
+  std::unique_ptr<TempFile> fpFile;
 };
 
 }  // namespace
@@ -567,7 +578,7 @@ Result<std::unique_ptr<host::Dataset>> LoadCsv(const std::string& csvPath, const
   table.fPath = csvPath;
   if (ReadableOnlyOnce(csvPath)) {
     table.fCsv.fShownName = csvPath == "-" ? "<stdin>" : csvPath;
-    VD_RETURN_IF_ERROR(copy.Make(csvPath, table.fCsv.fShownName));
+    VD_RETURN_IF_ERROR(copy.Make(csvPath, table.fCsv.fShownName, options.fStopRequested));
     table.fPath = copy.Path();
   }
 

@@ -58,6 +58,9 @@ struct LoadOptions {
   // A malformed row or a cell that does not read as its field's type stops the load (--strict);
   // else it is read as missing and listed in LoadReport::fRowProblems.
   bool fStrict = false;
+  // Asked while input that can be read only once (a pipe) is copied, which may wait long for
+  // its writer; true gives up with a kStopped status. Empty: never.
+  std::function<bool()> fStopRequested = {};
 };
 
 // The texts that R, spreadsheets and scripts write for a missing number. The empty cell is

@@ -8,20 +8,19 @@
 
 #include <cerrno>
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 
-#include "host/data/CivilTime.h"
 #include "host/data/MCMissing.h"
 #include "host/io/CsvValues.h"
 #include "host/io/CsvWriter.h"
 #include "host/io/DataPackage.h"
 #include "host/io/DescriptorText.h"
 #include "host/io/FileIdentity.h"
+#include "host/io/PackageDescriptor.h"
 #include "host/io/TempFile.h"
 
 namespace host::io {
@@ -31,132 +30,11 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 
-enum class CellType { kNumber, kInteger, kDate, kDateTime, kTime, kString };
-
-const char* TypeName(CellType type) {
-  switch (type) {
-    case CellType::kNumber: return "number";
-    case CellType::kInteger: return "integer";
-    case CellType::kDate: return "date";
-    case CellType::kDateTime: return "datetime";
-    case CellType::kTime: return "time";
-    case CellType::kString: return "string";
-  }
-  return "string";
-}
-
-// The Table Schema type of each column: the one that holds every value exactly. Whether the
-// numbers are whole (days) is read window by window; empty when a stop was asked for meanwhile.
-std::vector<CellType> ColumnTypes(host::Dataset& dataset, const SaveOptions& options) {
-  struct Values {
-    bool fWholeDays = true;
-    bool fIntegers = true;
-  };
-  std::vector<Values> values(static_cast<std::size_t>(dataset.ColumnCount()));
-  host::DatasetScan scan(dataset, {});
-  for (int32_t first = 0; first < dataset.CaseCount(); first = dataset.WindowEnd()) {
-    // A streamed dataset is read once more for this: worth a look at the stop request.
-    if (dataset.IsStreamed() && options.fStopRequested && options.fStopRequested()) return {};
-    if (!scan.Seek(first)) break;  // the save reports the read error
-    for (int c = 0; c < dataset.ColumnCount(); ++c) {
-      const host::Column& column = dataset.At(c);
-      if (column.fInfo.fWidth > 0) continue;
-      Values& seen = values[static_cast<std::size_t>(c)];
-      for (double v : column.fNumbers) {
-        if (v == MCMV::gMissingValue) continue;
-        seen.fWholeDays = seen.fWholeDays && std::fmod(v, 86400.0) == 0.0;
-        seen.fIntegers = seen.fIntegers && IsExactInteger(v);
-      }
-    }
-  }
-  std::vector<CellType> types;
-  for (int c = 0; c < dataset.ColumnCount(); ++c) {
-    const host::VariableInfo& info = dataset.At(c).fInfo;
-    const Values& seen = values[static_cast<std::size_t>(c)];
-    if (info.fWidth > 0) {
-      types.push_back(CellType::kString);
-      continue;
-    }
-    switch (host::TimeClassOf(info.fPrint.fType)) {
-      case host::TimeClass::kDate: types.push_back(seen.fWholeDays ? CellType::kDate : CellType::kDateTime); continue;
-      case host::TimeClass::kDateTime: types.push_back(CellType::kDateTime); continue;
-      case host::TimeClass::kTime: types.push_back(CellType::kTime); continue;
-      case host::TimeClass::kNone: break;
-    }
-    types.push_back(info.fPrint.fDecimals == 0 && seen.fIntegers ? CellType::kInteger : CellType::kNumber);
-  }
-  return types;
-}
-
-std::string CellText(CellType type, double value) {
-  switch (type) {
-    case CellType::kDate: return DateText(value);
-    case CellType::kDateTime: return DateTimeText(value);
-    case CellType::kTime: return TimeText(value);
-    default: return NumberText(value);
-  }
-}
-
-json ValueJson(CellType type, double value) {
-  if (type == CellType::kNumber || type == CellType::kInteger) {
-    if (IsExactInteger(value)) return static_cast<int64_t>(value);
-    return value;
-  }
-  return CellText(type, value);
-}
-
-json FieldJson(const host::Column& column, CellType type) {
-  const host::VariableInfo& info = column.fInfo;
-  json field;
-  field["name"] = info.fName;
-  field["type"] = TypeName(type);
-  if (!info.fLabel.empty()) field["title"] = info.fLabel;
-  field["measure"] = info.fMeasure == host::kNominal   ? "nominal"
-                     : info.fMeasure == host::kOrdinal ? "ordinal"
-                                                       : "scale";
-  // A string's width is not written as a maxLength constraint: that would become a rule of the
-  // saved package. Read back, the width is that of the longest value.
-  if (type == CellType::kNumber || type == CellType::kInteger) {
-    field["width"] = info.fPrint.fWidth;
-    field["decimals"] = info.fPrint.fDecimals;
-  }
-  json categories = json::array();
-  if (type == CellType::kString) {
-    for (const auto& [value, label] : info.fStrLabels) categories.push_back({{"value", value}, {"label", label}});
-  } else {
-    for (const auto& [value, label] : info.fNumLabels) {
-      categories.push_back({{"value", ValueJson(type, value)}, {"label", label}});
-    }
-  }
-  if (!categories.empty()) field["categories"] = categories;
-  if (!info.fNumMissing.empty() || !info.fStrMissing.empty()) {
-    json missing = json::array({""});
-    for (double code : info.fNumMissing) missing.push_back(CellText(type, code));
-    for (const std::string& code : info.fStrMissing) missing.push_back(code);
-    field["missingValues"] = missing;
-  }
-  if (!info.fAttributes.empty()) {
-    json attributes = json::object();
-    for (const auto& [name, values] : info.fAttributes) attributes[name] = values;
-    field["attributes"] = attributes;
-  }
-  return field;
-}
-
 // The data file keeps the name of the loaded one when that is a plain CSV file name.
 std::string DataFileName(const host::Dataset& dataset) {
   const std::string name = fs::path(dataset.fName).filename().string();
   const bool csv = name.size() > 4 && fs::path(name).extension() == ".csv" && name[0] != '.';
   return csv ? name : "data.csv";
-}
-
-std::string ResourceName(const std::string& file_name) {
-  std::string name;
-  for (char c : fs::path(file_name).stem().string()) {
-    const char lower = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    name.push_back(std::isalnum(static_cast<unsigned char>(lower)) || lower == '-' || lower == '_' ? lower : '-');
-  }
-  return name.empty() ? "data" : name;
 }
 
 // How many cases are written between two looks at the stop request.
@@ -166,7 +44,7 @@ Status Stopped(const std::string& dir) {
   return Status::Stopped(fmt::format("{}: the save was stopped; the folder is as it was", dir));
 }
 
-Status WriteCsv(host::Dataset& dataset, const std::vector<CellType>& types, TempFile& file, const SaveOptions& options,
+Status WriteCsv(host::Dataset& dataset, const std::vector<FieldType>& types, TempFile& file, const SaveOptions& options,
                 const std::string& dir) {
   CsvWriter writer(file.File(), file.FinalPath());
   const int columns = dataset.ColumnCount();
@@ -179,20 +57,20 @@ Status WriteCsv(host::Dataset& dataset, const std::vector<CellType>& types, Temp
     const auto cell = static_cast<std::size_t>(row - dataset.WindowBegin());
     for (int c = 0; c < columns; ++c) {
       const host::Column& column = dataset.At(c);
-      const CellType type = types[static_cast<std::size_t>(c)];
-      if (type == CellType::kString) {
+      const FieldType type = types[static_cast<std::size_t>(c)];
+      if (type == FieldType::kString) {
         writer.Field(column.Text(static_cast<int32_t>(cell)), c == 0);
         continue;
       }
       const double value = column.fNumbers[cell];
       if (value == MCMV::gMissingValue) {
         writer.PlainField({}, c == 0);
-      } else if (type == CellType::kNumber || type == CellType::kInteger) {
+      } else if (type == FieldType::kNumber || type == FieldType::kInteger) {
         char buffer[32];
         const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
         writer.PlainField(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)), c == 0);
       } else {
-        writer.PlainField(CellText(type, value), c == 0);
+        writer.PlainField(FieldCellText(type, value), c == 0);
       }
     }
     // A line with nothing on it is no record: a lone empty field is written as "".
@@ -200,37 +78,6 @@ Status WriteCsv(host::Dataset& dataset, const std::vector<CellType>& types, Temp
     VD_RETURN_IF_ERROR(writer.EndRecord());
   }
   return writer.Flush();
-}
-
-json DescriptorJson(const host::Dataset& dataset, const std::vector<CellType>& types, const std::string& file_name) {
-  json fields = json::array();
-  for (int c = 0; c < dataset.ColumnCount(); ++c) {
-    fields.push_back(FieldJson(dataset.At(c), types[static_cast<std::size_t>(c)]));
-  }
-  const std::string name = ResourceName(file_name);
-  json resource;
-  resource["name"] = name;
-  resource["type"] = "table";
-  resource["path"] = file_name;
-  resource["format"] = "csv";
-  resource["mediatype"] = "text/csv";
-  resource["encoding"] = "utf-8";
-  resource["schema"] = {{"fields", fields}, {"missingValues", json::array({""})}};
-  if (!dataset.fFileAttributes.empty()) {
-    json attributes = json::object();
-    for (const auto& [attribute, values] : dataset.fFileAttributes) attributes[attribute] = values;
-    resource["attributes"] = attributes;
-  }
-  if (!dataset.fSplitVars.empty()) {
-    json split = json::array();
-    for (int index : dataset.fSplitVars) split.push_back(dataset.At(index).fInfo.fName);
-    resource["splitBy"] = split;
-  }
-  if (dataset.fWeightVar >= 0) resource["weightBy"] = dataset.At(dataset.fWeightVar).fInfo.fName;
-  json package;
-  package["name"] = name;
-  package["resources"] = json::array({resource});
-  return package;
 }
 
 // Properties of a field that the loader reads and the writer writes afresh, or that describe how
@@ -378,7 +225,7 @@ Status WriteDataPackage(host::Dataset& dataset, const std::string& dir, const Sa
   VD_RETURN_IF_ERROR(lock.Take(dir, options.fStopRequested));
 
   // 2. Both files under temporary names.
-  const std::vector<CellType> types = ColumnTypes(dataset, options);
+  const std::vector<FieldType> types = FieldTypes(dataset, options.fStopRequested);
   if (types.size() != static_cast<std::size_t>(dataset.ColumnCount())) return Stopped(dir);
   const std::string file_name = DataFileName(dataset);
   TempFile csv(targets[0]);
@@ -389,7 +236,11 @@ Status WriteDataPackage(host::Dataset& dataset, const std::string& dir, const Sa
   TempFile descriptor(targets[1]);
   VD_RETURN_IF_ERROR(descriptor.status());
   // Loading refuses text that is not UTF-8; should some still arrive, it is replaced, not thrown.
-  const json package = MergedDescriptor(dataset, DescriptorJson(dataset, types, file_name));
+  DescriptorOptions described;
+  described.fPath = file_name;
+  described.fTypes = types;
+  described.fEncoding = "utf-8";
+  const json package = MergedDescriptor(dataset, DescriptorFor(dataset, described));
   VD_RETURN_IF_ERROR(descriptor.Write(DescriptorText(package)));
   VD_RETURN_IF_ERROR(descriptor.Close());
 

@@ -19,8 +19,8 @@ struct LoadReport {
   bool fDecimalCommaDetected = false;  // found from the first lines, not given
   std::string fConverted;              // the encoding the text was converted from, "" none
   std::vector<Renaming> fRenamings;
-  // Per column: the missing-value tokens met in it while it was numeric (in the order of the
-  // token list); empty for string columns.
+  // Per column: the missing-value tokens met in it (in the order of the token list); in a text
+  // column, those met unquoted, which were read as missing.
   std::vector<std::vector<std::string>> fMissingFound;
   // Per column: the char that grouped the digits of a number ("1.234,5"), '\0' none; whether
   // numbers are written with a decimal comma.

@@ -127,7 +127,11 @@ InterruptsHeld::InterruptsHeld() {
 
 InterruptsHeld::~InterruptsHeld() { pthread_sigmask(SIG_SETMASK, &fSaved, nullptr); }
 
-TempFile::TempFile(std::string finalPath) : fFinal(std::move(finalPath)) {
+std::unique_ptr<TempFile> TempFile::Scratch(const std::string& dir, const std::string& name) {
+  return std::unique_ptr<TempFile>(new TempFile((std::filesystem::path(dir) / name).string(), /*scratch=*/true));
+}
+
+TempFile::TempFile(std::string finalPath, bool scratch) : fFinal(std::move(finalPath)), fScratch(scratch) {
   const std::filesystem::path final_path(fFinal);
   std::string pattern = (final_path.parent_path() / ("." + final_path.filename().string() + ".tmp-XXXXXX")).string();
   int fd = -1;
@@ -143,9 +147,11 @@ TempFile::TempFile(std::string finalPath) : fFinal(std::move(finalPath)) {
   }
   fTemp = pattern;
   // mkstemp makes the file private; the saved files get the permissions of any new file.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(fd, 0666 & ~mask);
+  if (!fScratch) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+  }
   fpFile = ::fdopen(fd, "wb");
   if (fpFile == nullptr) {
     ::close(fd);
@@ -159,7 +165,7 @@ TempFile::~TempFile() {
   ForgetPending(fSlot);
 }
 
-Status TempFile::Write(const std::string& bytes) {
+Status TempFile::Write(std::string_view bytes) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), fpFile) != bytes.size()) {
     return Status::IoError(fmt::format("{}: cannot write: {}", fFinal, std::strerror(errno)));
   }
@@ -168,7 +174,7 @@ Status TempFile::Write(const std::string& bytes) {
 
 Status TempFile::Close() {
   errno = 0;
-  const bool flushed = std::fflush(fpFile) == 0 && ::fsync(::fileno(fpFile)) == 0;
+  const bool flushed = std::fflush(fpFile) == 0 && (fScratch || ::fsync(::fileno(fpFile)) == 0);
   const int saved_errno = errno;
   const bool closed = std::fclose(fpFile) == 0;
   fpFile = nullptr;

@@ -4,7 +4,10 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "host/Status.h"
@@ -13,10 +16,14 @@ namespace host::io {
 
 // A temporary file in the final file's folder, renamed to its final name by Commit() and removed
 // when it is never committed. While it exists its name is also held where a signal handler can
-// reach it: RemovePendingTempFiles() removes it should the process be ended by a signal.
+// reach it: RemovePendingTempFiles() removes it should the process be ended by a signal. Every
+// temporary file the program names in the file system is one of these; one that is never
+// committed (a scratch copy of an input) takes a final path that only names its place.
+// Unnamed temporaries (tmpfile, memfd_create) are not: the system removes them with the process,
+// however it ends, which no handler could do better.
 class TempFile {
  public:
-  explicit TempFile(std::string finalPath);
+  explicit TempFile(std::string finalPath) : TempFile(std::move(finalPath), /*scratch=*/false) {}
   ~TempFile();
   TempFile(const TempFile&) = delete;
   TempFile& operator=(const TempFile&) = delete;
@@ -26,19 +33,27 @@ class TempFile {
   const std::string& FinalPath() const { return fFinal; }
   const std::string& TempPath() const { return fTemp; }
 
-  Status Write(const std::string& bytes);
-  // Makes the contents durable and closes the file; any write error shows here at the latest.
+  // A scratch file is never committed: it stays private to the user (it may hold a copy of
+  // standard input) and is not made durable (it goes with the run).
+  static std::unique_ptr<TempFile> Scratch(const std::string& dir, const std::string& name);
+
+  Status Write(std::string_view bytes);
+  // Closes the file, its contents made durable unless it is a scratch file; any write error
+  // shows here at the latest.
   Status Close();
   // Gives the closed file its final name.
   Status Commit();
 
  private:
+  TempFile(std::string finalPath, bool scratch);
+
   std::string fFinal;
   std::string fTemp;
   std::FILE* fpFile = nullptr;
   Status fStatus;
   int fSlot = -1;  // in the table of pending temporary files
   bool fCommitted = false;
+  bool fScratch = false;
 };
 
 // Holds an exclusive lock on a target folder, so that two runs writing into it take turns and the

@@ -343,6 +343,42 @@ class ControlBytesOfInputAreEscaped(Case):
                 self.assertIn("\\x1b", result.stdout)
 
 
+class AnInterruptedReadLeavesNoCopy(Case):
+    """Input that can be read only once (a pipe) is copied to a temporary file first: a stop while
+    the copy waits for its writer ends the run and removes the copy."""
+
+    @unittest.skipIf(UNDER_TSAN, "ThreadSanitizer may lose the signal")
+    def test_a_stop_while_a_pipe_is_read_leaves_no_temporary_file(self):
+        cases = [
+            # (arguments, the input's name in the message)
+            (["--data", "-", "-e", CHECKS, "--quiet"], "<stdin>"),
+            (["describe", "--data", "/dev/stdin"], "/dev/stdin"),
+            (["rules", "--data", "/dev/stdin"], "/dev/stdin"),
+        ]
+        for number, (args, shown) in enumerate(cases):
+            with self.subTest(args[0]):
+                scratch = self.tmp / f"scratch{number}"
+                scratch.mkdir()
+                process = subprocess.Popen([PROGRAM] + args, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.PIPE, env=dict(os.environ, TMPDIR=str(scratch)))
+                # The writer keeps the pipe open: the copy is made and waits for more.
+                process.stdin.write(CSV.encode())
+                process.stdin.flush()
+                deadline = time.monotonic() + 60
+                while not os.listdir(scratch) and time.monotonic() < deadline:
+                    time.sleep(0.05)
+                self.assertTrue(os.listdir(scratch), "no copy was made")
+                process.send_signal(signal.SIGINT)
+                # The pipe stays open until the run ends: its end would finish the copy.
+                process.wait(timeout=60)
+                err = process.stderr.read().decode()
+                process.stderr.close()
+                process.stdin.close()
+                self.assertEqual(process.returncode, 2, err)
+                self.assertIn(f"{shown}: the read was stopped", err)
+                self.assertEqual(os.listdir(scratch), [])
+
+
 class SavingIsWholeOrNothing(Case):
     """A save pauses before its final renames while the file named by --hold-save-while exists:
     the tests interrupt it there or start a second save beside it."""
