@@ -108,34 +108,29 @@ MessagePlace LoadReport::NotesPlace(const std::string& path) {
 }
 
 MessageText LoadReport::RowProblemsMessage() const {
-  // Each problem is in a row, so there are never fewer problems than rows.
+  // The key by whether a package's CSV file is named first, whether the first problem is listed,
+  // and the counts' forms. Each problem is in a row, so there are never fewer problems than rows:
+  // one problem in one row, several in one row, several in several.
+  static constexpr const char* kKeys[2][2][3] = {
+      {{"^1 problem in ^2 row read as missing values; --strict refuses such a file...",
+        "^1 problems in ^2 row read as missing values; --strict refuses such a file...",
+        "^1 problems in ^2 rows read as missing values; --strict refuses such a file..."},
+       {"^1 problem in ^2 row read as missing values; the first, line ^3: ^4; --strict refuses such a file...",
+        "^1 problems in ^2 row read as missing values; the first, line ^3: ^4; --strict refuses such a file...",
+        "^1 problems in ^2 rows read as missing values; the first, line ^3: ^4; --strict refuses such a file..."}},
+      {{"^1: ^2 problem in ^3 row read as missing values; --strict refuses such a file...",
+        "^1: ^2 problems in ^3 row read as missing values; --strict refuses such a file...",
+        "^1: ^2 problems in ^3 rows read as missing values; --strict refuses such a file..."},
+       {"^1: ^2 problem in ^3 row read as missing values; the first, line ^4: ^5; --strict refuses such a file...",
+        "^1: ^2 problems in ^3 row read as missing values; the first, line ^4: ^5; --strict refuses such a file...",
+        "^1: ^2 problems in ^3 rows read as missing values; the first, line ^4: ^5; --strict refuses such a "
+        "file..."}}};
   const int64_t count = fRowProblems.Count();
   const int64_t cases = fRowProblems.Cases();
   const bool named = !fDataFile.empty();
   const bool first = !fRowProblems.Listed().empty();
-  const char* key = nullptr;
-  if (count == 1) {
-    key = named ? (first ? "^1: ^2 problem in ^3 row read as missing values; the first, line ^4: ^5; --strict refuses "
-                           "such a file..."
-                         : "^1: ^2 problem in ^3 row read as missing values; --strict refuses such a file...")
-                : (first ? "^1 problem in ^2 row read as missing values; the first, line ^3: ^4; --strict refuses such "
-                           "a file..."
-                         : "^1 problem in ^2 row read as missing values; --strict refuses such a file...");
-  } else if (cases == 1) {
-    key = named ? (first ? "^1: ^2 problems in ^3 row read as missing values; the first, line ^4: ^5; --strict "
-                           "refuses such a file..."
-                         : "^1: ^2 problems in ^3 row read as missing values; --strict refuses such a file...")
-                : (first ? "^1 problems in ^2 row read as missing values; the first, line ^3: ^4; --strict refuses "
-                           "such a file..."
-                         : "^1 problems in ^2 row read as missing values; --strict refuses such a file...");
-  } else {
-    key = named ? (first ? "^1: ^2 problems in ^3 rows read as missing values; the first, line ^4: ^5; --strict "
-                           "refuses such a file..."
-                         : "^1: ^2 problems in ^3 rows read as missing values; --strict refuses such a file...")
-                : (first ? "^1 problems in ^2 rows read as missing values; the first, line ^3: ^4; --strict refuses "
-                           "such a file..."
-                         : "^1 problems in ^2 rows read as missing values; --strict refuses such a file...");
-  }
+  const int form = count == 1 ? 0 : cases == 1 ? 1 : 2;
+  const char* key = kKeys[named][first][form];
   MessageText message{key, {}};
   if (named) message.fArgs.push_back(std::filesystem::path(fDataFile).filename().string());
   message.fArgs.push_back(std::to_string(count));

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "host/output/CellTextRender.h"
+
 namespace host::output {
 
 namespace {
@@ -108,6 +110,8 @@ Table* Item::AddTable(const BpCellText& title, const std::string& subtype) {
   fChildren.push_back(std::move(item));
   return fChildren.back()->fpTable.get();
 }
+
+std::string Message::Sentence() const { return fPlace.Prefix() + RenderCellText(fText); }
 
 void Item::AddMessage(Severity severity, const BpCellText& text, const MessagePlace& place) {
   auto item = std::make_unique<Item>();

@@ -73,6 +73,9 @@ struct Message {
   BpCellText fText = BpString("", false);
   SplitValues fSplit;
   MessagePlace fPlace;
+
+  // The message as a reader sees it: its place, then the sentence.
+  std::string Sentence() const;
 };
 
 struct Item {

@@ -20,10 +20,9 @@ void WalkItems(const Document& document, const Item& parent, int depth, Document
         if (message.fText.GetKind() == BpCellText::Kind::kComposite) {
           for (const BpCellText& arg : message.fText.GetArgs()) args.push_back(RenderCellText(arg));
         }
-        sink.OnMessage(
-            {message.fSeverity, MessageKey(message.fText), message.fPlace.Prefix() + RenderCellText(message.fText),
-             std::move(args), message.fSplit, message.fPlace},
-            depth);
+        sink.OnMessage({message.fSeverity, MessageKey(message.fText), message.Sentence(), std::move(args),
+                        message.fSplit, message.fPlace},
+                       depth);
         break;
       }
       case ItemKind::kTable: {

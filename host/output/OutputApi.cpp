@@ -1,6 +1,5 @@
 #include "host/output/OutputApi.h"
 
-#include "host/output/CellTextRender.h"
 #include "host/output/Document.h"
 
 namespace host::output {
@@ -16,8 +15,7 @@ int CountIn(const Item& item, Severity severity) {
 
 void CollectMessages(const Item& item, Severity minSeverity, std::vector<std::pair<Severity, std::string>>& messages) {
   if (item.fKind == ItemKind::kMessage && item.fpMessage && item.fpMessage->fSeverity >= minSeverity) {
-    messages.emplace_back(item.fpMessage->fSeverity,
-                          item.fpMessage->fPlace.Prefix() + RenderCellText(item.fpMessage->fText));
+    messages.emplace_back(item.fpMessage->fSeverity, item.fpMessage->Sentence());
   }
   for (const auto& child : item.fChildren) CollectMessages(*child, minSeverity, messages);
 }
